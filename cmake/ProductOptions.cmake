@@ -1,0 +1,16 @@
+# Deployment values. A build for a real platform passes its own with -D.
+set(LAUNCHER_EXECUTABLE_NAME "quorvel-launcher" CACHE STRING "File name of the launcher executable")
+set(LAUNCHER_VERSION "1.0.0.0" CACHE STRING "File version written into the executable's version note")
+set(LAUNCHER_DEMO_PORT "47800" CACHE STRING "Loopback port of the demo platform")
+set(LAUNCHER_LOGIN_URL "http://127.0.0.1:${LAUNCHER_DEMO_PORT}/ostrels/qnbx/loginexe.php"
+    CACHE STRING "Login page address (product string 114)")
+set(LAUNCHER_UPDATE_BASE_URL "http://127.0.0.1:${LAUNCHER_DEMO_PORT}"
+    CACHE STRING "Update server scheme and host, no trailing slash (product string 191)")
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../tools/demo-keys/demo-update-public.b64" _demo_public_key)
+string(STRIP "${_demo_public_key}" _demo_public_key)
+set(LAUNCHER_UPDATE_PUBLIC_KEY "${_demo_public_key}"
+    CACHE STRING "Base64 of the raw Ed25519 public key that signs updates (DEMO key by default)")
+
+if(NOT LAUNCHER_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
+    message(FATAL_ERROR "LAUNCHER_VERSION must look like 1.2.3.4, got '${LAUNCHER_VERSION}'")
+endif()

@@ -1,0 +1,49 @@
+# Shared by ./run and ./test: install what is missing, then configure and build.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="$ROOT/build"
+
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config binutils
+    qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
+    libqt6webenginecore6-bin libgl-dev
+    libminizip-dev zlib1g-dev libssl-dev
+    libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    fonts-wqy-microhei
+    xvfb xauth xdotool desktop-file-utils libglib2.0-bin
+    python3 zip unzip curl util-linux
+)
+
+install_missing_packages() {
+    local missing=()
+    for pkg in "${PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${missing[*]}" >&2
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq >&2
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+build_launcher() {
+    cmake --preset default -S "$ROOT" >/dev/null
+    cmake --build --preset default
+}
+
+# WebEngine's sandbox cannot run as root.
+prepare_webengine_environment() {
+    if [ "$(id -u)" -eq 0 ]; then
+        export QTWEBENGINE_DISABLE_SANDBOX=1
+    fi
+}

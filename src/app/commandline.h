@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace launcher {
+
+enum class StartupMode { FinishUpdate, UninstallConfirm, UninstallCleanup, WindowRun };
+
+// The raw command line: the arguments joined by single blanks. A starter of
+// ours passes the whole command line as the only argument.
+QString JoinArguments(int argc, const char* const* argv);
+
+// Chooses the mode from the first and last two characters, in a fixed order.
+StartupMode ClassifyCommandLine(const QString& commandLine);
+
+struct WindowRunArgs
+{
+    qint32 parentWindow = 0; // 0: normal run; otherwise the host window's id
+    QString gameUrl;
+};
+
+// "-frameWnd=<decimal> " and, after it, "-gameurl=" up to the end of the line.
+WindowRunArgs ParseWindowRun(const QString& commandLine);
+
+const char* ModeName(StartupMode mode);
+
+} // namespace launcher

@@ -1,0 +1,28 @@
+#include "app/moderunners.h"
+
+#include "app/applogging.h"
+
+namespace launcher {
+
+int RunUninstallConfirm(int&, char**)
+{
+    qCWarning(lcApp) << "uninstall is not available yet in this build";
+    return 2;
+}
+
+int RunUninstallCleanup(int&, char**, const QString&)
+{
+    qCWarning(lcApp) << "uninstall clean-up is not available yet in this build";
+    return 2;
+}
+
+int RunWindowMode(int&, char**, const WindowRunArgs& args)
+{
+    if (args.parentWindow != 0)
+        qCWarning(lcApp) << "the secondary game window is not available yet in this build";
+    else
+        qCWarning(lcApp) << "the login page and the game window are not available yet in this build";
+    return 2;
+}
+
+} // namespace launcher

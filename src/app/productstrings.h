@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace launcher {
+
+// Ids of the product strings. Every product name, folder name and server
+// address comes from this table and nowhere else.
+namespace ids {
+inline constexpr int GameName = 102;
+inline constexpr int PlatformMenuName = 105;
+inline constexpr int LauncherTitle = 107;
+inline constexpr int UninstallLinkName = 109;
+inline constexpr int LoginUrl = 114;
+inline constexpr int CacheCleaningText = 116;
+inline constexpr int GameCode = 117;
+inline constexpr int UpdateFileName = 118;
+inline constexpr int PlatformCodeSlashed = 119;
+inline constexpr int UninstallerCopy = 120;
+inline constexpr int PlatformCode = 124;
+inline constexpr int PlatformDesktopName = 125;
+inline constexpr int UpdateBaseUrl = 191;
+inline constexpr int VersionCheckPage = 192;
+inline constexpr int SettingsRelativePath = 197;
+inline constexpr int UpdatePublicKey = 200;
+} // namespace ids
+
+// The string for an id; an unknown id gives the empty text.
+QString LoadProductString(int id);
+
+} // namespace launcher

@@ -1,0 +1,34 @@
+#include "app/startup.h"
+
+#include "app/applogging.h"
+#include "app/finishupdate.h"
+#include "app/paths.h"
+
+
+#include <unistd.h>
+
+namespace launcher {
+
+int RunStartup(const QString& commandLine, const QString& selfPath, const ModeHandlers& handlers,
+               ProcessStarter& starter)
+{
+    const StartupMode mode = ClassifyCommandLine(commandLine);
+    qCInfo(lcApp).noquote() << "start-up:" << ModeName(mode) << "| executable" << selfPath
+                            << "| pid" << ::getpid();
+    switch (mode) {
+    case StartupMode::FinishUpdate:
+        if (FinishUpdateMode(commandLine, selfPath, GetInstallDir(), starter) ==
+            FinishOutcome::HandedOver)
+            return 0;
+        break;
+    case StartupMode::UninstallConfirm:
+        return handlers.uninstallConfirm();
+    case StartupMode::UninstallCleanup:
+        return handlers.uninstallCleanup(commandLine);
+    case StartupMode::WindowRun:
+        break;
+    }
+    return handlers.windowRun(ParseWindowRun(commandLine));
+}
+
+} // namespace launcher

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/commandline.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace launcher {
+
+class ProcessStarter;
+
+// The bodies of the modes that need windows; the gui library provides them.
+struct ModeHandlers
+{
+    std::function<int()> uninstallConfirm;
+    std::function<int(const QString& commandLine)> uninstallCleanup;
+    std::function<int(const WindowRunArgs& args)> windowRun;
+};
+
+// Runs the one mode the command line asks for and returns the exit code.
+int RunStartup(const QString& commandLine, const QString& selfPath, const ModeHandlers& handlers,
+               ProcessStarter& starter);
+
+} // namespace launcher

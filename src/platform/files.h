@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/result.h"
+
+#include <QString>
+
+namespace launcher {
+
+// Full path of the running executable, resolved by the system.
+QString CurrentExecutablePath();
+
+// Replaces destination with a copy of source in one step: the bytes go to a
+// temporary file in destination's folder, which is then renamed over it. A
+// crash at any moment leaves the old or the new file, never a mix. The copy
+// is executable when makeExecutable is set. The failure code is the
+// system's error number.
+Status AtomicCopyFile(const QString& source, const QString& destination, bool makeExecutable);
+
+// Writes bytes to path the same atomic way (used for small data files).
+Status AtomicWriteFile(const QString& path, const QByteArray& bytes);
+
+} // namespace launcher

@@ -1,0 +1,62 @@
+#include "platform/lockedfile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace launcher {
+
+LockedFile::LockedFile(const QString& path, Create create)
+{
+    const int flags = O_RDWR | O_CLOEXEC | (create == Create::IfMissing ? O_CREAT : 0);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags, 0644);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+}
+
+LockedFile::~LockedFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool LockedFile::appendAll(const QByteArray& bytes)
+{
+    if (m_fd < 0 || ::lseek(m_fd, 0, SEEK_END) < 0)
+        return false;
+    const char* data = bytes.constData();
+    size_t left = static_cast<size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+qint64 SizeIfUnheld(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    const bool unheld = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    const bool known = unheld && ::fstat(fd, &info) == 0;
+    ::close(fd);
+    return known ? static_cast<qint64>(info.st_size) : -1;
+}
+
+} // namespace launcher

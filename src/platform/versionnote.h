@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace launcher {
+
+// The version text carried in an executable's version note, or nothing when
+// the file is no executable of ours (not ELF, no note, unreadable).
+std::optional<QString> ReadVersionNote(const QString& path);
+
+// Offset and capacity of the version text inside an executable's note, so a
+// tool can stamp another version into a copy. Nothing when there is no note.
+struct VersionNoteSlot
+{
+    qint64 offset = 0;
+    qint64 capacity = 0;
+};
+std::optional<VersionNoteSlot> FindVersionNoteSlot(const QByteArray& elfImage);
+
+} // namespace launcher

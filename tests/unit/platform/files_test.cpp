@@ -1,0 +1,67 @@
+#include "platform/files.h"
+
+#include "support/temphome.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <gtest/gtest.h>
+
+using namespace launcher;
+
+namespace {
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(Files, CurrentExecutableIsThisTestProgram)
+{
+    EXPECT_EQ(CurrentExecutablePath(),
+              QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+}
+
+TEST(Files, AtomicCopyReplacesTheWholeFileAndSetsTheMode)
+{
+    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("copy"));
+    const QString source = QStringLiteral(LAUNCHER_EXE);
+    const QString destination = dir + QStringLiteral("/installed");
+    QFile old(destination);
+    old.open(QIODevice::WriteOnly);
+    old.write(QByteArray(10 * 1024 * 1024, 'o')); // longer than the source: no tail may remain
+    old.close();
+    ASSERT_TRUE(AtomicCopyFile(source, destination, true).ok());
+    EXPECT_EQ(ReadBytes(destination), ReadBytes(source));
+    EXPECT_TRUE(QFileInfo(destination).isExecutable());
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("installed")});
+}
+
+TEST(Files, AtomicCopyFailuresLeaveNothingBehind)
+{
+    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("copy-fail"));
+    const Status noFolder = AtomicCopyFile(QStringLiteral(LAUNCHER_EXE), dir + QStringLiteral("/no/x"), true);
+    EXPECT_EQ(noFolder.errorCode(), ENOENT);
+    const Status noSource = AtomicCopyFile(dir + QStringLiteral("/none"), dir + QStringLiteral("/x"), true);
+    EXPECT_EQ(noSource.errorCode(), ENOENT);
+    EXPECT_TRUE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(Files, AtomicWriteKeepsTheModeOfTheFileItReplaces)
+{
+    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("write"));
+    const QString path = dir + QStringLiteral("/settings.ini");
+    ASSERT_TRUE(AtomicWriteFile(path, "a").ok());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(AtomicWriteFile(path, "bb").ok());
+    EXPECT_EQ(ReadBytes(path), QByteArray("bb"));
+    const QFile::Permissions mode = QFile::permissions(path);
+    EXPECT_TRUE(mode & QFile::WriteOwner);
+    EXPECT_FALSE(mode & (QFile::ReadGroup | QFile::ReadOther));
+}

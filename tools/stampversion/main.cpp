@@ -1,0 +1,39 @@
+// Writes a copy of a launcher executable that carries another version text
+// in its version note. Used to make launchers "built at" other versions for
+// tests without building the whole program again.
+#include "platform/files.h"
+#include "platform/versionnote.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: stamp-version <input> <output> <version>\n");
+        return 2;
+    }
+    QFile input(QString::fromLocal8Bit(argv[1]));
+    if (!input.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 1;
+    }
+    QByteArray image = input.readAll();
+    const auto slot = launcher::FindVersionNoteSlot(image);
+    const QByteArray version(argv[3]);
+    if (!slot || version.size() >= slot->capacity) {
+        std::fprintf(stderr, "%s has no version note that fits '%s'\n", argv[1], argv[3]);
+        return 1;
+    }
+    QByteArray field = version;
+    field.append(QByteArray(slot->capacity - version.size(), '\0'));
+    image.replace(slot->offset, slot->capacity, field);
+    const QString outputPath = QString::fromLocal8Bit(argv[2]);
+    const auto written = launcher::AtomicWriteFile(outputPath, image);
+    if (!written || !QFile::setPermissions(outputPath, QFile::permissions(input.fileName()))) {
+        std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
