@@ -1,0 +1,335 @@
+#include "login/archive/archivereader.h"
+#include "login/archive/entrymetadata.h"
+
+#include "support/processrunner.h"
+#include "support/temphome.h"
+#include "testarchives.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace launcher;
+using namespace testarchives;
+
+namespace {
+
+QJsonObject Entry(const QString& name, const QString& data, const char* method = "deflated")
+{
+    return QJsonObject{{QStringLiteral("name"), name},
+                       {QStringLiteral("data"), data},
+                       {QStringLiteral("method"), QString::fromLatin1(method)}};
+}
+
+QStringList FilesUnder(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// A base folder "res" inside a sandbox, so escapes can be seen beside it.
+class ArchiveReaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_sandbox = testsupport::MakeTemporaryFolder(QStringLiteral("archive"));
+        m_base = m_sandbox + QStringLiteral("/res");
+    }
+
+    std::unique_ptr<ArchiveReader> open(const QByteArray& zip)
+    {
+        m_zip = zip; // read in place: keep the bytes alive
+        auto reader = OpenArchive(m_zip);
+        if (reader)
+            SetBaseDirectory(reader.get(), m_base);
+        return reader;
+    }
+
+    QString m_sandbox, m_base;
+    QByteArray m_zip;
+};
+
+} // namespace
+
+TEST_F(ArchiveReaderTest, ExtractsStoredAndDeflatedEntriesOfAPythonArchiveIntoNewFolders)
+{
+    const QString big = QString(40000, u'x') + QStringLiteral("end"); // several output buffers
+    auto reader = open(MakeWithPython({Entry(QStringLiteral("a.txt"), QStringLiteral("alpha"), "stored"),
+                                       Entry(QStringLiteral("sub/dir/file.txt"), big),
+                                       Entry(QStringLiteral("名字.txt"), QStringLiteral("名"))}));
+    ASSERT_TRUE(reader);
+    ArchiveEntry count;
+    ASSERT_EQ(GetArchiveEntry(reader.get(), -1, count), kArchiveOk);
+    EXPECT_EQ(count, (ArchiveEntry{3, {}, 0, 0, 0, 0, 0, 0}));
+    for (int i = 0; i < 3; ++i) {
+        ArchiveEntry entry;
+        ASSERT_EQ(GetArchiveEntry(reader.get(), i, entry), kArchiveOk);
+        EXPECT_EQ(ExtractArchiveEntry(reader.get(), i, entry.name), kArchiveOk) << i;
+    }
+    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/a.txt")), QByteArray("alpha"));
+    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/sub/dir/file.txt")), big.toUtf8());
+    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/名字.txt")), QStringLiteral("名").toUtf8());
+    EXPECT_EQ(FilesUnder(m_sandbox), (QStringList{QStringLiteral("res/a.txt"),
+                                                  QStringLiteral("res/sub/dir/file.txt"),
+                                                  QStringLiteral("res/名字.txt")}));
+    CloseArchive(std::move(reader));
+}
+
+TEST_F(ArchiveReaderTest, RecordsCarryCleanedNamesSizesAttributesAndTimes)
+{
+    QJsonObject readOnly = Entry(QStringLiteral("C:\\dir\\ro.txt"), QStringLiteral("12345"), "stored");
+    readOnly[QStringLiteral("external_attr")] = 0x21;
+    readOnly[QStringLiteral("date_time")] = QJsonArray{2013, 11, 22, 11, 28, 40};
+    auto reader = open(MakeWithPython({readOnly}));
+    ASSERT_TRUE(reader);
+    ArchiveEntry entry;
+    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, entry), kArchiveOk);
+    const qint64 stamp = FileTimeFromUnixSeconds(
+        QDateTime(QDate(2013, 11, 22), QTime(11, 28, 40), Qt::LocalTime).toSecsSinceEpoch());
+    EXPECT_EQ(entry, (ArchiveEntry{0, QStringLiteral("dir\\ro.txt"), 0x21, stamp, stamp, stamp, 5, 5}));
+
+    ASSERT_EQ(ExtractArchiveEntry(reader.get(), 0, entry.name), kArchiveOk);
+    const QFileInfo written(m_base + QStringLiteral("/dir/ro.txt"));
+    EXPECT_EQ(written.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
+    EXPECT_EQ(written.lastModified().toUTC(), DateTimeFromFileTime(stamp));
+    EXPECT_EQ(written.lastRead().toUTC(), DateTimeFromFileTime(stamp));
+}
+
+TEST_F(ArchiveReaderTest, UtFieldsInTheLocalHeaderReplaceTheDosTime)
+{
+    // 13 data bytes with flags 7: all three times; 5 bytes with flags 7: modification only.
+    QJsonObject full = Entry(QStringLiteral("full"), QStringLiteral("1"));
+    full[QStringLiteral("extra")] = QStringLiteral("55540d0007e8030000d0070000b80b0000");
+    QJsonObject shortForm = Entry(QStringLiteral("short"), QStringLiteral("2"));
+    shortForm[QStringLiteral("extra")] = QStringLiteral("0a000400000000005554050007e8030000");
+    auto reader = open(MakeWithPython({full, shortForm}));
+    ASSERT_TRUE(reader);
+    ArchiveEntry entry;
+    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, entry), kArchiveOk);
+    EXPECT_EQ(entry.modificationTime, FileTimeFromUnixSeconds(1000));
+    EXPECT_EQ(entry.accessTime, FileTimeFromUnixSeconds(2000));
+    EXPECT_EQ(entry.creationTime, FileTimeFromUnixSeconds(3000));
+    ASSERT_EQ(GetArchiveEntry(reader.get(), 1, entry), kArchiveOk);
+    const qint64 dos = FileTimeFromUnixSeconds(
+        QDateTime(QDate(2020, 5, 17), QTime(14, 30, 10), Qt::LocalTime).toSecsSinceEpoch());
+    EXPECT_EQ(entry.modificationTime, FileTimeFromUnixSeconds(1000));
+    EXPECT_EQ(entry.accessTime, dos);
+    EXPECT_EQ(entry.creationTime, dos);
+}
+
+TEST_F(ArchiveReaderTest, IndexesOutsideTheArchiveAndMissingReadersAreRefused)
+{
+    auto reader = open(MakeWithPython({Entry(QStringLiteral("a"), QStringLiteral("1")),
+                                       Entry(QStringLiteral("b"), QStringLiteral("2"))}));
+    ASSERT_TRUE(reader);
+    ArchiveEntry entry;
+    EXPECT_EQ(GetArchiveEntry(reader.get(), -2, entry), kArchiveBadIndex);
+    EXPECT_EQ(GetArchiveEntry(reader.get(), 2, entry), kArchiveBadIndex);
+    EXPECT_EQ(ExtractArchiveEntry(reader.get(), -1, QStringLiteral("x")), kArchiveBadIndex);
+    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 2, QStringLiteral("x")), kArchiveBadIndex);
+    EXPECT_EQ(GetArchiveEntry(nullptr, 0, entry), kArchiveBadIndex);
+    EXPECT_EQ(ExtractArchiveEntry(nullptr, 0, QStringLiteral("x")), kArchiveBadIndex);
+    EXPECT_EQ(reader->open(m_zip), kArchiveAlreadyOpen);
+    // Moving backwards and forwards gives the same records.
+    ArchiveEntry first, second, again;
+    ASSERT_EQ(GetArchiveEntry(reader.get(), 1, second), kArchiveOk);
+    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, first), kArchiveOk);
+    ASSERT_EQ(GetArchiveEntry(reader.get(), 1, again), kArchiveOk);
+    EXPECT_EQ(first.name, QStringLiteral("a"));
+    EXPECT_EQ(again, second);
+    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, QStringLiteral("copy")), kArchiveOk);
+    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/copy")), QByteArray("1"));
+    EXPECT_EQ(FilesUnder(m_sandbox), QStringList{QStringLiteral("res/copy")});
+}
+
+TEST_F(ArchiveReaderTest, BlocksThatAreNoArchiveGiveNoReader)
+{
+    EXPECT_FALSE(OpenArchive(QByteArrayView()));
+    EXPECT_FALSE(OpenArchive("PK\x03\x04 not really"));
+    const QByteArray zip = MakeWithPython({Entry(QStringLiteral("a"), QStringLiteral("1"))});
+    EXPECT_FALSE(OpenArchive(QByteArrayView(zip).first(zip.size() - 10))); // directory end cut off
+}
+
+TEST_F(ArchiveReaderTest, NamesThatClimbOutOfTheBaseAreRefusedAndNothingLandsOutside)
+{
+    auto reader = open(MakeWithPython({Entry(QStringLiteral("../escape.txt"), QStringLiteral("e1")),
+                                       Entry(QStringLiteral("x\\..\\..\\up.txt"), QStringLiteral("e2")),
+                                       Entry(QStringLiteral("/abs/in.txt"), QStringLiteral("ok1")),
+                                       Entry(QStringLiteral("D:\\drive.txt"), QStringLiteral("ok2"))}));
+    ASSERT_TRUE(reader);
+    QStringList names;
+    QList<ArchiveResult> results;
+    for (int i = 0; i < 4; ++i) {
+        ArchiveEntry entry;
+        ASSERT_EQ(GetArchiveEntry(reader.get(), i, entry), kArchiveOk);
+        names << entry.name;
+        results << ExtractArchiveEntry(reader.get(), i, entry.name);
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("../escape.txt"), QStringLiteral("..\\up.txt"),
+                                  QStringLiteral("abs/in.txt"), QStringLiteral("drive.txt")}));
+    EXPECT_EQ(results, (QList<ArchiveResult>{kArchiveUnsafeName, kArchiveUnsafeName, kArchiveOk,
+                                             kArchiveOk}));
+    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, QStringLiteral("C:\\x")), kArchiveUnsafeName);
+    EXPECT_EQ(FilesUnder(m_sandbox),
+              (QStringList{QStringLiteral("res/abs/in.txt"), QStringLiteral("res/drive.txt")}));
+    // An absolute destination chosen by the caller is honoured.
+    const QString chosen = m_sandbox + QStringLiteral("/chosen/out.txt");
+    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 2, chosen), kArchiveOk);
+    EXPECT_EQ(ReadFile(chosen), QByteArray("ok1"));
+}
+
+TEST_F(ArchiveReaderTest, DirectoryEntriesMakeFoldersOnly)
+{
+    QJsonObject dir = Entry(QStringLiteral("folder/inner/"), QString(), "stored");
+    dir[QStringLiteral("external_attr")] = 0x10;
+    auto reader = open(MakeWithPython({dir}));
+    ASSERT_TRUE(reader);
+    ArchiveEntry entry;
+    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, entry), kArchiveOk);
+    EXPECT_TRUE(entry.isDirectory());
+    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, entry.name), kArchiveOk);
+    EXPECT_TRUE(QFileInfo(m_base + QStringLiteral("/folder/inner")).isDir());
+    EXPECT_TRUE(FilesUnder(m_sandbox).isEmpty());
+}
+
+TEST_F(ArchiveReaderTest, ExtractingOverAnExistingFileReplacesContentAndTimes)
+{
+    QDir().mkpath(m_base);
+    WriteFile(m_base + QStringLiteral("/a.txt"), "an older and longer content");
+    auto reader = open(MakeWithPython({Entry(QStringLiteral("a.txt"), QStringLiteral("new"))}));
+    ASSERT_TRUE(reader);
+    ArchiveEntry entry;
+    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, entry), kArchiveOk);
+    ASSERT_EQ(ExtractArchiveEntry(reader.get(), 0, entry.name), kArchiveOk);
+    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/a.txt")), QByteArray("new"));
+    EXPECT_EQ(QFileInfo(m_base + QStringLiteral("/a.txt")).lastModified().toUTC(),
+              DateTimeFromFileTime(entry.modificationTime));
+}
+
+struct DamageCase
+{
+    const char* what;
+    void (*damage)(QByteArray& zip);
+    ArchiveResult recordResult;
+    ArchiveResult extractResult;
+};
+
+class DamagedArchive : public ArchiveReaderTest, public ::testing::WithParamInterface<DamageCase>
+{
+};
+
+// A good file stays as it was and no temporary file is left behind.
+TEST_P(DamagedArchive, GivesItsResultAndLeavesTheExistingFileAlone)
+{
+    const QString content = QStringLiteral("entry content that is long enough to deflate well, ") +
+                            QString(200, u'z');
+    QByteArray zip = MakeWithPython({Entry(QStringLiteral("good.txt"), content, "deflated"),
+                                     Entry(QStringLiteral("stored.txt"), content, "stored")});
+    GetParam().damage(zip);
+    QDir().mkpath(m_base);
+    for (const QString name : {QStringLiteral("/good.txt"), QStringLiteral("/stored.txt")})
+        WriteFile(m_base + name, "the player's good file");
+    auto reader = open(zip);
+    ASSERT_TRUE(reader);
+    for (int i = 0; i < 2; ++i) {
+        ArchiveEntry entry;
+        const ArchiveResult record = GetArchiveEntry(reader.get(), i, entry);
+        const ArchiveResult extracted =
+            ExtractArchiveEntry(reader.get(), i, i ? QStringLiteral("stored.txt") : QStringLiteral("good.txt"));
+        if (i == 1) {
+            EXPECT_EQ(record, GetParam().recordResult);
+            EXPECT_EQ(extracted, GetParam().extractResult);
+        } else {
+            EXPECT_EQ(extracted, kArchiveOk); // the undamaged neighbour still works
+        }
+    }
+    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/stored.txt")), QByteArray("the player's good file"));
+    EXPECT_EQ(FilesUnder(m_sandbox),
+              (QStringList{QStringLiteral("res/good.txt"), QStringLiteral("res/stored.txt")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedArchive, ::testing::Values(
+    DamageCase{"local method differs",
+               [](QByteArray& z) { Write16(z, LocalHeaderOffset(z, 1) + local::Method, 8); },
+               kArchiveHeaderMismatch, kArchiveHeaderMismatch},
+    DamageCase{"local name length differs",
+               [](QByteArray& z) { Write16(z, LocalHeaderOffset(z, 1) + local::NameLength, 9); },
+               kArchiveHeaderMismatch, kArchiveHeaderMismatch},
+    DamageCase{"local signature broken",
+               [](QByteArray& z) { z[LocalHeaderOffset(z, 1)] = 'X'; },
+               kArchiveHeaderMismatch, kArchiveHeaderMismatch},
+    DamageCase{"data changed, CRC-32 no longer matches",
+               [](QByteArray& z) { z[DataOffset(z, 1) + 3] = '#'; },
+               kArchiveOk, kArchiveDataCorrupt},
+    DamageCase{"entry longer than its data",
+               [](QByteArray& z) {
+                   const quint32 size = Read32(z, CentralHeaderOffset(z, 1) + central::UncompressedSize) + 100;
+                   for (qsizetype at : {LocalHeaderOffset(z, 1) + local::CompressedSize,
+                                        LocalHeaderOffset(z, 1) + local::UncompressedSize,
+                                        CentralHeaderOffset(z, 1) + central::CompressedSize,
+                                        CentralHeaderOffset(z, 1) + central::UncompressedSize})
+                       Write32(z, at, size);
+               },
+               kArchiveOk, kArchiveDataCorrupt},
+    DamageCase{"encrypted",
+               [](QByteArray& z) {
+                   z[LocalHeaderOffset(z, 1) + local::Flags] |= 1;
+                   z[CentralHeaderOffset(z, 1) + central::Flags] |= 1;
+               },
+               kArchiveOk, kArchiveEncrypted}),
+    [](const auto& info) {
+        QString name = QString::fromLatin1(info.param.what);
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+        return name.toStdString();
+    });
+
+TEST_F(ArchiveReaderTest, ATruncatedDeflateStreamFailsWithoutAFile)
+{
+    QByteArray zip = MakeWithPython({Entry(QStringLiteral("cut.txt"), QString(5000, u'q') + QStringLiteral("tail"))});
+    const quint32 compressed = Read32(zip, CentralHeaderOffset(zip, 0) + central::CompressedSize);
+    Write32(zip, LocalHeaderOffset(zip, 0) + local::CompressedSize, compressed / 2);
+    Write32(zip, CentralHeaderOffset(zip, 0) + central::CompressedSize, compressed / 2);
+    auto reader = open(zip);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, QStringLiteral("cut.txt")), kArchiveDataCorrupt);
+    EXPECT_TRUE(FilesUnder(m_sandbox).isEmpty());
+}
+
+TEST_F(ArchiveReaderTest, ZipCommandArchivesKeepUnixReadOnlyAndDirectoryBits)
+{
+    const QString source = testsupport::MakeTemporaryFolder(QStringLiteral("zipsrc"));
+    QDir(source).mkpath(QStringLiteral("d"));
+    WriteFile(source + QStringLiteral("/d/ro.txt"), "read only");
+    QFile::setPermissions(source + QStringLiteral("/d/ro.txt"), QFile::ReadOwner | QFile::ReadGroup);
+    const QString zipPath = source + QStringLiteral("/out.zip");
+    QProcess zip;
+    zip.setWorkingDirectory(source);
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-r"), zipPath, QStringLiteral("d")});
+    ASSERT_TRUE(zip.waitForFinished(30000));
+    ASSERT_EQ(zip.exitCode(), 0);
+    auto reader = open(ReadFile(zipPath));
+    ASSERT_TRUE(reader);
+    ArchiveEntry dir, file;
+    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, dir), kArchiveOk);
+    ASSERT_EQ(GetArchiveEntry(reader.get(), 1, file), kArchiveOk);
+    EXPECT_EQ(dir.name, QStringLiteral("d/"));
+    EXPECT_EQ(dir.attributes, attributes::Directory | attributes::Archive);
+    EXPECT_EQ(file.attributes, attributes::ReadOnly | attributes::Archive);
+    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, dir.name), kArchiveOk);
+    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 1, file.name), kArchiveOk);
+    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/d/ro.txt")), QByteArray("read only"));
+    EXPECT_FALSE(QFileInfo(m_base + QStringLiteral("/d/ro.txt")).isWritable() && ::geteuid() != 0);
+    EXPECT_EQ(QFile::permissions(m_base + QStringLiteral("/d/ro.txt")) & QFile::WriteOwner, 0);
+}

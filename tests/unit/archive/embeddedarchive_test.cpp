@@ -1,0 +1,133 @@
+// The archive the launcher carries: its bytes, what outside readers see in
+// it, and what our reader makes of it.
+#include "login/archive/archivereader.h"
+#include "login/archive/entrymetadata.h"
+
+#include "support/processrunner.h"
+#include "support/temphome.h"
+#include "testarchives.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QResource>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace launcher;
+using namespace testarchives;
+
+namespace {
+
+const QString kResource = QStringLiteral(":/zip/269.zip");
+const QString kCommitted = QStringLiteral(LAUNCHER_SOURCE_DIR "/res/zip/269.zip");
+
+const QByteArray kDefaultSettings = "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\n"
+                                    "autostart=0\r\nautologin=0\r\nscreenshots=Ctrl+Shift+A\r\n"
+                                    "screentoggle=F10\r\nfullscreen=F11\r\n";
+
+// Python's zipfile describes every entry.
+QJsonArray DescribeWithPython(const QString& zipPath)
+{
+    const QString script = QStringLiteral(
+        "import json,sys,zipfile\n"
+        "z=zipfile.ZipFile(sys.argv[1])\n"
+        "assert z.testzip() is None\n"
+        "print(json.dumps([dict(name=i.filename,system=i.create_system,attr=i.external_attr,"
+        "time=list(i.date_time),size=i.file_size,method=i.compress_type,extra=i.extra.hex(),"
+        "flags=i.flag_bits) for i in z.infolist()]))\n");
+    const testsupport::ProcessResult result = testsupport::RunCommand(
+        QStringLiteral("python3"), {QStringLiteral("-c"), script, zipPath});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    return QJsonDocument::fromJson(result.output.toUtf8()).array();
+}
+
+qint64 LocalStamp(int y, int mo, int d, int h, int mi, int s)
+{
+    return FileTimeFromUnixSeconds(
+        QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime).toSecsSinceEpoch());
+}
+
+} // namespace
+
+TEST(EmbeddedArchive, IsTheCommittedFileAndTheToolMakesItAgainByteForByte)
+{
+    QResource resource(kResource);
+    ASSERT_TRUE(resource.isValid());
+    EXPECT_EQ(resource.compressionAlgorithm(), QResource::NoCompression); // read in place
+    EXPECT_EQ(resource.uncompressedData(), ReadFile(kCommitted));
+
+    const QString fresh = testsupport::MakeTemporaryFolder(QStringLiteral("regen")) +
+                          QStringLiteral("/269.zip");
+    const testsupport::ProcessResult made =
+        testsupport::RunCommand(QStringLiteral(MAKE_ARCHIVE_EXE), {fresh});
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    EXPECT_EQ(ReadFile(fresh), ReadFile(kCommitted)) << "res/zip/269.zip is stale: run make-archive";
+}
+
+TEST(EmbeddedArchive, OutsideReadersSeeTwoDeflatedDosEntriesWithTheirStamps)
+{
+    const QJsonArray entries = DescribeWithPython(kCommitted);
+    ASSERT_EQ(entries.size(), 2);
+    const QString ntfsHeader = QStringLiteral("0a002000000000000100180000");
+    struct Expected
+    {
+        QString name;
+        QJsonArray time;
+        int size;
+    } expected[] = {{QStringLiteral("systemset.ini"), {2013, 11, 27, 9, 52, 6}, 137},
+                    {QStringLiteral("uninstall.ico"), {2013, 11, 22, 11, 28, 40}, 1150}};
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject e = entries[i].toObject();
+        EXPECT_EQ(e[QStringLiteral("name")].toString(), expected[i].name);
+        EXPECT_EQ(e[QStringLiteral("system")].toInt(), 0);
+        EXPECT_EQ(e[QStringLiteral("attr")].toInt(), 0x2020);
+        EXPECT_EQ(e[QStringLiteral("time")].toArray(), expected[i].time);
+        EXPECT_EQ(e[QStringLiteral("size")].toInt(), expected[i].size);
+        EXPECT_EQ(e[QStringLiteral("method")].toInt(), 8);
+        EXPECT_EQ(e[QStringLiteral("flags")].toInt() & 1, 0);
+    }
+    EXPECT_EQ(entries[0].toObject()[QStringLiteral("extra")].toString(), QString());
+    const QString iconExtra = entries[1].toObject()[QStringLiteral("extra")].toString();
+    EXPECT_EQ(iconExtra.size(), 36 * 2);
+    EXPECT_TRUE(iconExtra.startsWith(ntfsHeader)) << iconExtra.toStdString();
+
+    const testsupport::ProcessResult unzip = testsupport::RunCommand(
+        QStringLiteral("unzip"), {QStringLiteral("-p"), kCommitted, QStringLiteral("systemset.ini")});
+    EXPECT_EQ(unzip.output.toUtf8(), kDefaultSettings);
+}
+
+TEST(EmbeddedArchive, OurReaderListsAndExtractsBothEntries)
+{
+    QResource resource(kResource);
+    auto reader = OpenArchive(QByteArrayView(resource.data(), resource.size()));
+    ASSERT_TRUE(reader);
+    const QString base = testsupport::MakeTemporaryFolder(QStringLiteral("embedded"));
+    SetBaseDirectory(reader.get(), base);
+    ArchiveEntry count, ini, icon;
+    ASSERT_EQ(GetArchiveEntry(reader.get(), -1, count), kArchiveOk);
+    EXPECT_EQ(count.index, 2);
+    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, ini), kArchiveOk);
+    ASSERT_EQ(GetArchiveEntry(reader.get(), 1, icon), kArchiveOk);
+    const qint64 iniTime = LocalStamp(2013, 11, 27, 9, 52, 6);
+    // The icon's NTFS field is skipped: it keeps its DOS time.
+    const qint64 iconTime = LocalStamp(2013, 11, 22, 11, 28, 40);
+    EXPECT_EQ(ini, (ArchiveEntry{0, QStringLiteral("systemset.ini"), 0x20, iniTime, iniTime,
+                                 iniTime, ini.compressedSize, 137}));
+    EXPECT_EQ(icon, (ArchiveEntry{1, QStringLiteral("uninstall.ico"), 0x20, iconTime, iconTime,
+                                  iconTime, icon.compressedSize, 1150}));
+    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, ini.name), kArchiveOk);
+    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 1, icon.name), kArchiveOk);
+    CloseArchive(std::move(reader));
+
+    EXPECT_EQ(ReadFile(base + QStringLiteral("/systemset.ini")), kDefaultSettings);
+    const QByteArray ico = ReadFile(base + QStringLiteral("/uninstall.ico"));
+    ASSERT_EQ(ico.size(), 1150);
+    // One 16x16 image of 32 bits per pixel.
+    EXPECT_EQ(qFromLittleEndian<quint16>(ico.constData() + 2), 1);
+    EXPECT_EQ(qFromLittleEndian<quint16>(ico.constData() + 4), 1);
+    EXPECT_EQ(ico[6], 16);
+    EXPECT_EQ(ico[7], 16);
+    EXPECT_EQ(qFromLittleEndian<quint16>(ico.constData() + 12), 32);
+    EXPECT_EQ(qFromLittleEndian<quint32>(ico.constData() + 14), 1128u);
+}

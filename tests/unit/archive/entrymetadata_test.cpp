@@ -1,0 +1,130 @@
+#include "login/archive/archiveentry.h"
+#include "login/archive/entrymetadata.h"
+
+#include "support/qtprinters.h"
+
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace launcher;
+
+namespace {
+
+constexpr qint64 kOld = 42;
+
+QByteArray Field(quint16 tag, const QByteArray& data)
+{
+    QByteArray out(4, '\0');
+    qToLittleEndian<quint16>(tag, out.data());
+    qToLittleEndian<quint16>(static_cast<quint16>(data.size()), out.data() + 2);
+    return out + data;
+}
+
+QByteArray Seconds(qint32 value)
+{
+    QByteArray out(4, '\0');
+    qToLittleEndian<qint32>(value, out.data());
+    return out;
+}
+
+EntryTimes Old()
+{
+    return EntryTimes{kOld, kOld, kOld};
+}
+
+} // namespace
+
+TEST(ExtendedTimestamp, ThirteenDataBytesWithAllFlagsSetAllThreeTimes)
+{
+    EntryTimes times = Old();
+    const QByteArray ut = Field(0x5455, QByteArray(1, '\x07') + Seconds(1000) + Seconds(2000) +
+                                            Seconds(-3000));
+    ApplyExtendedTimestamp(ut, times);
+    EXPECT_EQ(times.modification, FileTimeFromUnixSeconds(1000));
+    EXPECT_EQ(times.access, FileTimeFromUnixSeconds(2000));
+    EXPECT_EQ(times.creation, FileTimeFromUnixSeconds(-3000));
+    EXPECT_EQ(FileTimeFromUnixSeconds(0), 116444736000000000LL);
+}
+
+TEST(ExtendedTimestamp, FiveDataBytesWithAllFlagsSetOnlyTheModificationTime)
+{
+    // The local form of the field: the other times are announced but not there.
+    EntryTimes times = Old();
+    const QByteArray extra = Field(0x5455, QByteArray(1, '\x07') + Seconds(1000)) +
+                             Field(0x7875, QByteArray(11, '\x01'));
+    ApplyExtendedTimestamp(extra, times);
+    EXPECT_EQ(times.modification, FileTimeFromUnixSeconds(1000));
+    EXPECT_EQ(times.access, kOld);
+    EXPECT_EQ(times.creation, kOld);
+}
+
+TEST(ExtendedTimestamp, OtherFieldsAreSkippedAndOnlyTheFirstUtFieldCounts)
+{
+    EntryTimes times = Old();
+    const QByteArray ntfs = Field(0x000A, QByteArray(32, '\x11'));
+    const QByteArray extra = ntfs + Field(0x5455, QByteArray(1, '\x02') + Seconds(77)) +
+                             Field(0x5455, QByteArray(1, '\x01') + Seconds(88));
+    ApplyExtendedTimestamp(extra, times);
+    EXPECT_EQ(times.access, FileTimeFromUnixSeconds(77));
+    EXPECT_EQ(times.modification, kOld);
+}
+
+TEST(ExtendedTimestamp, FieldsThatClaimMoreThanThereIsAreNotReadPastTheEnd)
+{
+    EntryTimes times = Old();
+    const QByteArray cut = Field(0x5455, QByteArray(1, '\x07') + Seconds(1000)).left(7);
+    ApplyExtendedTimestamp(cut, times); // the value is cut: nothing taken
+    EXPECT_EQ(times.modification, kOld);
+    ApplyExtendedTimestamp(Field(0x000A, QByteArray(8, '\0')).left(6), times);
+    ApplyExtendedTimestamp(QByteArray("UT"), times);
+    EXPECT_EQ(times.modification, kOld);
+    ApplyExtendedTimestamp(Field(0x5455, {}), times); // flags byte missing: nothing taken
+    EXPECT_EQ(times.modification, kOld);
+}
+
+TEST(DosTime, IsTakenAsLocalTimeAndConvertedToUtc)
+{
+    const quint32 date = (2013 - 1980) << 9 | 11 << 5 | 27;
+    const quint32 time = 9 << 11 | 52 << 5 | 6 / 2;
+    const QDateTime local(QDate(2013, 11, 27), QTime(9, 52, 6), Qt::LocalTime);
+    EXPECT_EQ(FileTimeFromDosDate(date << 16 | time),
+              FileTimeFromUnixSeconds(local.toSecsSinceEpoch()));
+    EXPECT_EQ(DateTimeFromFileTime(FileTimeFromDosDate(date << 16 | time)), local.toUTC());
+    EXPECT_EQ(FileTimeFromDosDate(0), 0); // month 0: no real moment
+}
+
+struct AttributeCase
+{
+    int host;
+    quint32 external;
+    quint32 expected;
+};
+
+class AttributeMapping : public ::testing::TestWithParam<AttributeCase>
+{
+};
+
+TEST_P(AttributeMapping, FollowsTheRulesOfTheHost)
+{
+    EXPECT_EQ(WindowsAttributes(GetParam().host, GetParam().external), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, AttributeMapping, ::testing::Values(
+    AttributeCase{0, 0x2020, 0x20},
+    AttributeCase{11, 0x37 | 0x80, 0x37},
+    AttributeCase{7, 0x10, 0x10},
+    AttributeCase{14, 0x03, 0x03},
+    AttributeCase{3, 0x81A40000, 0x20},           // -rw-r--r--
+    AttributeCase{3, 0x81240000, 0x21},           // -r--r--r--
+    AttributeCase{3, 0x41ED0010, 0x30},           // drwxr-xr-x
+    AttributeCase{19, 0x02, 0x21}));              // low bits mean nothing here
+
+TEST(AttributeMapping, ReadOnlyClearsTheWriteBits)
+{
+    EXPECT_EQ(PermissionsFor(attributes::Archive),
+              QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::WriteOwner |
+                  QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    EXPECT_FALSE(PermissionsFor(attributes::ReadOnly | attributes::Hidden) &
+                 (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+}

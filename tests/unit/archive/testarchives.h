@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace testarchives {
+
+// An archive written by Python's zipfile from a list of entry descriptions
+// (see makezip.py).
+QByteArray MakeWithPython(const QJsonArray& entries);
+
+// Field offsets inside the headers of one entry.
+namespace local {
+inline constexpr int Flags = 6, Method = 8, Crc = 14, CompressedSize = 18, UncompressedSize = 22,
+                     NameLength = 26, Size = 30;
+}
+namespace central {
+inline constexpr int VersionMadeBy = 4, Flags = 8, Method = 10, Crc = 16, CompressedSize = 20,
+                     UncompressedSize = 24, ExternalAttributes = 38;
+}
+
+// Where the headers of entry index start in an archive.
+qsizetype CentralHeaderOffset(const QByteArray& zip, int index);
+qsizetype LocalHeaderOffset(const QByteArray& zip, int index);
+qsizetype DataOffset(const QByteArray& zip, int index);
+
+quint32 Read32(const QByteArray& bytes, qsizetype at);
+void Write16(QByteArray& bytes, qsizetype at, quint32 value);
+void Write32(QByteArray& bytes, qsizetype at, quint32 value);
+
+QByteArray ReadFile(const QString& path);
+void WriteFile(const QString& path, const QByteArray& bytes);
+
+} // namespace testarchives
