@@ -13,6 +13,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei
     xvfb xauth xdotool desktop-file-utils libglib2.0-bin
+    libglib2.0-dev gvfs dbus
     python3 zip unzip curl util-linux
 )
 

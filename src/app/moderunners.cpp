@@ -1,6 +1,8 @@
 #include "app/moderunners.h"
 
 #include "app/applogging.h"
+#include "app/uninstall.h"
+#include "login/firstruninstallation.h"
 
 namespace launcher {
 
@@ -10,18 +12,20 @@ int RunUninstallConfirm(int&, char**)
     return 2;
 }
 
-int RunUninstallCleanup(int&, char**, const QString&)
+int RunUninstallCleanup(int&, char**, const QString& commandLine)
 {
-    qCWarning(lcApp) << "uninstall clean-up is not available yet in this build";
-    return 2;
+    return UninstallCleanupMode(commandLine);
 }
 
 int RunWindowMode(int&, char**, const WindowRunArgs& args)
 {
-    if (args.parentWindow != 0)
+    if (args.parentWindow != 0) {
         qCWarning(lcApp) << "the secondary game window is not available yet in this build";
-    else
-        qCWarning(lcApp) << "the login page and the game window are not available yet in this build";
+        return 2;
+    }
+    // The server-selection window takes this call over once it exists.
+    RunFirstRunInstallation();
+    qCWarning(lcApp) << "the login page and the game window are not available yet in this build";
     return 2;
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace launcher {
+
+// Where the launcher's three shortcuts live, named from the product strings.
+// Made by the first-run installation and removed by the uninstaller.
+class ShortcutLayout
+{
+public:
+    ShortcutLayout(QString desktopFolder, QString programsFolder, QString suffix);
+
+    // From the user's folders and the platform's kind of shortcut.
+    static ShortcutLayout forSystem();
+
+    const QString& desktopFolder() const { return m_desktop; }
+    const QString& programsFolder() const { return m_programs; }
+
+    QString desktopShortcutName() const;   // 125《102》 + suffix
+    QString gameShortcutName() const;      // 102 + suffix
+    QString uninstallShortcutName() const; // 109 + suffix
+
+    QString desktopShortcut() const;       // in the desktop folder
+    QString platformMenuFolder() const;    // programs/105
+    QString startMenuFolder() const;       // programs/105/102
+    QString gameShortcut() const;          // in the start-menu folder
+    QString uninstallShortcut() const;     // in the start-menu folder
+
+private:
+    QString m_desktop;
+    QString m_programs;
+    QString m_suffix;
+};
+
+} // namespace launcher

@@ -1,0 +1,105 @@
+#include "app/uninstall.h"
+
+#include "app/applogging.h"
+#include "app/fileutils.h"
+#include "app/paths.h"
+#include "app/shortcutlayout.h"
+#include "platform/files.h"
+#include "platform/processstarter.h"
+#include "platform/trash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace launcher {
+namespace {
+
+void RecycleAndNotify(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    if (RecycleItem(path))
+        NotifyItemRemoved(path);
+}
+
+void RecycleFolderWhenEmpty(const QString& folder)
+{
+    if (!folder.isEmpty() && IsFolderEmpty(folder))
+        RecycleFolderAndNotify(folder);
+}
+
+void DeleteExecutable(const QString& exe)
+{
+    if (!QFileInfo::exists(exe))
+        return;
+    if (QFile::remove(exe))
+        qCInfo(lcApp) << "deleted" << exe;
+    else
+        qCWarning(lcApp) << "cannot delete" << exe;
+}
+
+} // namespace
+
+Status StartUninstallCleanup(const QString& selfPath, ProcessStarter& starter)
+{
+    const QString cache = CacheDir();
+    if (!QFileInfo::exists(cache))
+        QDir().mkpath(cache);
+    const QString copy = UninstallerCopyPath();
+    const Status copied = AtomicCopyFile(selfPath, copy, true);
+    if (!copied)
+        qCWarning(lcApp) << "uninstaller copy failed:" << copied.errorText();
+    return starter.startDetached(copy, QStringLiteral("-u ") + selfPath);
+}
+
+int UninstallCleanupMode(const QString& commandLine)
+{
+    const QString exe = NativePath(commandLine.mid(3));
+    // The path comes from a command line anyone can write: only our own
+    // installation may be removed.
+    if (!LiesDirectlyIn(exe, GetInstallDir())) {
+        qCWarning(lcApp).noquote() << QStringLiteral("uninstall refused: %1 is not directly in "
+                                                     "the install folder %2; nothing removed")
+                                          .arg(commandLine.mid(3), GetInstallDir());
+        return 1;
+    }
+    const ShortcutLayout layout = ShortcutLayout::forSystem();
+    if (layout.desktopFolder().isEmpty())
+        qCWarning(lcApp) << "no desktop folder: the desktop shortcut stays";
+    if (layout.programsFolder().isEmpty())
+        qCWarning(lcApp) << "no programs folder: the start-menu shortcuts stay";
+    RecycleAndNotify(layout.desktopShortcut());
+    RecycleAndNotify(layout.uninstallShortcut());
+    RecycleAndNotify(layout.gameShortcut());
+    DeleteExecutable(exe);
+    RecycleAndNotify(QFileInfo(exe).absolutePath() + QStringLiteral("/res"));
+    RecycleFolderWhenEmpty(layout.startMenuFolder());
+    RecycleFolderWhenEmpty(layout.platformMenuFolder());
+    return 0;
+}
+
+bool RecycleItem(const QString& path)
+{
+    const Status moved = Trash::system().moveToTrash(path);
+    if (!moved)
+        qCInfo(lcApp) << "not moved to the trash:" << moved.errorText();
+    return moved.ok();
+}
+
+void NotifyItemRemoved(const QString& path)
+{
+    const QString native = NativePath(path);
+    const QString parent = native.left(std::max<qsizetype>(native.lastIndexOf(u'/'), 0));
+    qCDebug(lcApp) << "removed" << native << "from" << parent;
+}
+
+bool RecycleFolderAndNotify(const QString& path)
+{
+    if (!RecycleItem(path))
+        return false;
+    NotifyItemRemoved(path);
+    return true;
+}
+
+} // namespace launcher

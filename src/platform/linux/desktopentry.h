@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/shortcuts.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace launcher {
+
+// The text of a freedesktop.org desktop entry that starts spec.target with
+// spec.arguments.
+QByteArray DesktopEntryText(const ShortcutSpec& spec);
+
+// One Exec argument, quoted when it needs to be, before the file-level
+// escaping of backslashes.
+QString QuoteExecArgument(const QString& argument, bool alwaysQuote = false);
+
+// Marks a desktop entry as trusted for desktops that ask (GNOME reads the
+// gvfs attribute metadata::trusted). False when the desktop cannot store it.
+bool MarkTrusted(const QString& path, QString* error);
+
+} // namespace launcher

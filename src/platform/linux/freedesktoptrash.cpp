@@ -1,0 +1,32 @@
+#include "platform/trash.h"
+
+#include <QFile>
+
+namespace launcher {
+namespace {
+
+// The freedesktop.org trash: files go to the trash folder of their volume
+// with an info file that remembers the original path.
+class FreedesktopTrash final : public Trash
+{
+public:
+    Status moveToTrash(const QString& path) const override
+    {
+        QFile item(path);
+        if (!item.exists())
+            return Fail(QStringLiteral("%1 does not exist").arg(path));
+        if (!item.moveToTrash())
+            return Fail(QStringLiteral("cannot move %1 to the trash: %2").arg(path, item.errorString()));
+        return Success();
+    }
+};
+
+} // namespace
+
+const Trash& Trash::system()
+{
+    static const FreedesktopTrash trash;
+    return trash;
+}
+
+} // namespace launcher

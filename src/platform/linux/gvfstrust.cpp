@@ -1,0 +1,25 @@
+// GLib before any Qt header: Qt's keyword macros clash with GLib's field names.
+#include <gio/gio.h>
+
+#include "platform/linux/desktopentry.h"
+
+#include <QFile>
+
+namespace launcher {
+
+bool MarkTrusted(const QString& path, QString* error)
+{
+    const QByteArray native = QFile::encodeName(path);
+    GFile* file = g_file_new_for_path(native.constData());
+    GError* failure = nullptr;
+    const gboolean done = g_file_set_attribute_string(file, "metadata::trusted", "true",
+                                                      G_FILE_QUERY_INFO_NONE, nullptr, &failure);
+    if (!done && error)
+        *error = QString::fromUtf8(failure ? failure->message : "unknown error");
+    if (failure)
+        g_error_free(failure);
+    g_object_unref(file);
+    return done;
+}
+
+} // namespace launcher

@@ -1,0 +1,31 @@
+#include "platform/userfolders.h"
+
+#include <QStandardPaths>
+
+namespace launcher {
+namespace {
+
+// XDG: the desktop directory of user-dirs.dirs, and the applications folder
+// of the data home, where menus look for desktop entries.
+class XdgUserFolders final : public UserFolders
+{
+public:
+    QString desktop() const override
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    }
+    QString programs() const override
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    }
+};
+
+} // namespace
+
+const UserFolders& UserFolders::system()
+{
+    static const XdgUserFolders folders;
+    return folders;
+}
+
+} // namespace launcher
