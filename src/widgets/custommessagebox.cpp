@@ -48,12 +48,9 @@ void DrawCentredLines(QPainter& painter, const QStringList& lines, const QRect& 
 } // namespace
 
 CCustomMessageBox::CCustomMessageBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
-      m_btnOK(new CTouchButton(this)),
-      m_btnCancel(new CTouchButton(this)),
-      m_btnClose(new CTouchButton(this)),
-      m_pBkImage(LoadPngImage(BackgroundId)),
-      m_strTitle(QStringLiteral(u"温馨提示"))
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_btnOK(new CTouchButton(this)),
+      m_btnCancel(new CTouchButton(this)), m_btnClose(new CTouchButton(this)),
+      m_pBkImage(LoadPngImage(BackgroundId)), m_strTitle(QStringLiteral(u"温馨提示"))
 {
     setModal(true);
     setFixedSize(Width, Height);

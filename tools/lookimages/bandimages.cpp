@@ -164,9 +164,8 @@ QImage ButtonImage(const BandButton& button, Look look)
 
 ImageList BandImages()
 {
-    ImageList images{{PngPath(203), BandLeft()},
-                     {PngPath(172), BandMiddle()},
-                     {PngPath(206), BandRight()}};
+    ImageList images{
+        {PngPath(203), BandLeft()}, {PngPath(172), BandMiddle()}, {PngPath(206), BandRight()}};
     for (const BandButton& button : Buttons) {
         images.append({PngPath(button.normalId), ButtonImage(button, Look::Normal)});
         images.append({PngPath(button.hoverId), ButtonImage(button, Look::Hover)});

@@ -76,11 +76,13 @@ QImage BoxButton(bool primary, bool active)
     painter.setBrush(fill);
     painter.drawRoundedRect(pill, 5, 5);
     painter.setPen(QPen(WithAlpha(Qt::white, primary ? 110 : 35), 1));
-    painter.drawLine(QPointF(pill.left() + 5, pill.top() + 1), QPointF(pill.right() - 5, pill.top() + 1));
+    painter.drawLine(QPointF(pill.left() + 5, pill.top() + 1),
+                     QPointF(pill.right() - 5, pill.top() + 1));
 
     painter.setFont(LabelFont(13, primary));
     painter.setPen(ink);
-    painter.drawText(pill, Qt::AlignCenter, primary ? QStringLiteral(u"确定") : QStringLiteral(u"取消"));
+    painter.drawText(pill, Qt::AlignCenter,
+                     primary ? QStringLiteral(u"确定") : QStringLiteral(u"取消"));
     return image;
 }
 
@@ -96,7 +98,7 @@ QImage CloseCross()
 
 ImageList BoxImages()
 {
-    return {{PngPath(304), BoxBackground()},  {PngPath(311), BoxButton(false, true)},
+    return {{PngPath(304), BoxBackground()},         {PngPath(311), BoxButton(false, true)},
             {PngPath(312), BoxButton(false, false)}, {PngPath(313), BoxButton(true, true)},
             {PngPath(314), BoxButton(true, false)},  {PngPath(316), CloseCross()}};
 }

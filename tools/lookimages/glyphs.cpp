@@ -30,8 +30,8 @@ void DrawCorners(QPainter& painter, const QRectF& box)
 {
     const qreal arm = box.width() * 0.34;
     const QRectF b = box;
-    painter.drawPolyline(QPolygonF{QPointF(b.left(), b.top() + arm), b.topLeft(),
-                                   QPointF(b.left() + arm, b.top())});
+    painter.drawPolyline(
+        QPolygonF{QPointF(b.left(), b.top() + arm), b.topLeft(), QPointF(b.left() + arm, b.top())});
     painter.drawPolyline(QPolygonF{QPointF(b.right() - arm, b.top()), b.topRight(),
                                    QPointF(b.right(), b.top() + arm)});
     painter.drawPolyline(QPolygonF{QPointF(b.right(), b.bottom() - arm), b.bottomRight(),
@@ -64,16 +64,16 @@ void DrawBin(QPainter& painter, const QRectF& box)
 
 void DrawRefresh(QPainter& painter, const QRectF& box)
 {
-    const QRectF ring = box.adjusted(box.width() * 0.06, box.height() * 0.06,
-                                     -box.width() * 0.06, -box.height() * 0.06);
+    const QRectF ring = box.adjusted(box.width() * 0.06, box.height() * 0.06, -box.width() * 0.06,
+                                     -box.height() * 0.06);
     painter.drawArc(ring, 60 * 16, 290 * 16);
     // Arrow head at the arc's start, pointing along the turn.
     const qreal r = ring.width() / 2;
     const QPointF tip(ring.center().x() + r * qCos(qDegreesToRadians(60.0)),
                       ring.center().y() - r * qSin(qDegreesToRadians(60.0)));
     const qreal head = box.width() * 0.32;
-    painter.drawPolyline(QPolygonF{QPointF(tip.x() - head * 0.15, tip.y() - head),
-                                   tip, QPointF(tip.x() + head, tip.y() - head * 0.1)});
+    painter.drawPolyline(QPolygonF{QPointF(tip.x() - head * 0.15, tip.y() - head), tip,
+                                   QPointF(tip.x() + head, tip.y() - head * 0.1)});
 }
 
 void DrawServers(QPainter& painter, const QRectF& box)

@@ -99,8 +99,8 @@ void DrawBanner(QPainter& painter)
     painter.setBrush(colors::Gold);
     for (const qreal x : {200.0, 230.0, 260.0}) {
         const qreal y = 410;
-        painter.drawPolygon(QPolygonF{QPointF(x, y - 5), QPointF(x + 5, y), QPointF(x, y + 5),
-                                      QPointF(x - 5, y)});
+        painter.drawPolygon(
+            QPolygonF{QPointF(x, y - 5), QPointF(x + 5, y), QPointF(x, y + 5), QPointF(x - 5, y)});
     }
     painter.fillRect(QRectF(100, 409.5, 85, 1), WithAlpha(colors::Gold, 150));
     painter.fillRect(QRectF(275, 409.5, 85, 1), WithAlpha(colors::Gold, 150));

@@ -120,10 +120,11 @@ TEST_F(MessageBoxTest, TitleNamesTheWindowAndItHasTheFocus)
     const Outcome outcome = RunBox([&](CCustomMessageBox& box) {
         boxId = QString::number(box.winId());
         const testsupport::ProcessResult search = testsupport::RunCommand(
-            QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), ExitTitle});
+            QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--name"), ExitTitle});
         found = search.output;
-        const testsupport::ProcessResult focus = testsupport::RunCommand(
-            QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+        const testsupport::ProcessResult focus =
+            testsupport::RunCommand(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
         focused = focus.output.trimmed() == boxId;
         box.done(IDCANCEL);
     });
@@ -232,7 +233,8 @@ TEST(MessageBoxLook, ScreenshotShowsTitleAndChineseText)
     ASSERT_EQ(shot.size(), QSize(256, 110));
     const QString path = ScreenshotPath(QStringLiteral("message-box.png"));
     ASSERT_TRUE(shot.save(path));
-    ASSERT_TRUE(shot.scaled(shot.size() * 2).save(ScreenshotPath(QStringLiteral("message-box@2x.png"))));
+    ASSERT_TRUE(
+        shot.scaled(shot.size() * 2).save(ScreenshotPath(QStringLiteral("message-box@2x.png"))));
     std::cout << "message box: " << path.toStdString() << std::endl;
 
     // Text pixels differ from the bare background inside both text boxes.

@@ -28,21 +28,59 @@ struct ImageCase
 // Every PNG of the look with the size the windows lay out.
 const ImageCase PngCases[] = {
     // Title band pieces.
-    {203, 203, 30}, {172, 1, 30}, {206, 92, 30},
+    {203, 203, 30},
+    {172, 1, 30},
+    {206, 92, 30},
     // Band buttons: exit, maximise, restore, minimise (28 x 26).
-    {207, 28, 26}, {208, 28, 26}, {227, 28, 26}, {220, 28, 26}, {213, 28, 26}, {228, 28, 26},
-    {221, 28, 26}, {217, 28, 26}, {229, 28, 26}, {209, 28, 26}, {210, 28, 26}, {230, 28, 26},
+    {207, 28, 26},
+    {208, 28, 26},
+    {227, 28, 26},
+    {220, 28, 26},
+    {213, 28, 26},
+    {228, 28, 26},
+    {221, 28, 26},
+    {217, 28, 26},
+    {229, 28, 26},
+    {209, 28, 26},
+    {210, 28, 26},
+    {230, 28, 26},
     // Full screen, hide, clear cache, refresh, re-select (x 24).
-    {224, 85, 24}, {214, 85, 24}, {234, 85, 24}, {223, 97, 24}, {215, 97, 24}, {233, 97, 24},
-    {252, 85, 24}, {253, 85, 24}, {261, 85, 24}, {226, 78, 24}, {219, 78, 24}, {236, 78, 24},
-    {211, 59, 24}, {212, 59, 24}, {231, 59, 24},
+    {224, 85, 24},
+    {214, 85, 24},
+    {234, 85, 24},
+    {223, 97, 24},
+    {215, 97, 24},
+    {233, 97, 24},
+    {252, 85, 24},
+    {253, 85, 24},
+    {261, 85, 24},
+    {226, 78, 24},
+    {219, 78, 24},
+    {236, 78, 24},
+    {211, 59, 24},
+    {212, 59, 24},
+    {231, 59, 24},
     // Question box.
-    {304, 256, 110}, {311, 82, 34}, {312, 82, 34}, {313, 82, 34}, {314, 82, 34}, {316, 9, 9},
+    {304, 256, 110},
+    {311, 82, 34},
+    {312, 82, 34},
+    {313, 82, 34},
+    {314, 82, 34},
+    {316, 9, 9},
     // Server selection and login dialog buttons.
-    {319, 1199, 733}, {320, 31, 30}, {321, 31, 30}, {322, 31, 30}, {323, 35, 36},
-    {324, 35, 36}, {325, 35, 36},
+    {319, 1199, 733},
+    {320, 31, 30},
+    {321, 31, 30},
+    {322, 31, 30},
+    {323, 35, 36},
+    {324, 35, 36},
+    {325, 35, 36},
     // Busy overlay.
-    {275, 1, 1}, {276, 23, 23}, {277, 23, 23}, {278, 23, 23}, {279, 23, 23},
+    {275, 1, 1},
+    {276, 23, 23},
+    {277, 23, 23},
+    {278, 23, 23},
+    {279, 23, 23},
 };
 
 // PNG colour type from the IHDR chunk: 2 = RGB, 6 = RGB with alpha.
@@ -216,7 +254,8 @@ TEST(LookResources, CommittedImagesMatchTheGenerator)
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
 
     const QString committed = QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images");
-    for (const QString& kind : {QStringLiteral("png"), QStringLiteral("bitmap"), QStringLiteral("icon")}) {
+    for (const QString& kind :
+         {QStringLiteral("png"), QStringLiteral("bitmap"), QStringLiteral("icon")}) {
         const QStringList drawn = QDir(out + u'/' + kind).entryList(QDir::Files, QDir::Name);
         const QStringList kept = QDir(committed + u'/' + kind).entryList(QDir::Files, QDir::Name);
         EXPECT_EQ(drawn, kept) << kind.toStdString();
@@ -266,7 +305,8 @@ TEST(LookResources, LoginDialogSitsSeamlesslyOnTheSelectionPicture)
     for (const Place& place : normals) {
         const QImage button = LoadPngImage(place.id).convertToFormat(QImage::Format_ARGB32);
         // Corners hold no glyph: there the button must equal the picture.
-        for (const QPoint corner : {QPoint(0, 0), QPoint(button.width() - 1, button.height() - 1)}) {
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(button.width() - 1, button.height() - 1)}) {
             const QRgb under = scene.pixel(panel + place.at + corner);
             EXPECT_EQ(button.pixel(corner), under | 0xFF000000u) << place.id;
         }

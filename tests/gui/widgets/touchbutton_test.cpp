@@ -252,11 +252,13 @@ TEST_F(TouchButtonTest, RealPointerHoversPressesAndLeaves)
     ASSERT_TRUE(xdo::MoveOnto(&button));
     ASSERT_TRUE(WaitFor([&] { return button.CurrentLook() == CTouchButton::Look::Hover; }));
     const QImage hover = CTouchButton::BrightenForHover(LoadPngImage(219));
-    EXPECT_EQ(DifferingPixels(band.grab(button.geometry()).toImage(), Composite(background, hover)), 0);
+    EXPECT_EQ(DifferingPixels(band.grab(button.geometry()).toImage(), Composite(background, hover)),
+              0);
 
     ASSERT_TRUE(xdo::Run({QStringLiteral("mousedown"), QStringLiteral("1")}));
     ASSERT_TRUE(WaitFor([&] { return button.CurrentLook() == CTouchButton::Look::Pressed; }));
-    EXPECT_EQ(DifferingPixels(band.grab(button.geometry()).toImage(), Composite(background, LoadPngImage(236))),
+    EXPECT_EQ(DifferingPixels(band.grab(button.geometry()).toImage(),
+                              Composite(background, LoadPngImage(236))),
               0);
     ASSERT_TRUE(xdo::Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
     ASSERT_TRUE(WaitFor([&] { return clicks == 1; }));
@@ -264,7 +266,8 @@ TEST_F(TouchButtonTest, RealPointerHoversPressesAndLeaves)
 
     ASSERT_TRUE(xdo::MoveTo(QPoint(5, 1000)));
     ASSERT_TRUE(WaitFor([&] { return button.CurrentLook() == CTouchButton::Look::Normal; }));
-    EXPECT_EQ(DifferingPixels(band.grab(button.geometry()).toImage(), Composite(background, LoadPngImage(226))),
+    EXPECT_EQ(DifferingPixels(band.grab(button.geometry()).toImage(),
+                              Composite(background, LoadPngImage(226))),
               0);
 }
 

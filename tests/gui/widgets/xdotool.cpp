@@ -15,8 +15,8 @@ bool Run(const QStringList& arguments)
 
 bool MoveTo(QPoint global)
 {
-    return Run({QStringLiteral("mousemove"), QString::number(global.x()),
-                QString::number(global.y())});
+    return Run(
+        {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
 }
 
 bool MoveOnto(const QWidget* widget)
