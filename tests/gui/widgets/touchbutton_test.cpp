@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <memory>
 
 using namespace launcher;
 using testsupport::WaitFor;
@@ -135,6 +136,30 @@ protected:
         // Park the pointer away from every window of the test.
         ASSERT_TRUE(xdo::MoveTo(QPoint(5, 1000)));
     }
+
+    // One button with its three pictures on a shown band.
+    CTouchButton& ShowOneButton(const BandButtonCase& c, int x, int bandY)
+    {
+        m_band = std::make_unique<BandStrip>(300);
+        auto* button = new CTouchButton(m_band.get());
+        button->LoadStateImages(c.normal, c.hover, c.pressed);
+        button->setGeometry(x, 3, c.size.width(), c.size.height());
+        EXPECT_TRUE(ShowAndWait(*m_band, QPoint(40, bandY)));
+        return *button;
+    }
+
+    // What the band shows where the button is.
+    QImage Shown(const CTouchButton& button) const
+    {
+        return m_band->grab(button.geometry()).toImage();
+    }
+
+    QImage BandBehind(const CTouchButton& button) const
+    {
+        return m_band->BandImage().copy(button.geometry());
+    }
+
+    std::unique_ptr<BandStrip> m_band;
 };
 
 } // namespace
@@ -240,25 +265,20 @@ TEST_F(TouchButtonTest, SmallPictureLeavesBackgroundAndLargeOneIsCropped)
 
 TEST_F(TouchButtonTest, RealPointerHoversPressesAndLeaves)
 {
-    BandStrip band(400);
-    CTouchButton button(&band);
-    button.LoadStateImages(226, 219, 236);
-    button.setGeometry(200, 3, 78, 24);
+    const BandButtonCase& refresh = BandButtons[6];
+    CTouchButton& button = ShowOneButton(refresh, 100, 260);
     int clicks = 0;
     QObject::connect(&button, &CTouchButton::clicked, [&] { ++clicks; });
-    ASSERT_TRUE(ShowAndWait(band, QPoint(40, 260)));
-    const QImage background = band.BandImage().copy(button.geometry());
+    const QImage background = BandBehind(button);
 
     ASSERT_TRUE(xdo::MoveOnto(&button));
     ASSERT_TRUE(WaitFor([&] { return button.CurrentLook() == CTouchButton::Look::Hover; }));
-    const QImage hover = CTouchButton::BrightenForHover(LoadPngImage(219));
-    EXPECT_EQ(DifferingPixels(band.grab(button.geometry()).toImage(), Composite(background, hover)),
-              0);
+    const QImage hover = CTouchButton::BrightenForHover(LoadPngImage(refresh.hover));
+    EXPECT_EQ(DifferingPixels(Shown(button), Composite(background, hover)), 0);
 
     ASSERT_TRUE(xdo::Run({QStringLiteral("mousedown"), QStringLiteral("1")}));
     ASSERT_TRUE(WaitFor([&] { return button.CurrentLook() == CTouchButton::Look::Pressed; }));
-    EXPECT_EQ(DifferingPixels(band.grab(button.geometry()).toImage(),
-                              Composite(background, LoadPngImage(236))),
+    EXPECT_EQ(DifferingPixels(Shown(button), Composite(background, LoadPngImage(refresh.pressed))),
               0);
     ASSERT_TRUE(xdo::Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
     ASSERT_TRUE(WaitFor([&] { return clicks == 1; }));
@@ -266,17 +286,13 @@ TEST_F(TouchButtonTest, RealPointerHoversPressesAndLeaves)
 
     ASSERT_TRUE(xdo::MoveTo(QPoint(5, 1000)));
     ASSERT_TRUE(WaitFor([&] { return button.CurrentLook() == CTouchButton::Look::Normal; }));
-    EXPECT_EQ(DifferingPixels(band.grab(button.geometry()).toImage(),
-                              Composite(background, LoadPngImage(226))),
+    EXPECT_EQ(DifferingPixels(Shown(button), Composite(background, LoadPngImage(refresh.normal))),
               0);
 }
 
 TEST_F(TouchButtonTest, DoubleClickGivesTwoClicks)
 {
-    BandStrip band(300);
-    CTouchButton button(&band);
-    button.LoadStateImages(209, 210, 230);
-    button.setGeometry(100, 3, 28, 26);
+    CTouchButton& button = ShowOneButton(BandButtons[2], 100, 360);
     int clicks = 0;
     int doubleClicks = 0;
     QObject::connect(&button, &CTouchButton::clicked, [&] { ++clicks; });
@@ -291,7 +307,6 @@ TEST_F(TouchButtonTest, DoubleClickGivesTwoClicks)
         }
     } counter(&doubleClicks);
     button.installEventFilter(&counter);
-    ASSERT_TRUE(ShowAndWait(band, QPoint(40, 360)));
 
     ASSERT_TRUE(xdo::MoveOnto(&button));
     ASSERT_TRUE(WaitFor([&] { return button.CurrentLook() == CTouchButton::Look::Hover; }));
@@ -303,17 +318,13 @@ TEST_F(TouchButtonTest, DoubleClickGivesTwoClicks)
 
 TEST_F(TouchButtonTest, TooltipShowsItsTextAfterTheDelay)
 {
-    BandStrip band(300);
-    CTouchButton button(&band);
-    button.LoadStateImages(252, 253, 261);
-    button.setGeometry(100, 3, 85, 24);
+    CTouchButton& button = ShowOneButton(BandButtons[5], 100, 460);
     button.SetTooltipText(QStringLiteral(u"清除缓存"), true);
     EXPECT_EQ(button.TooltipText(), QStringLiteral(u"清除缓存"));
     // An empty text changes nothing.
     button.SetTooltipText(QString(), false);
     EXPECT_EQ(button.TooltipText(), QStringLiteral(u"清除缓存"));
     EXPECT_TRUE(button.IsTooltipActive());
-    ASSERT_TRUE(ShowAndWait(band, QPoint(40, 460)));
 
     QElapsedTimer rest;
     ASSERT_TRUE(xdo::MoveOnto(&button));
