@@ -1,0 +1,106 @@
+// The question box: its background and its OK, Cancel and close buttons.
+#include "glyphs.h"
+#include "theme.h"
+
+#include <QPainter>
+
+namespace lookimages {
+
+namespace {
+
+QString PngPath(int id)
+{
+    return QStringLiteral("png/%1.png").arg(id);
+}
+
+// Opaque everywhere: the box is a plain rectangular window.
+QImage BoxBackground()
+{
+    QImage image = NewImage(256, 110);
+    QPainter painter(&image);
+    QLinearGradient body(0, 0, 0, 110);
+    body.setColorAt(0.0, colors::PanelTop);
+    body.setColorAt(1.0, colors::PanelBottom);
+    painter.fillRect(image.rect(), body);
+
+    // Title strip with a gold rule under it.
+    QLinearGradient strip(0, 0, 0, 30);
+    strip.setColorAt(0.0, colors::BandTop);
+    strip.setColorAt(1.0, colors::BandBottom);
+    painter.fillRect(QRect(1, 1, 254, 29), strip);
+    QLinearGradient rule(0, 0, 256, 0);
+    rule.setColorAt(0.0, WithAlpha(colors::Gold, 0));
+    rule.setColorAt(0.5, colors::Gold);
+    rule.setColorAt(1.0, WithAlpha(colors::Gold, 0));
+    painter.fillRect(QRect(1, 30, 254, 1), rule);
+
+    // Small diamonds either side of the title.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colors::Gold);
+    for (const qreal x : {66.0, 190.0}) {
+        painter.drawPolygon(QPolygonF{QPointF(x, 11.5), QPointF(x + 3.5, 15), QPointF(x, 18.5),
+                                      QPointF(x - 3.5, 15)});
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(colors::Edge);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(0, 0, 255, 109));
+    return image;
+}
+
+QImage BoxButton(bool primary, bool active)
+{
+    QImage image = NewImage(82, 34);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill(2.5, 3.5, 77, 27);
+    QLinearGradient fill(0, pill.top(), 0, pill.bottom());
+    QColor border;
+    QColor ink;
+    if (primary) {
+        fill.setColorAt(0.0, active ? QColor(0xf6, 0xd2, 0x86) : QColor(0xe6, 0xb8, 0x62));
+        fill.setColorAt(1.0, active ? QColor(0xc8, 0x94, 0x3c) : QColor(0xad, 0x7e, 0x2f));
+        border = QColor(0x6e, 0x4f, 0x1a);
+        ink = QColor(0x2a, 0x1d, 0x06);
+    } else {
+        fill.setColorAt(0.0, active ? QColor(0x4d, 0x57, 0x6a) : QColor(0x3b, 0x43, 0x52));
+        fill.setColorAt(1.0, active ? QColor(0x36, 0x3d, 0x4b) : QColor(0x2a, 0x30, 0x3b));
+        border = active ? colors::Gold : QColor(0x57, 0x61, 0x74);
+        ink = colors::Text;
+    }
+    painter.setPen(QPen(WithAlpha(Qt::black, 70), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(pill.translated(0, 1), 5, 5);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(pill, 5, 5);
+    painter.setPen(QPen(WithAlpha(Qt::white, primary ? 110 : 35), 1));
+    painter.drawLine(QPointF(pill.left() + 5, pill.top() + 1),
+                     QPointF(pill.right() - 5, pill.top() + 1));
+
+    painter.setFont(LabelFont(13, primary));
+    painter.setPen(ink);
+    painter.drawText(pill, Qt::AlignCenter,
+                     primary ? QStringLiteral(u"确定") : QStringLiteral(u"取消"));
+    return image;
+}
+
+QImage CloseCross()
+{
+    QImage image = NewImage(9, 9);
+    QPainter painter(&image);
+    DrawGlyph(painter, Glyph::Close, QRectF(1, 1, 7, 7), colors::Glyph, 1.4);
+    return image;
+}
+
+} // namespace
+
+ImageList BoxImages()
+{
+    return {{PngPath(304), BoxBackground()},         {PngPath(311), BoxButton(false, true)},
+            {PngPath(312), BoxButton(false, false)}, {PngPath(313), BoxButton(true, true)},
+            {PngPath(314), BoxButton(true, false)},  {PngPath(316), CloseCross()}};
+}
+
+} // namespace lookimages

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QPainter>
+#include <QRectF>
+
+namespace lookimages {
+
+enum class Glyph {
+    Close,
+    Maximize,
+    Restore,
+    Minimize,
+    FullScreen,
+    Hide,
+    ClearCache,
+    Refresh,
+    Reselect,
+};
+
+// Draws a line glyph filling box (square boxes look best).
+void DrawGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& color,
+               qreal penWidth);
+
+// The launcher's emblem: a gold eight-pointed star in rings, centred.
+void DrawEmblem(QPainter& painter, const QPointF& centre, qreal radius);
+
+} // namespace lookimages
