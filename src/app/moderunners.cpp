@@ -1,15 +1,31 @@
 #include "app/moderunners.h"
 
 #include "app/applogging.h"
+#include "app/productstrings.h"
 #include "app/uninstall.h"
 #include "login/firstruninstallation.h"
+#include "platform/files.h"
+#include "platform/processstarter.h"
+#include "widgets/custommessagebox.h"
+
+#include <QApplication>
 
 namespace launcher {
 
-int RunUninstallConfirm(int&, char**)
+int RunUninstallConfirm(int& argc, char** argv)
 {
-    qCWarning(lcApp) << "uninstall is not available yet in this build";
-    return 2;
+    QApplication app(argc, argv);
+    CCustomMessageBox box;
+    box.SetMessage(QStringLiteral("卸载"),
+                   QStringLiteral("您是否确认卸载《%1》？").arg(LoadProductString(ids::GameName)));
+    if (box.DoModal() == IDCANCEL) {
+        qCInfo(lcApp) << "uninstall cancelled";
+        return 0;
+    }
+    const Status started = StartUninstallCleanup(CurrentExecutablePath(), ProcessStarter::system());
+    if (!started)
+        qCWarning(lcApp) << "cannot start the uninstaller:" << started.errorText();
+    return 0;
 }
 
 int RunUninstallCleanup(int&, char**, const QString& commandLine)
