@@ -1,0 +1,66 @@
+// Desktop entries as the desktop reads them: valid, and starting exactly the
+// program and arguments they were made for, whatever its path holds.
+#include "platform/shortcuts.h"
+
+#include "launcherprofile.h"
+#include "support/processrunner.h"
+#include "support/temphome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace launcher;
+using namespace testsupport;
+
+TEST(DesktopEntries, OddProgramPathsStayIntactFromEntryToArgv)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+    const QString root = MakeTemporaryFolder(QStringLiteral("entries"));
+    const QString names[] = {
+        QStringLiteral("plain"),
+        QStringLiteral("with blank"),
+        QStringLiteral("quote\"dollar$back\\tick`"),
+        QStringLiteral("off;&|<>*?#()'~"),
+        QStringLiteral("游戏 启动器"),
+    };
+    const QString out = root + QStringLiteral("/argv.txt");
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString program = root + u'/' + name + QStringLiteral("/launcher");
+        QDir().mkpath(QFileInfo(program).absolutePath());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ARGV_PROBE_EXE), program));
+        const QString entry = root + QStringLiteral("/entry.desktop");
+        ShortcutSpec spec{name, program, QStringLiteral("-u"), root + QStringLiteral("/icon.ico")};
+        ASSERT_TRUE(Shortcuts::system().save(entry, spec).ok());
+
+        const ProcessResult valid = RunCommand(QStringLiteral("desktop-file-validate"), {entry});
+        EXPECT_EQ(valid.exitCode, 0) << valid.output.toStdString();
+        EXPECT_EQ(valid.output, QString());
+
+        QFile::remove(out);
+        QProcess gio;
+        QStringList env = QProcess::systemEnvironment();
+        env << QStringLiteral("ARGV_PROBE_OUT=") + out;
+        gio.setEnvironment(env);
+        gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), entry});
+        ASSERT_TRUE(gio.waitForFinished(30000));
+        EXPECT_EQ(gio.exitCode(), 0) << gio.readAllStandardError().toStdString() << ReadAll(entry).toStdString();
+        EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(out); }, 10000));
+        EXPECT_EQ(QString::fromUtf8(ReadAll(out)), program + QStringLiteral(" -u"));
+        // The title, with the file format's escapes.
+        QString escaped = name;
+        escaped.replace(u'\\', QStringLiteral("\\\\"));
+        EXPECT_TRUE(ReadAll(entry).contains((QStringLiteral("\nName=") + escaped + u'\n').toUtf8()));
+    }
+}
+
+TEST(DesktopEntries, AnEntryThatCannotBeWrittenIsAFailure)
+{
+    const QString root = MakeTemporaryFolder(QStringLiteral("entries"));
+    const ShortcutSpec spec{QStringLiteral("x"), QStringLiteral("/bin/true"), {}, {}};
+    EXPECT_FALSE(Shortcuts::system().save(root + QStringLiteral("/missing/x.desktop"), spec).ok());
+}

@@ -1,0 +1,231 @@
+// The first-run installation with the real launcher in a temporary HOME.
+#include "launcherprofile.h"
+
+#include "support/processrunner.h"
+#include "support/temphome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kLauncher = QStringLiteral(LAUNCHER_EXE);
+const QByteArray kMarker = "start=1001\r\n";
+
+QString EmbeddedIconMd5()
+{
+    const ProcessResult r = RunCommand(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"), QStringLiteral("unzip -p \"$0\" uninstall.ico | md5sum"),
+         QStringLiteral(LAUNCHER_SOURCE_DIR "/res/zip/269.zip")});
+    return r.output.section(u' ', 0, 0);
+}
+
+// The value of one key of a desktop entry.
+QString EntryValue(const QString& path, const QString& key)
+{
+    const QRegularExpression line(QStringLiteral("^") + key + QStringLiteral("=(.*)$"),
+                                  QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = line.match(QString::fromUtf8(ReadAll(path)));
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("<missing>");
+}
+
+bool IsExecutable(const QString& path)
+{
+    return QFileInfo(path).permissions() & QFile::ExeOwner;
+}
+
+class FirstRun : public ::testing::Test
+{
+protected:
+    void start(const QString& executable = kLauncher)
+    {
+        const ProcessResult result = m_profile.run(executable);
+        ASSERT_TRUE(result.finished);
+        m_output = result.output;
+        // The windows are not there yet: the run ends after the installation.
+        EXPECT_EQ(result.exitCode, 2) << m_output.toStdString();
+    }
+
+    QString stamp(const QString& version, const QString& where)
+    {
+        QDir().mkpath(QFileInfo(where).absolutePath());
+        const ProcessResult r = RunCommand(QStringLiteral(STAMP_VERSION_EXE), {kLauncher, where, version});
+        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+        return where;
+    }
+
+    LauncherProfile m_profile;
+    QString m_output;
+};
+
+} // namespace
+
+TEST_F(FirstRun, AFreshProfileGetsFoldersDefaultFilesEntriesAndTheExecutable)
+{
+    start();
+    EXPECT_EQ(ReadAll(m_profile.settingsFile()), kDefaultSettings + kMarker);
+    EXPECT_EQ(Md5SumOf(m_profile.resDir() + QStringLiteral("/uninstall.ico")), EmbeddedIconMd5());
+    EXPECT_EQ(Md5SumOf(m_profile.installedExe()), Md5SumOf(kLauncher));
+    EXPECT_TRUE(IsExecutable(m_profile.installedExe()));
+
+    const QString quotedExe = u'"' + m_profile.installedExe() + u'"';
+    struct Expected
+    {
+        QString path, name, exec, icon;
+    } entries[] = {
+        {m_profile.desktopEntry(), QStringLiteral("Tesmora《Quorvel》"), quotedExe + QStringLiteral(" 1"),
+         QStringLiteral("<missing>")},
+        {m_profile.gameEntry(), QStringLiteral("Quorvel"), quotedExe + QStringLiteral(" 1"),
+         QStringLiteral("<missing>")},
+        {m_profile.uninstallEntry(), QStringLiteral("卸载-Quorvel"), quotedExe + QStringLiteral(" -u"),
+         m_profile.resDir() + QStringLiteral("/uninstall.ico")},
+    };
+    for (const Expected& e : entries) {
+        SCOPED_TRACE(e.path.toStdString());
+        EXPECT_EQ(EntryValue(e.path, QStringLiteral("Name")), e.name);
+        EXPECT_EQ(EntryValue(e.path, QStringLiteral("Exec")), e.exec);
+        EXPECT_EQ(EntryValue(e.path, QStringLiteral("Icon")), e.icon);
+        EXPECT_EQ(EntryValue(e.path, QStringLiteral("Type")), QStringLiteral("Application"));
+        EXPECT_TRUE(IsExecutable(e.path));
+        const ProcessResult valid = RunCommand(QStringLiteral("desktop-file-validate"), {e.path});
+        EXPECT_EQ(valid.exitCode, 0);
+        EXPECT_EQ(valid.output, QString());
+    }
+    // The start menu holds exactly the two entries.
+    EXPECT_EQ(QDir(m_profile.startMenuFolder()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("Quorvel.desktop"), QStringLiteral("卸载-Quorvel.desktop")}));
+}
+
+TEST_F(FirstRun, EntriesStartTheInstalledExecutableWithExactlyTheirArguments)
+{
+    start();
+    // A probe in the launcher's place records the command line it is given.
+    ASSERT_TRUE(QFile::remove(m_profile.installedExe()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ARGV_PROBE_EXE), m_profile.installedExe()));
+    const QString out = m_profile.home() + QStringLiteral("/argv.txt");
+    QStringList env = m_profile.environment();
+    env << QStringLiteral("ARGV_PROBE_OUT=") + out;
+    struct Case
+    {
+        QString entry, arguments;
+    } cases[] = {{m_profile.desktopEntry(), QStringLiteral("1")},
+                 {m_profile.gameEntry(), QStringLiteral("1")},
+                 {m_profile.uninstallEntry(), QStringLiteral("-u")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        QFile::remove(out);
+        QProcess gio;
+        gio.setEnvironment(env);
+        gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), c.entry});
+        ASSERT_TRUE(gio.waitForFinished(30000));
+        EXPECT_EQ(gio.exitCode(), 0) << gio.readAllStandardError().toStdString();
+        EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(out); }));
+        EXPECT_EQ(QString::fromUtf8(ReadAll(out)), m_profile.installedExe() + u' ' + c.arguments);
+    }
+}
+
+TEST_F(FirstRun, ASecondStartExtractsNothingKeepsTheDesktopEntryAndRewritesTheMenu)
+{
+    start();
+    const QByteArray gameEntry = ReadAll(m_profile.gameEntry());
+    const QByteArray userEntry = ReadAll(m_profile.desktopEntry()) + "Comment=my own note\n";
+    WriteAll(m_profile.desktopEntry(), userEntry);
+    WriteAll(m_profile.gameEntry(), "broken");
+    WriteAll(m_profile.resDir() + QStringLiteral("/uninstall.ico"), "changed by hand");
+    const QDateTime installedAt = QFileInfo(m_profile.installedExe()).lastModified();
+    const QByteArray userSettings = kDefaultSettings + kMarker + "extra=1\r\n";
+    WriteAll(m_profile.settingsFile(), userSettings);
+
+    start();
+    EXPECT_EQ(ReadAll(m_profile.resDir() + QStringLiteral("/uninstall.ico")), QByteArray("changed by hand"));
+    EXPECT_EQ(ReadAll(m_profile.settingsFile()), userSettings);
+    EXPECT_EQ(ReadAll(m_profile.desktopEntry()), userEntry);
+    EXPECT_EQ(ReadAll(m_profile.gameEntry()), gameEntry);
+    EXPECT_EQ(QFileInfo(m_profile.installedExe()).lastModified(), installedAt); // same version: no copy
+
+    // A desktop entry the player deleted comes back.
+    ASSERT_TRUE(QFile::remove(m_profile.desktopEntry()));
+    start();
+    EXPECT_NE(ReadAll(m_profile.desktopEntry()), QByteArray());
+    EXPECT_NE(ReadAll(m_profile.desktopEntry()), userEntry);
+}
+
+TEST_F(FirstRun, ADeletedSettingsFileBringsTheDefaultsBack)
+{
+    start();
+    WriteAll(m_profile.resDir() + QStringLiteral("/uninstall.ico"), "damaged");
+    WriteAll(m_profile.resDir() + QStringLiteral("/data.zip"), "left over");
+    ASSERT_TRUE(QFile::remove(m_profile.settingsFile()));
+    start();
+    EXPECT_EQ(ReadAll(m_profile.settingsFile()), kDefaultSettings + kMarker);
+    EXPECT_EQ(Md5SumOf(m_profile.resDir() + QStringLiteral("/uninstall.ico")), EmbeddedIconMd5());
+    EXPECT_FALSE(QFileInfo::exists(m_profile.resDir() + QStringLiteral("/data.zip")));
+}
+
+TEST_F(FirstRun, ASettingsFileWithoutTheMarkerIsKeptAndOnlyGetsTheMarker)
+{
+    start();
+    const QByteArray players = "[Info]\r\ncode=\r\npwd=\r\nrem=0\r\n[Setting]\r\nfullscreen=F9\r\n";
+    WriteAll(m_profile.settingsFile(), players);
+    WriteAll(m_profile.resDir() + QStringLiteral("/uninstall.ico"), "damaged");
+    start();
+    EXPECT_EQ(ReadAll(m_profile.settingsFile()), players + kMarker);
+    EXPECT_EQ(Md5SumOf(m_profile.resDir() + QStringLiteral("/uninstall.ico")), EmbeddedIconMd5());
+}
+
+TEST_F(FirstRun, TheInstalledExecutableIsReplacedOnlyByANewerVersionNumber)
+{
+    struct Case
+    {
+        const char* running;
+        const char* installed; // nullptr: none there; "": a file without a version
+        bool replaced;
+    } cases[] = {
+        {"1.0.0.5", "1.0.0.4", true},
+        {"1.0.0.4", "1.0.0.5", false},
+        {"1.0.1.0", "1.0.0.10", false}, // 1010 against 10010: digits, not fields
+        {"1.0.0.10", "1.0.1.0", true},
+        {"1.0.0.4", nullptr, true},
+        {"1.0.0.4", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.running) + " over " + (c.installed ? c.installed : "(none)"));
+        LauncherProfile profile;
+        const QString running = stamp(QString::fromLatin1(c.running),
+                                      profile.home() + QStringLiteral("/Downloads/quorvel-launcher"));
+        QDir().mkpath(profile.installDir());
+        if (c.installed && *c.installed)
+            stamp(QString::fromLatin1(c.installed), profile.installedExe());
+        else if (c.installed)
+            WriteAll(profile.installedExe(), "no version note in here");
+        const QString before = Md5SumOf(profile.installedExe());
+        const ProcessResult result = profile.run(running);
+        ASSERT_TRUE(result.finished);
+        if (c.replaced)
+            EXPECT_EQ(Md5SumOf(profile.installedExe()), Md5SumOf(running));
+        else
+            EXPECT_EQ(Md5SumOf(profile.installedExe()), before);
+        EXPECT_TRUE(IsExecutable(profile.installedExe()));
+    }
+}
+
+TEST_F(FirstRun, EntriesAreMarkedTrustedWhereTheDesktopKeepsThatMark)
+{
+    // With a session bus, gvfs keeps the mark GNOME's desktop asks for.
+    QProcess process;
+    process.setEnvironment(ChildEnvironment(m_profile.home()));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("dbus-run-session"),
+                  {QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"),
+                   QStringLiteral("\"$0\"; gio info -a metadata::trusted \"$1\""), kLauncher,
+                   m_profile.desktopEntry()});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(process.readAll()).contains(QStringLiteral("metadata::trusted: true")));
+}

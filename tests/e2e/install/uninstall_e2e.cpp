@@ -1,0 +1,150 @@
+// Uninstalling through both real processes: the question box answered with
+// real key presses under X, the clean-up copy, and the trash checked by gio.
+#include "launcherprofile.h"
+
+#include "support/processrunner.h"
+#include "support/temphome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kLauncher = QStringLiteral(LAUNCHER_EXE);
+
+QString Xdotool(const QStringList& arguments)
+{
+    return RunCommand(QStringLiteral("xdotool"), arguments, 20000).output.trimmed();
+}
+
+class Uninstall : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const ProcessResult installed = m_profile.run(kLauncher);
+        ASSERT_TRUE(installed.finished);
+        ASSERT_TRUE(QFileInfo::exists(m_profile.uninstallEntry())) << installed.output.toStdString();
+        m_installedMd5 = Md5SumOf(m_profile.installedExe());
+    }
+
+    // The question box of the confirmation stage, shown and holding the focus.
+    QString waitForBox()
+    {
+        QString box;
+        WaitFor([&] {
+            box = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--name"), QStringLiteral("^卸载$")})
+                      .section(u'\n', 0, 0);
+            return !box.isEmpty() && Xdotool({QStringLiteral("getwindowfocus")}) == box;
+        });
+        return box;
+    }
+
+    QStringList everythingTrashed() const
+    {
+        QStringList paths{m_profile.desktopEntry(),      m_profile.uninstallEntry(),
+                          m_profile.gameEntry(),         m_profile.resDir(),
+                          m_profile.startMenuFolder(),   m_profile.platformMenuFolder()};
+        paths.sort();
+        return paths;
+    }
+
+    LauncherProfile m_profile;
+    QString m_installedMd5;
+};
+
+bool HaveDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+} // namespace
+
+TEST_F(Uninstall, ConfirmingThroughTheUninstallEntryRemovesTheInstallation)
+{
+    if (!HaveDisplay())
+        GTEST_SKIP() << "needs an X display (./test runs under xvfb-run)";
+    // Started the way the desktop starts it: from the entry.
+    QProcess gio;
+    gio.setEnvironment(m_profile.environment());
+    // The started launcher inherits these; a pipe would close under it.
+    const QString output = m_profile.home() + QStringLiteral("/uninstall-output.txt");
+    gio.setStandardOutputFile(output);
+    gio.setStandardErrorFile(output, QIODevice::Append);
+    gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), m_profile.uninstallEntry()});
+    ASSERT_TRUE(gio.waitForFinished(30000));
+    const QString box = waitForBox();
+    ASSERT_FALSE(box.isEmpty()) << ReadAll(output).toStdString();
+    EXPECT_EQ(Xdotool({QStringLiteral("getwindowname"), box}), QStringLiteral("卸载"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+
+    // The clean-up copy removes the start-menu folders last.
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(m_profile.platformMenuFolder()); }, 60000))
+        << ReadAll(output).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_profile.installedExe()));
+    EXPECT_TRUE(QFileInfo(m_profile.installDir()).isDir());
+    EXPECT_EQ(Md5SumOf(m_profile.uninstallerCopy()), m_installedMd5);
+    EXPECT_EQ(m_profile.trashedPaths(), everythingTrashed());
+    // The settings went to the trash with the res folder and can be restored.
+    EXPECT_EQ(ReadAll(m_profile.dataDir() + QStringLiteral("/Trash/files/res/systemset.ini")).left(6),
+              QByteArray("[Info]"));
+}
+
+TEST_F(Uninstall, CancellingTheQuestionChangesNothing)
+{
+    if (!HaveDisplay())
+        GTEST_SKIP() << "needs an X display (./test runs under xvfb-run)";
+    const auto before = m_profile.snapshot();
+    QProcess confirm;
+    confirm.setEnvironment(m_profile.environment());
+    confirm.start(m_profile.installedExe(), {QStringLiteral("-u")});
+    const QString box = waitForBox();
+    ASSERT_FALSE(box.isEmpty());
+    Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(confirm.waitForFinished(30000));
+    EXPECT_EQ(confirm.exitCode(), 0);
+    EXPECT_EQ(m_profile.snapshot(), before);
+    EXPECT_FALSE(QFileInfo::exists(m_profile.uninstallerCopy()));
+}
+
+TEST_F(Uninstall, FoldersThatHoldOtherItemsStayAndMissingShortcutsAreSkipped)
+{
+    const QString otherGame = m_profile.platformMenuFolder() + QStringLiteral("/Other/other.desktop");
+    QDir().mkpath(QFileInfo(otherGame).absolutePath());
+    WriteAll(otherGame, "[Desktop Entry]\n");
+    ASSERT_TRUE(QFile::remove(m_profile.desktopEntry())); // deleted by hand before
+    const ProcessResult cleanup =
+        m_profile.run(kLauncher, QStringLiteral("-u ") + m_profile.installedExe());
+    ASSERT_TRUE(cleanup.finished);
+    EXPECT_EQ(cleanup.exitCode, 0) << cleanup.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_profile.installedExe()));
+    EXPECT_TRUE(QFileInfo::exists(otherGame));
+    QStringList expected{m_profile.uninstallEntry(), m_profile.gameEntry(), m_profile.resDir(),
+                         m_profile.startMenuFolder()};
+    expected.sort();
+    EXPECT_EQ(m_profile.trashedPaths(), expected);
+}
+
+TEST_F(Uninstall, APathOutsideTheInstallFolderRemovesNothing)
+{
+    const QString documents = m_profile.home() + QStringLiteral("/Documents/quorvel-launcher");
+    QDir().mkpath(QFileInfo(documents).absolutePath());
+    WriteAll(documents, "the player's file");
+    const auto before = m_profile.snapshot();
+    for (const QString& path : QStringList{documents, QString(), QStringLiteral("quorvel-launcher"),
+                                m_profile.installDir(), m_profile.resDir() + QStringLiteral("/systemset.ini")}) {
+        SCOPED_TRACE(path.toStdString());
+        const ProcessResult cleanup = m_profile.run(kLauncher, QStringLiteral("-u ") + path);
+        ASSERT_TRUE(cleanup.finished);
+        EXPECT_EQ(cleanup.exitCode, 1);
+        EXPECT_TRUE(cleanup.output.contains(QStringLiteral("uninstall refused"))) << cleanup.output.toStdString();
+    }
+    EXPECT_EQ(m_profile.snapshot(), before);
+    EXPECT_EQ(m_profile.trashedPaths(), QStringList());
+}
