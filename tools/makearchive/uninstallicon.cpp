@@ -1,5 +1,7 @@
 #include "uninstallicon.h"
 
+#include "littleendian.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,20 +10,6 @@
 namespace {
 
 constexpr int kSize = 16;
-
-void Put16(QByteArray& out, quint32 value)
-{
-    char bytes[2];
-    qToLittleEndian<quint16>(static_cast<quint16>(value), bytes);
-    out.append(bytes, 2);
-}
-
-void Put32(QByteArray& out, quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian<quint32>(value, bytes);
-    out.append(bytes, 4);
-}
 
 // A waste bin in the launcher's dark-and-amber look, with a red cross.
 QImage DrawBin()

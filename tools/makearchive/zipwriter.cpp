@@ -1,6 +1,7 @@
 #include "zipwriter.h"
 
-#include <QtEndian>
+#include "littleendian.h"
+
 
 #include <stdexcept>
 #include <zlib.h>
@@ -10,27 +11,6 @@ namespace {
 constexpr quint16 kVersion = 20;  // 2.0: deflate
 constexpr quint16 kHostMsDos = 0; // high byte of version-made-by
 constexpr quint16 kMethodDeflate = 8;
-
-void Put16(QByteArray& out, quint32 value)
-{
-    char bytes[2];
-    qToLittleEndian<quint16>(static_cast<quint16>(value), bytes);
-    out.append(bytes, 2);
-}
-
-void Put32(QByteArray& out, quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian<quint32>(value, bytes);
-    out.append(bytes, 4);
-}
-
-void Put64(QByteArray& out, quint64 value)
-{
-    char bytes[8];
-    qToLittleEndian<quint64>(value, bytes);
-    out.append(bytes, 8);
-}
 
 QByteArray RawDeflate(const QByteArray& input)
 {
@@ -71,11 +51,9 @@ void ZipWriter::add(const Entry& entry)
     m_entries.append(w);
 }
 
-QByteArray ZipWriter::localHeader(const Written& w) const
+// From "version needed" to the extra field's length: alike in both headers.
+void ZipWriter::PutSharedFields(QByteArray& out, const Written& w)
 {
-    QByteArray out;
-    const QByteArray name = w.entry.name.toUtf8();
-    Put32(out, 0x04034b50);
     Put16(out, kVersion);
     Put16(out, 0); // flags
     Put16(out, kMethodDeflate);
@@ -84,8 +62,16 @@ QByteArray ZipWriter::localHeader(const Written& w) const
     Put32(out, w.crc);
     Put32(out, quint32(w.compressed.size()));
     Put32(out, quint32(w.entry.content.size()));
-    Put16(out, quint32(name.size()));
+    Put16(out, quint32(w.entry.name.toUtf8().size()));
     Put16(out, quint32(w.entry.extraField.size()));
+}
+
+QByteArray ZipWriter::localHeader(const Written& w) const
+{
+    QByteArray out;
+    const QByteArray name = w.entry.name.toUtf8();
+    Put32(out, 0x04034b50);
+    PutSharedFields(out, w);
     return out + name + w.entry.extraField;
 }
 
@@ -95,16 +81,7 @@ QByteArray ZipWriter::centralHeader(const Written& w) const
     const QByteArray name = w.entry.name.toUtf8();
     Put32(out, 0x02014b50);
     Put16(out, kHostMsDos << 8 | kVersion);
-    Put16(out, kVersion);
-    Put16(out, 0); // flags
-    Put16(out, kMethodDeflate);
-    Put16(out, DosTime(w.entry.localTime));
-    Put16(out, DosDate(w.entry.localTime));
-    Put32(out, w.crc);
-    Put32(out, quint32(w.compressed.size()));
-    Put32(out, quint32(w.entry.content.size()));
-    Put16(out, quint32(name.size()));
-    Put16(out, quint32(w.entry.extraField.size()));
+    PutSharedFields(out, w);
     Put16(out, 0); // comment length
     Put16(out, 0); // disk number
     Put16(out, 0); // internal attributes

@@ -30,6 +30,7 @@ private:
         quint32 crc = 0;
         quint32 localOffset = 0;
     };
+    static void PutSharedFields(QByteArray& out, const Written& w);
     QByteArray localHeader(const Written& w) const;
     QByteArray centralHeader(const Written& w) const;
 

@@ -13,19 +13,6 @@ const QByteArray kDefaultSettings = "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Settin
                                     "autostart=0\r\nautologin=0\r\nscreenshots=Ctrl+Shift+A\r\n"
                                     "screentoggle=F10\r\nfullscreen=F11\r\n";
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
-}
-
 LauncherProfile::LauncherProfile() : m_home(MakeTemporaryFolder(QStringLiteral("profile"))) {}
 
 QString LauncherProfile::desktopEntry() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/filebytes.h"
 #include "support/processrunner.h"
 
 #include <QMap>
@@ -44,8 +45,14 @@ private:
     QString m_home;
 };
 
-QByteArray ReadAll(const QString& path);
-void WriteAll(const QString& path, const QByteArray& bytes);
+inline QByteArray ReadAll(const QString& path)
+{
+    return ReadFileBytes(path);
+}
+inline void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    WriteFileBytes(path, bytes);
+}
 
 // The embedded default settings file.
 extern const QByteArray kDefaultSettings;

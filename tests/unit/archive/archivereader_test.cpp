@@ -239,7 +239,7 @@ TEST_P(DamagedArchive, GivesItsResultAndLeavesTheExistingFileAlone)
                                      Entry(QStringLiteral("stored.txt"), content, "stored")});
     GetParam().damage(zip);
     QDir().mkpath(m_base);
-    for (const QString name : {QStringLiteral("/good.txt"), QStringLiteral("/stored.txt")})
+    for (const QString& name : {QStringLiteral("/good.txt"), QStringLiteral("/stored.txt")})
         WriteFile(m_base + name, "the player's good file");
     auto reader = open(zip);
     ASSERT_TRUE(reader);
@@ -289,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedArchive, ::testing::Values(
                    z[CentralHeaderOffset(z, 1) + central::Flags] |= 1;
                },
                kArchiveOk, kArchiveEncrypted}),
-    [](const auto& info) {
-        QString name = QString::fromLatin1(info.param.what);
+    [](const auto& testInfo) {
+        QString name = QString::fromLatin1(testInfo.param.what);
         name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
         return name.toStdString();
     });

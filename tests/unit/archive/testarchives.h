@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/filebytes.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -30,7 +32,13 @@ quint32 Read32(const QByteArray& bytes, qsizetype at);
 void Write16(QByteArray& bytes, qsizetype at, quint32 value);
 void Write32(QByteArray& bytes, qsizetype at, quint32 value);
 
-QByteArray ReadFile(const QString& path);
-void WriteFile(const QString& path, const QByteArray& bytes);
+inline QByteArray ReadFile(const QString& path)
+{
+    return testsupport::ReadFileBytes(path);
+}
+inline void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    testsupport::WriteFileBytes(path, bytes);
+}
 
 } // namespace testarchives
