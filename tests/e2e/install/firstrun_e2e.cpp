@@ -229,3 +229,14 @@ TEST_F(FirstRun, EntriesAreMarkedTrustedWhereTheDesktopKeepsThatMark)
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_TRUE(QString::fromUtf8(process.readAll()).contains(QStringLiteral("metadata::trusted: true")));
 }
+
+TEST_F(FirstRun, TheDesktopEntryGoesToTheDesktopFolderTheUserNamed)
+{
+    // A localised desktop folder, as xdg-user-dirs records it.
+    QDir().mkpath(m_profile.home() + QStringLiteral("/.config"));
+    WriteAll(m_profile.home() + QStringLiteral("/.config/user-dirs.dirs"),
+             "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n");
+    start();
+    EXPECT_TRUE(QFileInfo::exists(m_profile.home() + QStringLiteral("/桌面/Tesmora《Quorvel》.desktop")));
+    EXPECT_FALSE(QFileInfo::exists(m_profile.desktopEntry()));
+}

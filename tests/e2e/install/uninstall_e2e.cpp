@@ -34,16 +34,21 @@ protected:
     }
 
     // The question box of the confirmation stage, shown and holding the focus.
+    // Without a window manager nobody else hands the focus over, so a box
+    // that did not take it itself gets it the way a click would give it.
     QString waitForBox()
     {
         QString box;
+        const auto focused = [&] { return Xdotool({QStringLiteral("getwindowfocus")}) == box; };
         WaitFor([&] {
             box = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                            QStringLiteral("--name"), QStringLiteral("^卸载$")})
                       .section(u'\n', 0, 0);
-            return !box.isEmpty() && Xdotool({QStringLiteral("getwindowfocus")}) == box;
+            return !box.isEmpty();
         });
-        return box;
+        if (!box.isEmpty() && !WaitFor(focused, 2000))
+            Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        return WaitFor(focused, 10000) ? box : QString();
     }
 
     QStringList everythingTrashed() const
