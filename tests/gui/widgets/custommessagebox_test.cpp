@@ -283,3 +283,17 @@ TEST(MessageBoxLook, ScreenshotOfACutText)
     EXPECT_EQ(box.DrawnTextLines().size(), 2);
     box.done(IDCANCEL);
 }
+
+// A box that is the program's only window (the uninstall question) must not
+// end the program's event loop when it is closed.
+TEST_F(MessageBoxTest, ClosingTheOnlyWindowLeavesTheProgramRunning)
+{
+    Outcome outcome;
+    QTimer::singleShot(0, [&] {
+        outcome = RunBox([](CCustomMessageBox& box) { box.close(); });
+        // Reached only while the loop still runs after the box has gone.
+        QTimer::singleShot(300, [] { QCoreApplication::exit(7); });
+    });
+    EXPECT_EQ(QApplication::exec(), 7);
+    EXPECT_EQ(outcome.answer, IDCANCEL);
+}
