@@ -53,6 +53,9 @@ CCustomMessageBox::CCustomMessageBox(QWidget* parent)
       m_pBkImage(LoadPngImage(BackgroundId)), m_strTitle(QStringLiteral(u"温馨提示"))
 {
     setModal(true);
+    // Answering a question never ends the program by itself, even when the
+    // box was the only window.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(Width, Height);
     setWindowTitle(m_strTitle);
     m_btnOK->LoadStateImages(OkNormalId, OkActiveId, OkActiveId);

@@ -22,7 +22,6 @@ int BrightenComponent(int value)
 CTouchButton::CTouchButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover, false);
     m_tooltipTimer.setSingleShot(true);
     m_tooltipTimer.setInterval(TooltipDelayMs);
     connect(&m_tooltipTimer, &QTimer::timeout, this, &CTouchButton::ShowTooltip);

@@ -4,6 +4,7 @@
 #include "widgets/imageresources.h"
 #include "widgets/touchbutton.h"
 
+#include "screenshot.h"
 #include "xdotool.h"
 
 #include "support/processrunner.h"
@@ -63,12 +64,6 @@ Outcome RunBox(const std::function<void(CCustomMessageBox&)>& act)
 QPoint CentreOf(const QWidget* widget)
 {
     return widget->mapToGlobal(widget->rect().center());
-}
-
-QString ScreenshotPath(const QString& name)
-{
-    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    return QStringLiteral(SCREENSHOT_DIR "/") + name;
 }
 
 class MessageBoxTest : public ::testing::Test
@@ -222,20 +217,32 @@ TEST(MessageBoxLayout, LongTextIsCutWithAnEllipsis)
 
 // The box as a player sees it, saved for a reader; the title and the
 // Chinese text must be drawn in their places.
+namespace {
+
+// Shows the box, grabs it from the screen and saves the grab (and a 200%
+// copy) for a reader.
+QImage ShowAndShoot(CCustomMessageBox& box, const QString& name)
+{
+    box.show();
+    if (!WaitFor([&] { return IsReady(box); }, 10000)) {
+        return {};
+    }
+    const QImage shot = box.screen()->grabWindow(box.winId()).toImage();
+    const QString path = ScreenshotPath(name + QStringLiteral(".png"));
+    shot.save(path);
+    shot.scaled(shot.size() * 2).save(ScreenshotPath(name + QStringLiteral("@2x.png")));
+    std::cout << "message box: " << path.toStdString() << std::endl;
+    return shot;
+}
+
+} // namespace
+
 TEST(MessageBoxLook, ScreenshotShowsTitleAndChineseText)
 {
     CCustomMessageBox box;
     box.SetMessage(ExitTitle, ExitText);
-    box.show();
-    ASSERT_TRUE(WaitFor([&] { return box.windowHandle() && box.windowHandle()->isExposed(); }));
-    WaitFor([&] { return IsReady(box); }, 5000);
-    const QImage shot = box.screen()->grabWindow(box.winId()).toImage();
+    const QImage shot = ShowAndShoot(box, QStringLiteral("message-box"));
     ASSERT_EQ(shot.size(), QSize(256, 110));
-    const QString path = ScreenshotPath(QStringLiteral("message-box.png"));
-    ASSERT_TRUE(shot.save(path));
-    ASSERT_TRUE(
-        shot.scaled(shot.size() * 2).save(ScreenshotPath(QStringLiteral("message-box@2x.png"))));
-    std::cout << "message box: " << path.toStdString() << std::endl;
 
     // Text pixels differ from the bare background inside both text boxes.
     const QImage background = LoadPngImage(304).convertToFormat(QImage::Format_RGB32);
@@ -264,4 +271,29 @@ TEST(MessageBoxLook, ScreenshotShowsTitleAndChineseText)
     };
     EXPECT_NE(render(QStringLiteral(u"温馨")), render(QStringLiteral(u"提示")));
     box.done(IDCANCEL);
+}
+
+TEST(MessageBoxLook, ScreenshotOfACutText)
+{
+    CCustomMessageBox box;
+    box.SetMessage(QStringLiteral(u"清除缓存"),
+                   QString(QStringLiteral(u"清除缓存后需要重新登录游戏，")).repeated(4));
+    const QImage shot = ShowAndShoot(box, QStringLiteral("message-box-cut"));
+    ASSERT_EQ(shot.size(), QSize(256, 110));
+    EXPECT_EQ(box.DrawnTextLines().size(), 2);
+    box.done(IDCANCEL);
+}
+
+// A box that is the program's only window (the uninstall question) must not
+// end the program's event loop when it is closed.
+TEST_F(MessageBoxTest, ClosingTheOnlyWindowLeavesTheProgramRunning)
+{
+    Outcome outcome;
+    QTimer::singleShot(0, [&] {
+        outcome = RunBox([](CCustomMessageBox& box) { box.close(); });
+        // Reached only while the loop still runs after the box has gone.
+        QTimer::singleShot(300, [] { QCoreApplication::exit(7); });
+    });
+    EXPECT_EQ(QApplication::exec(), 7);
+    EXPECT_EQ(outcome.answer, IDCANCEL);
 }

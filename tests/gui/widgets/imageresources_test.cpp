@@ -2,6 +2,8 @@
 #include "widgets/gdiplusbitmapresource.h"
 #include "widgets/imageresources.h"
 
+#include "screenshot.h"
+
 #include "support/processrunner.h"
 #include "support/temphome.h"
 
@@ -315,8 +317,7 @@ TEST(LookResources, LoginDialogSitsSeamlesslyOnTheSelectionPicture)
     painter.drawImage(panel + QPoint(644, 5), LoadPngImage(320));
     painter.drawImage(panel + QPoint(679, 1), LoadPngImage(323));
     painter.end();
-    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    const QString path = QStringLiteral(SCREENSHOT_DIR "/login-look.png");
+    const QString path = ScreenshotPath(QStringLiteral("login-look.png"));
     ASSERT_TRUE(scene.save(path));
     std::cout << "server selection with the login dialog's frame: " << path.toStdString()
               << std::endl;

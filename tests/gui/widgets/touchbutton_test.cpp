@@ -3,6 +3,7 @@
 #include "widgets/imageresources.h"
 #include "widgets/touchbutton.h"
 
+#include "screenshot.h"
 #include "xdotool.h"
 
 #include "support/processrunner.h"
@@ -113,12 +114,6 @@ int DifferingPixels(const QImage& a, const QImage& b)
         }
     }
     return count;
-}
-
-QString ScreenshotPath(const QString& name)
-{
-    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    return QStringLiteral(SCREENSHOT_DIR "/") + name;
 }
 
 bool ShowAndWait(QWidget& widget, QPoint at)

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+// Where the tests save pictures for a reader: the build tree's screenshots.
+inline QString ScreenshotPath(const QString& name)
+{
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    return QStringLiteral(SCREENSHOT_DIR "/") + name;
+}
