@@ -21,11 +21,11 @@ public:
     QString gameShortcutName() const;      // 102 + suffix
     QString uninstallShortcutName() const; // 109 + suffix
 
-    QString desktopShortcut() const;       // in the desktop folder
-    QString platformMenuFolder() const;    // programs/105
-    QString startMenuFolder() const;       // programs/105/102
-    QString gameShortcut() const;          // in the start-menu folder
-    QString uninstallShortcut() const;     // in the start-menu folder
+    QString desktopShortcut() const;    // in the desktop folder
+    QString platformMenuFolder() const; // programs/105
+    QString startMenuFolder() const;    // programs/105/102
+    QString gameShortcut() const;       // in the start-menu folder
+    QString uninstallShortcut() const;  // in the start-menu folder
 
 private:
     QString m_desktop;

@@ -29,8 +29,8 @@ void MakeFolder(const QString& path)
 
 bool AlreadyUnpacked()
 {
-    const QString marker = ReadSetting(QStringLiteral("Setting"), QStringLiteral("start"),
-                                       QStringLiteral("-1"));
+    const QString marker =
+        ReadSetting(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("-1"));
     return LeadingInteger(marker) == kInstalledMarker;
 }
 
@@ -46,9 +46,8 @@ void ExtractEntries(ArchiveReader* reader, const QString& resFolder)
             continue;
         const ArchiveResult result = ExtractArchiveEntry(reader, index, entry.name);
         if (result != kArchiveOk)
-            qCWarning(lcLogin).noquote()
-                << "default file" << entry.name << "not extracted, result" << Qt::hex << Qt::showbase
-                << result;
+            qCWarning(lcLogin).noquote() << "default file" << entry.name << "not extracted, result"
+                                         << Qt::hex << Qt::showbase << result;
     }
 }
 
@@ -60,8 +59,8 @@ void UnpackDefaults(const QString& resFolder)
     const QByteArray copy = resource.compressionAlgorithm() == QResource::NoCompression
                                 ? QByteArray()
                                 : resource.uncompressedData();
-    const QByteArrayView bytes = copy.isEmpty() ? QByteArrayView(resource.data(), resource.size())
-                                                : QByteArrayView(copy);
+    const QByteArrayView bytes =
+        copy.isEmpty() ? QByteArrayView(resource.data(), resource.size()) : QByteArrayView(copy);
     std::unique_ptr<ArchiveReader> reader = OpenArchive(bytes);
     if (!reader)
         qCWarning(lcLogin) << "the embedded archive cannot be opened";
@@ -129,9 +128,9 @@ void RunFirstRunInstallation()
         qCWarning(lcLogin) << "no application-data folder or own path: nothing installed";
         return;
     }
-    const QString platformFolder = NativePath(appData + u'/' + LoadProductString(ids::PlatformCode));
-    const QString installDir =
-        NativePath(platformFolder + u'/' + LoadProductString(ids::GameCode));
+    const QString platformFolder =
+        NativePath(appData + u'/' + LoadProductString(ids::PlatformCode));
+    const QString installDir = NativePath(platformFolder + u'/' + LoadProductString(ids::GameCode));
     QDir().mkpath(appData); // a fresh profile may not have its data folder yet
     MakeFolder(platformFolder);
     MakeFolder(installDir);

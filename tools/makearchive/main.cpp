@@ -12,10 +12,17 @@ namespace {
 
 QByteArray DefaultSettings()
 {
-    const char* const lines[] = {"[Info]",      "code=",       "pwd=",
-                                 "rem=1",       "[Setting]",   "soundoff=0",
-                                 "autostart=0", "autologin=0", "screenshots=Ctrl+Shift+A",
-                                 "screentoggle=F10", "fullscreen=F11"};
+    const char* const lines[] = {"[Info]",
+                                 "code=",
+                                 "pwd=",
+                                 "rem=1",
+                                 "[Setting]",
+                                 "soundoff=0",
+                                 "autostart=0",
+                                 "autologin=0",
+                                 "screenshots=Ctrl+Shift+A",
+                                 "screentoggle=F10",
+                                 "fullscreen=F11"};
     QByteArray text;
     for (const char* line : lines)
         text.append(line).append("\r\n");
@@ -38,15 +45,18 @@ int main(int argc, char** argv)
     try {
         constexpr quint32 kArchiveAndNotIndexed = 0x2020;
         ZipWriter zip;
-        zip.add({QStringLiteral("systemset.ini"), DefaultSettings(), Local(2013, 11, 27, 9, 52, 6),
-                 kArchiveAndNotIndexed, {}});
+        zip.add({QStringLiteral("systemset.ini"),
+                 DefaultSettings(),
+                 Local(2013, 11, 27, 9, 52, 6),
+                 kArchiveAndNotIndexed,
+                 {}});
         // The NTFS field holds the same moment in UTC, as written at UTC+8.
         const QDateTime iconUtc(QDate(2013, 11, 22), QTime(3, 28, 40), Qt::UTC);
         zip.add({QStringLiteral("uninstall.ico"), MakeUninstallIcon(),
                  Local(2013, 11, 22, 11, 28, 40), kArchiveAndNotIndexed, NtfsTimeField(iconUtc)});
         QFile out(QString::fromLocal8Bit(argv[1]));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            out.write(zip.finish()) < 0 || !out.flush()) {
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(zip.finish()) < 0 ||
+            !out.flush()) {
             std::fprintf(stderr, "cannot write %s\n", argv[1]);
             return 1;
         }

@@ -29,8 +29,8 @@ QImage DrawBin()
     bin.lineTo(4.5, 14.5);
     bin.closeSubpath();
     p.drawPath(bin);
-    p.drawRect(QRectF(2.5, 2.5, 11, 2));       // lid
-    p.drawRect(QRectF(6.5, 1.0, 3, 1.5));      // handle
+    p.drawRect(QRectF(2.5, 2.5, 11, 2));  // lid
+    p.drawRect(QRectF(6.5, 1.0, 3, 1.5)); // handle
     p.setPen(QPen(QColor(0xe5, 0x48, 0x3c), 1.6, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(6.0, 7.5), QPointF(10.0, 11.5));
     p.drawLine(QPointF(10.0, 7.5), QPointF(6.0, 11.5));

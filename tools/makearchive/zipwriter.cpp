@@ -2,7 +2,6 @@
 
 #include "littleendian.h"
 
-
 #include <stdexcept>
 #include <zlib.h>
 
@@ -15,8 +14,8 @@ constexpr quint16 kMethodDeflate = 8;
 QByteArray RawDeflate(const QByteArray& input)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
-                     Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         throw std::runtime_error("deflateInit2 failed");
     QByteArray output(static_cast<qsizetype>(deflateBound(&stream, uLong(input.size()))), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
@@ -119,8 +118,8 @@ QByteArray NtfsTimeField(const QDateTime& moment)
     const quint64 fileTime =
         quint64(moment.toMSecsSinceEpoch()) * 10000 + 11644473600ULL * 10000000ULL;
     QByteArray data;
-    Put32(data, 0);  // reserved
-    Put16(data, 1);  // attribute tag 1: the three times
+    Put32(data, 0); // reserved
+    Put16(data, 1); // attribute tag 1: the three times
     Put16(data, 24);
     Put64(data, fileTime);
     Put64(data, fileTime);

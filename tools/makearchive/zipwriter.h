@@ -14,9 +14,9 @@ public:
     {
         QString name;
         QByteArray content;
-        QDateTime localTime;        // the DOS stamp, as wall-clock time
+        QDateTime localTime; // the DOS stamp, as wall-clock time
         quint32 externalAttributes = 0;
-        QByteArray extraField;      // written to the local and the central header
+        QByteArray extraField; // written to the local and the central header
     };
 
     void add(const Entry& entry);

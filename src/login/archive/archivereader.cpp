@@ -114,8 +114,8 @@ ArchiveResult ArchiveReader::buildRecord(int index, ArchiveEntry& record)
     record = ArchiveEntry{};
     record.index = index;
     record.name = CleanEntryName(QString::fromUtf8(storedName, nameLength));
-    record.attributes = WindowsAttributes(int((info.version >> 8) & 0xFF),
-                                          static_cast<quint32>(info.external_fa));
+    record.attributes =
+        WindowsAttributes(int((info.version >> 8) & 0xFF), static_cast<quint32>(info.external_fa));
     record.accessTime = times.access;
     record.creationTime = times.creation;
     record.modificationTime = times.modification;
@@ -192,7 +192,8 @@ ArchiveResult ArchiveReader::copyEntryData(QSaveFile& file)
         return kArchiveHeaderMismatch;
     m_openIndex = m_currentIndex;
     for (;;) {
-        const int read = unzReadCurrentFile(m_zip.get(), m_buffer.get(), unsigned(kOutputBufferSize));
+        const int read =
+            unzReadCurrentFile(m_zip.get(), m_buffer.get(), unsigned(kOutputBufferSize));
         if (read < 0)
             return kArchiveDataCorrupt;
         if (read == 0)

@@ -91,7 +91,8 @@ void ApplyExtendedTimestamp(QByteArrayView extraField, EntryTimes& times)
                 continue;
             if (at + 4 > dataEnd)
                 break;
-            *targets[bit] = FileTimeFromUnixSeconds(qFromLittleEndian<qint32>(extraField.data() + at));
+            *targets[bit] =
+                FileTimeFromUnixSeconds(qFromLittleEndian<qint32>(extraField.data() + at));
             at += 4;
         }
         return;

@@ -16,7 +16,8 @@ public:
         if (!item.exists())
             return Fail(QStringLiteral("%1 does not exist").arg(path));
         if (!item.moveToTrash())
-            return Fail(QStringLiteral("cannot move %1 to the trash: %2").arg(path, item.errorString()));
+            return Fail(
+                QStringLiteral("cannot move %1 to the trash: %2").arg(path, item.errorString()));
         return Success();
     }
 };

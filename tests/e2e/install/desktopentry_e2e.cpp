@@ -48,13 +48,15 @@ TEST(DesktopEntries, OddProgramPathsStayIntactFromEntryToArgv)
         gio.setEnvironment(env);
         gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), entry});
         ASSERT_TRUE(gio.waitForFinished(30000));
-        EXPECT_EQ(gio.exitCode(), 0) << gio.readAllStandardError().toStdString() << ReadAll(entry).toStdString();
+        EXPECT_EQ(gio.exitCode(), 0)
+            << gio.readAllStandardError().toStdString() << ReadAll(entry).toStdString();
         EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(out); }, 10000));
         EXPECT_EQ(QString::fromUtf8(ReadAll(out)), program + QStringLiteral(" -u"));
         // The title, with the file format's escapes.
         QString escaped = name;
         escaped.replace(u'\\', QStringLiteral("\\\\"));
-        EXPECT_TRUE(ReadAll(entry).contains((QStringLiteral("\nName=") + escaped + u'\n').toUtf8()));
+        EXPECT_TRUE(
+            ReadAll(entry).contains((QStringLiteral("\nName=") + escaped + u'\n').toUtf8()));
     }
 }
 

@@ -20,10 +20,10 @@ const QByteArray kMarker = "start=1001\r\n";
 
 QString EmbeddedIconMd5()
 {
-    const ProcessResult r = RunCommand(
-        QStringLiteral("bash"),
-        {QStringLiteral("-c"), QStringLiteral("unzip -p \"$0\" uninstall.ico | md5sum"),
-         QStringLiteral(LAUNCHER_SOURCE_DIR "/res/zip/269.zip")});
+    const ProcessResult r =
+        RunCommand(QStringLiteral("bash"),
+                   {QStringLiteral("-c"), QStringLiteral("unzip -p \"$0\" uninstall.ico | md5sum"),
+                    QStringLiteral(LAUNCHER_SOURCE_DIR "/res/zip/269.zip")});
     return r.output.section(u' ', 0, 0);
 }
 
@@ -56,7 +56,8 @@ protected:
     QString stamp(const QString& version, const QString& where)
     {
         QDir().mkpath(QFileInfo(where).absolutePath());
-        const ProcessResult r = RunCommand(QStringLiteral(STAMP_VERSION_EXE), {kLauncher, where, version});
+        const ProcessResult r =
+            RunCommand(QStringLiteral(STAMP_VERSION_EXE), {kLauncher, where, version});
         EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
         return where;
     }
@@ -80,12 +81,12 @@ TEST_F(FirstRun, AFreshProfileGetsFoldersDefaultFilesEntriesAndTheExecutable)
     {
         QString path, name, exec, icon;
     } entries[] = {
-        {m_profile.desktopEntry(), QStringLiteral("Tesmora《Quorvel》"), quotedExe + QStringLiteral(" 1"),
-         QStringLiteral("<missing>")},
+        {m_profile.desktopEntry(), QStringLiteral("Tesmora《Quorvel》"),
+         quotedExe + QStringLiteral(" 1"), QStringLiteral("<missing>")},
         {m_profile.gameEntry(), QStringLiteral("Quorvel"), quotedExe + QStringLiteral(" 1"),
          QStringLiteral("<missing>")},
-        {m_profile.uninstallEntry(), QStringLiteral("卸载-Quorvel"), quotedExe + QStringLiteral(" -u"),
-         m_profile.resDir() + QStringLiteral("/uninstall.ico")},
+        {m_profile.uninstallEntry(), QStringLiteral("卸载-Quorvel"),
+         quotedExe + QStringLiteral(" -u"), m_profile.resDir() + QStringLiteral("/uninstall.ico")},
     };
     for (const Expected& e : entries) {
         SCOPED_TRACE(e.path.toStdString());
@@ -99,8 +100,9 @@ TEST_F(FirstRun, AFreshProfileGetsFoldersDefaultFilesEntriesAndTheExecutable)
         EXPECT_EQ(valid.output, QString());
     }
     // The start menu holds exactly the two entries.
-    EXPECT_EQ(QDir(m_profile.startMenuFolder()).entryList(QDir::Files),
-              (QStringList{QStringLiteral("Quorvel.desktop"), QStringLiteral("卸载-Quorvel.desktop")}));
+    EXPECT_EQ(
+        QDir(m_profile.startMenuFolder()).entryList(QDir::Files),
+        (QStringList{QStringLiteral("Quorvel.desktop"), QStringLiteral("卸载-Quorvel.desktop")}));
 }
 
 TEST_F(FirstRun, EntriesStartTheInstalledExecutableWithExactlyTheirArguments)
@@ -144,11 +146,13 @@ TEST_F(FirstRun, ASecondStartExtractsNothingKeepsTheDesktopEntryAndRewritesTheMe
     WriteAll(m_profile.settingsFile(), userSettings);
 
     start();
-    EXPECT_EQ(ReadAll(m_profile.resDir() + QStringLiteral("/uninstall.ico")), QByteArray("changed by hand"));
+    EXPECT_EQ(ReadAll(m_profile.resDir() + QStringLiteral("/uninstall.ico")),
+              QByteArray("changed by hand"));
     EXPECT_EQ(ReadAll(m_profile.settingsFile()), userSettings);
     EXPECT_EQ(ReadAll(m_profile.desktopEntry()), userEntry);
     EXPECT_EQ(ReadAll(m_profile.gameEntry()), gameEntry);
-    EXPECT_EQ(QFileInfo(m_profile.installedExe()).lastModified(), installedAt); // same version: no copy
+    EXPECT_EQ(QFileInfo(m_profile.installedExe()).lastModified(),
+              installedAt); // same version: no copy
 
     // A desktop entry the player deleted comes back.
     ASSERT_TRUE(QFile::remove(m_profile.desktopEntry()));
@@ -188,18 +192,17 @@ TEST_F(FirstRun, TheInstalledExecutableIsReplacedOnlyByANewerVersionNumber)
         const char* installed; // nullptr: none there; "": a file without a version
         bool replaced;
     } cases[] = {
-        {"1.0.0.5", "1.0.0.4", true},
-        {"1.0.0.4", "1.0.0.5", false},
+        {"1.0.0.5", "1.0.0.4", true},   {"1.0.0.4", "1.0.0.5", false},
         {"1.0.1.0", "1.0.0.10", false}, // 1010 against 10010: digits, not fields
-        {"1.0.0.10", "1.0.1.0", true},
-        {"1.0.0.4", nullptr, true},
+        {"1.0.0.10", "1.0.1.0", true},  {"1.0.0.4", nullptr, true},
         {"1.0.0.4", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.running) + " over " + (c.installed ? c.installed : "(none)"));
         LauncherProfile profile;
-        const QString running = stamp(QString::fromLatin1(c.running),
-                                      profile.home() + QStringLiteral("/Downloads/quorvel-launcher"));
+        const QString running =
+            stamp(QString::fromLatin1(c.running),
+                  profile.home() + QStringLiteral("/Downloads/quorvel-launcher"));
         QDir().mkpath(profile.installDir());
         if (c.installed && *c.installed)
             stamp(QString::fromLatin1(c.installed), profile.installedExe());
@@ -227,7 +230,8 @@ TEST_F(FirstRun, EntriesAreMarkedTrustedWhereTheDesktopKeepsThatMark)
                    QStringLiteral("\"$0\"; gio info -a metadata::trusted \"$1\""), kLauncher,
                    m_profile.desktopEntry()});
     ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_TRUE(QString::fromUtf8(process.readAll()).contains(QStringLiteral("metadata::trusted: true")));
+    EXPECT_TRUE(
+        QString::fromUtf8(process.readAll()).contains(QStringLiteral("metadata::trusted: true")));
 }
 
 TEST_F(FirstRun, TheDesktopEntryGoesToTheDesktopFolderTheUserNamed)
@@ -237,6 +241,7 @@ TEST_F(FirstRun, TheDesktopEntryGoesToTheDesktopFolderTheUserNamed)
     WriteAll(m_profile.home() + QStringLiteral("/.config/user-dirs.dirs"),
              "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n");
     start();
-    EXPECT_TRUE(QFileInfo::exists(m_profile.home() + QStringLiteral("/桌面/Tesmora《Quorvel》.desktop")));
+    EXPECT_TRUE(
+        QFileInfo::exists(m_profile.home() + QStringLiteral("/桌面/Tesmora《Quorvel》.desktop")));
     EXPECT_FALSE(QFileInfo::exists(m_profile.desktopEntry()));
 }

@@ -9,9 +9,10 @@
 
 namespace testsupport {
 
-const QByteArray kDefaultSettings = "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\n"
-                                    "autostart=0\r\nautologin=0\r\nscreenshots=Ctrl+Shift+A\r\n"
-                                    "screentoggle=F10\r\nfullscreen=F11\r\n";
+const QByteArray kDefaultSettings =
+    "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\n"
+    "autostart=0\r\nautologin=0\r\nscreenshots=Ctrl+Shift+A\r\n"
+    "screentoggle=F10\r\nfullscreen=F11\r\n";
 
 LauncherProfile::LauncherProfile() : m_home(MakeTemporaryFolder(QStringLiteral("profile"))) {}
 

@@ -29,7 +29,8 @@ protected:
     {
         const ProcessResult installed = m_profile.run(kLauncher);
         ASSERT_TRUE(installed.finished);
-        ASSERT_TRUE(QFileInfo::exists(m_profile.uninstallEntry())) << installed.output.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(m_profile.uninstallEntry()))
+            << installed.output.toStdString();
         m_installedMd5 = Md5SumOf(m_profile.installedExe());
     }
 
@@ -53,9 +54,9 @@ protected:
 
     QStringList everythingTrashed() const
     {
-        QStringList paths{m_profile.desktopEntry(),      m_profile.uninstallEntry(),
-                          m_profile.gameEntry(),         m_profile.resDir(),
-                          m_profile.startMenuFolder(),   m_profile.platformMenuFolder()};
+        QStringList paths{m_profile.desktopEntry(),    m_profile.uninstallEntry(),
+                          m_profile.gameEntry(),       m_profile.resDir(),
+                          m_profile.startMenuFolder(), m_profile.platformMenuFolder()};
         paths.sort();
         return paths;
     }
@@ -97,8 +98,9 @@ TEST_F(Uninstall, ConfirmingThroughTheUninstallEntryRemovesTheInstallation)
     EXPECT_EQ(Md5SumOf(m_profile.uninstallerCopy()), m_installedMd5);
     EXPECT_EQ(m_profile.trashedPaths(), everythingTrashed());
     // The settings went to the trash with the res folder and can be restored.
-    EXPECT_EQ(ReadAll(m_profile.dataDir() + QStringLiteral("/Trash/files/res/systemset.ini")).left(6),
-              QByteArray("[Info]"));
+    EXPECT_EQ(
+        ReadAll(m_profile.dataDir() + QStringLiteral("/Trash/files/res/systemset.ini")).left(6),
+        QByteArray("[Info]"));
 }
 
 TEST_F(Uninstall, CancellingTheQuestionChangesNothing)
@@ -120,7 +122,8 @@ TEST_F(Uninstall, CancellingTheQuestionChangesNothing)
 
 TEST_F(Uninstall, FoldersThatHoldOtherItemsStayAndMissingShortcutsAreSkipped)
 {
-    const QString otherGame = m_profile.platformMenuFolder() + QStringLiteral("/Other/other.desktop");
+    const QString otherGame =
+        m_profile.platformMenuFolder() + QStringLiteral("/Other/other.desktop");
     QDir().mkpath(QFileInfo(otherGame).absolutePath());
     WriteAll(otherGame, "[Desktop Entry]\n");
     ASSERT_TRUE(QFile::remove(m_profile.desktopEntry())); // deleted by hand before
@@ -143,12 +146,14 @@ TEST_F(Uninstall, APathOutsideTheInstallFolderRemovesNothing)
     WriteAll(documents, "the player's file");
     const auto before = m_profile.snapshot();
     for (const QString& path : QStringList{documents, QString(), QStringLiteral("quorvel-launcher"),
-                                m_profile.installDir(), m_profile.resDir() + QStringLiteral("/systemset.ini")}) {
+                                           m_profile.installDir(),
+                                           m_profile.resDir() + QStringLiteral("/systemset.ini")}) {
         SCOPED_TRACE(path.toStdString());
         const ProcessResult cleanup = m_profile.run(kLauncher, QStringLiteral("-u ") + path);
         ASSERT_TRUE(cleanup.finished);
         EXPECT_EQ(cleanup.exitCode, 1);
-        EXPECT_TRUE(cleanup.output.contains(QStringLiteral("uninstall refused"))) << cleanup.output.toStdString();
+        EXPECT_TRUE(cleanup.output.contains(QStringLiteral("uninstall refused")))
+            << cleanup.output.toStdString();
     }
     EXPECT_EQ(m_profile.snapshot(), before);
     EXPECT_EQ(m_profile.trashedPaths(), QStringList());

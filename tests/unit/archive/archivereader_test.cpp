@@ -66,9 +66,10 @@ protected:
 TEST_F(ArchiveReaderTest, ExtractsStoredAndDeflatedEntriesOfAPythonArchiveIntoNewFolders)
 {
     const QString big = QString(40000, u'x') + QStringLiteral("end"); // several output buffers
-    auto reader = open(MakeWithPython({Entry(QStringLiteral("a.txt"), QStringLiteral("alpha"), "stored"),
-                                       Entry(QStringLiteral("sub/dir/file.txt"), big),
-                                       Entry(QStringLiteral("名字.txt"), QStringLiteral("名"))}));
+    auto reader =
+        open(MakeWithPython({Entry(QStringLiteral("a.txt"), QStringLiteral("alpha"), "stored"),
+                             Entry(QStringLiteral("sub/dir/file.txt"), big),
+                             Entry(QStringLiteral("名字.txt"), QStringLiteral("名"))}));
     ASSERT_TRUE(reader);
     ArchiveEntry count;
     ASSERT_EQ(GetArchiveEntry(reader.get(), -1, count), kArchiveOk);
@@ -81,15 +82,16 @@ TEST_F(ArchiveReaderTest, ExtractsStoredAndDeflatedEntriesOfAPythonArchiveIntoNe
     EXPECT_EQ(ReadFile(m_base + QStringLiteral("/a.txt")), QByteArray("alpha"));
     EXPECT_EQ(ReadFile(m_base + QStringLiteral("/sub/dir/file.txt")), big.toUtf8());
     EXPECT_EQ(ReadFile(m_base + QStringLiteral("/名字.txt")), QStringLiteral("名").toUtf8());
-    EXPECT_EQ(FilesUnder(m_sandbox), (QStringList{QStringLiteral("res/a.txt"),
-                                                  QStringLiteral("res/sub/dir/file.txt"),
-                                                  QStringLiteral("res/名字.txt")}));
+    EXPECT_EQ(FilesUnder(m_sandbox),
+              (QStringList{QStringLiteral("res/a.txt"), QStringLiteral("res/sub/dir/file.txt"),
+                           QStringLiteral("res/名字.txt")}));
     CloseArchive(std::move(reader));
 }
 
 TEST_F(ArchiveReaderTest, RecordsCarryCleanedNamesSizesAttributesAndTimes)
 {
-    QJsonObject readOnly = Entry(QStringLiteral("C:\\dir\\ro.txt"), QStringLiteral("12345"), "stored");
+    QJsonObject readOnly =
+        Entry(QStringLiteral("C:\\dir\\ro.txt"), QStringLiteral("12345"), "stored");
     readOnly[QStringLiteral("external_attr")] = 0x21;
     readOnly[QStringLiteral("date_time")] = QJsonArray{2013, 11, 22, 11, 28, 40};
     auto reader = open(MakeWithPython({readOnly}));
@@ -98,11 +100,13 @@ TEST_F(ArchiveReaderTest, RecordsCarryCleanedNamesSizesAttributesAndTimes)
     ASSERT_EQ(GetArchiveEntry(reader.get(), 0, entry), kArchiveOk);
     const qint64 stamp = FileTimeFromUnixSeconds(
         QDateTime(QDate(2013, 11, 22), QTime(11, 28, 40), Qt::LocalTime).toSecsSinceEpoch());
-    EXPECT_EQ(entry, (ArchiveEntry{0, QStringLiteral("dir\\ro.txt"), 0x21, stamp, stamp, stamp, 5, 5}));
+    EXPECT_EQ(entry,
+              (ArchiveEntry{0, QStringLiteral("dir\\ro.txt"), 0x21, stamp, stamp, stamp, 5, 5}));
 
     ASSERT_EQ(ExtractArchiveEntry(reader.get(), 0, entry.name), kArchiveOk);
     const QFileInfo written(m_base + QStringLiteral("/dir/ro.txt"));
-    EXPECT_EQ(written.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
+    EXPECT_EQ(written.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+              0);
     EXPECT_EQ(written.lastModified().toUTC(), DateTimeFromFileTime(stamp));
     EXPECT_EQ(written.lastRead().toUTC(), DateTimeFromFileTime(stamp));
 }
@@ -164,10 +168,11 @@ TEST_F(ArchiveReaderTest, BlocksThatAreNoArchiveGiveNoReader)
 
 TEST_F(ArchiveReaderTest, NamesThatClimbOutOfTheBaseAreRefusedAndNothingLandsOutside)
 {
-    auto reader = open(MakeWithPython({Entry(QStringLiteral("../escape.txt"), QStringLiteral("e1")),
-                                       Entry(QStringLiteral("x\\..\\..\\up.txt"), QStringLiteral("e2")),
-                                       Entry(QStringLiteral("/abs/in.txt"), QStringLiteral("ok1")),
-                                       Entry(QStringLiteral("D:\\drive.txt"), QStringLiteral("ok2"))}));
+    auto reader =
+        open(MakeWithPython({Entry(QStringLiteral("../escape.txt"), QStringLiteral("e1")),
+                             Entry(QStringLiteral("x\\..\\..\\up.txt"), QStringLiteral("e2")),
+                             Entry(QStringLiteral("/abs/in.txt"), QStringLiteral("ok1")),
+                             Entry(QStringLiteral("D:\\drive.txt"), QStringLiteral("ok2"))}));
     ASSERT_TRUE(reader);
     QStringList names;
     QList<ArchiveResult> results;
@@ -233,8 +238,8 @@ class DamagedArchive : public ArchiveReaderTest, public ::testing::WithParamInte
 // A good file stays as it was and no temporary file is left behind.
 TEST_P(DamagedArchive, GivesItsResultAndLeavesTheExistingFileAlone)
 {
-    const QString content = QStringLiteral("entry content that is long enough to deflate well, ") +
-                            QString(200, u'z');
+    const QString content =
+        QStringLiteral("entry content that is long enough to deflate well, ") + QString(200, u'z');
     QByteArray zip = MakeWithPython({Entry(QStringLiteral("good.txt"), content, "deflated"),
                                      Entry(QStringLiteral("stored.txt"), content, "stored")});
     GetParam().damage(zip);
@@ -246,8 +251,8 @@ TEST_P(DamagedArchive, GivesItsResultAndLeavesTheExistingFileAlone)
     for (int i = 0; i < 2; ++i) {
         ArchiveEntry entry;
         const ArchiveResult record = GetArchiveEntry(reader.get(), i, entry);
-        const ArchiveResult extracted =
-            ExtractArchiveEntry(reader.get(), i, i ? QStringLiteral("stored.txt") : QStringLiteral("good.txt"));
+        const ArchiveResult extracted = ExtractArchiveEntry(
+            reader.get(), i, i ? QStringLiteral("stored.txt") : QStringLiteral("good.txt"));
         if (i == 1) {
             EXPECT_EQ(record, GetParam().recordResult);
             EXPECT_EQ(extracted, GetParam().extractResult);
@@ -255,40 +260,45 @@ TEST_P(DamagedArchive, GivesItsResultAndLeavesTheExistingFileAlone)
             EXPECT_EQ(extracted, kArchiveOk); // the undamaged neighbour still works
         }
     }
-    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/stored.txt")), QByteArray("the player's good file"));
+    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/stored.txt")),
+              QByteArray("the player's good file"));
     EXPECT_EQ(FilesUnder(m_sandbox),
               (QStringList{QStringLiteral("res/good.txt"), QStringLiteral("res/stored.txt")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, DamagedArchive, ::testing::Values(
-    DamageCase{"local method differs",
-               [](QByteArray& z) { Write16(z, LocalHeaderOffset(z, 1) + local::Method, 8); },
-               kArchiveHeaderMismatch, kArchiveHeaderMismatch},
-    DamageCase{"local name length differs",
-               [](QByteArray& z) { Write16(z, LocalHeaderOffset(z, 1) + local::NameLength, 9); },
-               kArchiveHeaderMismatch, kArchiveHeaderMismatch},
-    DamageCase{"local signature broken",
-               [](QByteArray& z) { z[LocalHeaderOffset(z, 1)] = 'X'; },
-               kArchiveHeaderMismatch, kArchiveHeaderMismatch},
-    DamageCase{"data changed, CRC-32 no longer matches",
-               [](QByteArray& z) { z[DataOffset(z, 1) + 3] = '#'; },
-               kArchiveOk, kArchiveDataCorrupt},
-    DamageCase{"entry longer than its data",
-               [](QByteArray& z) {
-                   const quint32 size = Read32(z, CentralHeaderOffset(z, 1) + central::UncompressedSize) + 100;
-                   for (qsizetype at : {LocalHeaderOffset(z, 1) + local::CompressedSize,
-                                        LocalHeaderOffset(z, 1) + local::UncompressedSize,
-                                        CentralHeaderOffset(z, 1) + central::CompressedSize,
-                                        CentralHeaderOffset(z, 1) + central::UncompressedSize})
-                       Write32(z, at, size);
-               },
-               kArchiveOk, kArchiveDataCorrupt},
-    DamageCase{"encrypted",
-               [](QByteArray& z) {
-                   z[LocalHeaderOffset(z, 1) + local::Flags] |= 1;
-                   z[CentralHeaderOffset(z, 1) + central::Flags] |= 1;
-               },
-               kArchiveOk, kArchiveEncrypted}),
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedArchive,
+    ::testing::Values(
+        DamageCase{"local method differs",
+                   [](QByteArray& z) { Write16(z, LocalHeaderOffset(z, 1) + local::Method, 8); },
+                   kArchiveHeaderMismatch, kArchiveHeaderMismatch},
+        DamageCase{
+            "local name length differs",
+            [](QByteArray& z) { Write16(z, LocalHeaderOffset(z, 1) + local::NameLength, 9); },
+            kArchiveHeaderMismatch, kArchiveHeaderMismatch},
+        DamageCase{"local signature broken",
+                   [](QByteArray& z) { z[LocalHeaderOffset(z, 1)] = 'X'; }, kArchiveHeaderMismatch,
+                   kArchiveHeaderMismatch},
+        DamageCase{"data changed, CRC-32 no longer matches",
+                   [](QByteArray& z) { z[DataOffset(z, 1) + 3] = '#'; }, kArchiveOk,
+                   kArchiveDataCorrupt},
+        DamageCase{"entry longer than its data",
+                   [](QByteArray& z) {
+                       const quint32 size =
+                           Read32(z, CentralHeaderOffset(z, 1) + central::UncompressedSize) + 100;
+                       for (qsizetype at : {LocalHeaderOffset(z, 1) + local::CompressedSize,
+                                            LocalHeaderOffset(z, 1) + local::UncompressedSize,
+                                            CentralHeaderOffset(z, 1) + central::CompressedSize,
+                                            CentralHeaderOffset(z, 1) + central::UncompressedSize})
+                           Write32(z, at, size);
+                   },
+                   kArchiveOk, kArchiveDataCorrupt},
+        DamageCase{"encrypted",
+                   [](QByteArray& z) {
+                       z[LocalHeaderOffset(z, 1) + local::Flags] |= 1;
+                       z[CentralHeaderOffset(z, 1) + central::Flags] |= 1;
+                   },
+                   kArchiveOk, kArchiveEncrypted}),
     [](const auto& testInfo) {
         QString name = QString::fromLatin1(testInfo.param.what);
         name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
@@ -297,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedArchive, ::testing::Values(
 
 TEST_F(ArchiveReaderTest, ATruncatedDeflateStreamFailsWithoutAFile)
 {
-    QByteArray zip = MakeWithPython({Entry(QStringLiteral("cut.txt"), QString(5000, u'q') + QStringLiteral("tail"))});
+    QByteArray zip = MakeWithPython(
+        {Entry(QStringLiteral("cut.txt"), QString(5000, u'q') + QStringLiteral("tail"))});
     const quint32 compressed = Read32(zip, CentralHeaderOffset(zip, 0) + central::CompressedSize);
     Write32(zip, LocalHeaderOffset(zip, 0) + local::CompressedSize, compressed / 2);
     Write32(zip, CentralHeaderOffset(zip, 0) + central::CompressedSize, compressed / 2);
@@ -312,11 +323,13 @@ TEST_F(ArchiveReaderTest, ZipCommandArchivesKeepUnixReadOnlyAndDirectoryBits)
     const QString source = testsupport::MakeTemporaryFolder(QStringLiteral("zipsrc"));
     QDir(source).mkpath(QStringLiteral("d"));
     WriteFile(source + QStringLiteral("/d/ro.txt"), "read only");
-    QFile::setPermissions(source + QStringLiteral("/d/ro.txt"), QFile::ReadOwner | QFile::ReadGroup);
+    QFile::setPermissions(source + QStringLiteral("/d/ro.txt"),
+                          QFile::ReadOwner | QFile::ReadGroup);
     const QString zipPath = source + QStringLiteral("/out.zip");
     QProcess zip;
     zip.setWorkingDirectory(source);
-    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-r"), zipPath, QStringLiteral("d")});
+    zip.start(QStringLiteral("zip"),
+              {QStringLiteral("-q"), QStringLiteral("-r"), zipPath, QStringLiteral("d")});
     ASSERT_TRUE(zip.waitForFinished(30000));
     ASSERT_EQ(zip.exitCode(), 0);
     auto reader = open(ReadFile(zipPath));

@@ -22,9 +22,10 @@ namespace {
 const QString kResource = QStringLiteral(":/zip/269.zip");
 const QString kCommitted = QStringLiteral(LAUNCHER_SOURCE_DIR "/res/zip/269.zip");
 
-const QByteArray kDefaultSettings = "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\n"
-                                    "autostart=0\r\nautologin=0\r\nscreenshots=Ctrl+Shift+A\r\n"
-                                    "screentoggle=F10\r\nfullscreen=F11\r\n";
+const QByteArray kDefaultSettings =
+    "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\n"
+    "autostart=0\r\nautologin=0\r\nscreenshots=Ctrl+Shift+A\r\n"
+    "screentoggle=F10\r\nfullscreen=F11\r\n";
 
 // Python's zipfile describes every entry.
 QJsonArray DescribeWithPython(const QString& zipPath)
@@ -36,8 +37,8 @@ QJsonArray DescribeWithPython(const QString& zipPath)
         "print(json.dumps([dict(name=i.filename,system=i.create_system,attr=i.external_attr,"
         "time=list(i.date_time),size=i.file_size,method=i.compress_type,extra=i.extra.hex(),"
         "flags=i.flag_bits) for i in z.infolist()]))\n");
-    const testsupport::ProcessResult result = testsupport::RunCommand(
-        QStringLiteral("python3"), {QStringLiteral("-c"), script, zipPath});
+    const testsupport::ProcessResult result =
+        testsupport::RunCommand(QStringLiteral("python3"), {QStringLiteral("-c"), script, zipPath});
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
     return QJsonDocument::fromJson(result.output.toUtf8()).array();
 }
@@ -57,12 +58,13 @@ TEST(EmbeddedArchive, IsTheCommittedFileAndTheToolMakesItAgainByteForByte)
     EXPECT_EQ(resource.compressionAlgorithm(), QResource::NoCompression); // read in place
     EXPECT_EQ(resource.uncompressedData(), ReadFile(kCommitted));
 
-    const QString fresh = testsupport::MakeTemporaryFolder(QStringLiteral("regen")) +
-                          QStringLiteral("/269.zip");
+    const QString fresh =
+        testsupport::MakeTemporaryFolder(QStringLiteral("regen")) + QStringLiteral("/269.zip");
     const testsupport::ProcessResult made =
         testsupport::RunCommand(QStringLiteral(MAKE_ARCHIVE_EXE), {fresh});
     ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
-    EXPECT_EQ(ReadFile(fresh), ReadFile(kCommitted)) << "res/zip/269.zip is stale: run make-archive";
+    EXPECT_EQ(ReadFile(fresh), ReadFile(kCommitted))
+        << "res/zip/269.zip is stale: run make-archive";
 }
 
 TEST(EmbeddedArchive, OutsideReadersSeeTwoDeflatedDosEntriesWithTheirStamps)
@@ -92,8 +94,9 @@ TEST(EmbeddedArchive, OutsideReadersSeeTwoDeflatedDosEntriesWithTheirStamps)
     EXPECT_EQ(iconExtra.size(), 36 * 2);
     EXPECT_TRUE(iconExtra.startsWith(ntfsHeader)) << iconExtra.toStdString();
 
-    const testsupport::ProcessResult unzip = testsupport::RunCommand(
-        QStringLiteral("unzip"), {QStringLiteral("-p"), kCommitted, QStringLiteral("systemset.ini")});
+    const testsupport::ProcessResult unzip =
+        testsupport::RunCommand(QStringLiteral("unzip"), {QStringLiteral("-p"), kCommitted,
+                                                          QStringLiteral("systemset.ini")});
     EXPECT_EQ(unzip.output.toUtf8(), kDefaultSettings);
 }
 

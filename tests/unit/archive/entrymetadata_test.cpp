@@ -38,8 +38,8 @@ EntryTimes Old()
 TEST(ExtendedTimestamp, ThirteenDataBytesWithAllFlagsSetAllThreeTimes)
 {
     EntryTimes times = Old();
-    const QByteArray ut = Field(0x5455, QByteArray(1, '\x07') + Seconds(1000) + Seconds(2000) +
-                                            Seconds(-3000));
+    const QByteArray ut =
+        Field(0x5455, QByteArray(1, '\x07') + Seconds(1000) + Seconds(2000) + Seconds(-3000));
     ApplyExtendedTimestamp(ut, times);
     EXPECT_EQ(times.modification, FileTimeFromUnixSeconds(1000));
     EXPECT_EQ(times.access, FileTimeFromUnixSeconds(2000));
@@ -110,15 +110,14 @@ TEST_P(AttributeMapping, FollowsTheRulesOfTheHost)
     EXPECT_EQ(WindowsAttributes(GetParam().host, GetParam().external), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, AttributeMapping, ::testing::Values(
-    AttributeCase{0, 0x2020, 0x20},
-    AttributeCase{11, 0x37 | 0x80, 0x37},
-    AttributeCase{7, 0x10, 0x10},
-    AttributeCase{14, 0x03, 0x03},
-    AttributeCase{3, 0x81A40000, 0x20},           // -rw-r--r--
-    AttributeCase{3, 0x81240000, 0x21},           // -r--r--r--
-    AttributeCase{3, 0x41ED0010, 0x30},           // drwxr-xr-x
-    AttributeCase{19, 0x02, 0x21}));              // low bits mean nothing here
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, AttributeMapping,
+    ::testing::Values(AttributeCase{0, 0x2020, 0x20}, AttributeCase{11, 0x37 | 0x80, 0x37},
+                      AttributeCase{7, 0x10, 0x10}, AttributeCase{14, 0x03, 0x03},
+                      AttributeCase{3, 0x81A40000, 0x20}, // -rw-r--r--
+                      AttributeCase{3, 0x81240000, 0x21}, // -r--r--r--
+                      AttributeCase{3, 0x41ED0010, 0x30}, // drwxr-xr-x
+                      AttributeCase{19, 0x02, 0x21}));    // low bits mean nothing here
 
 TEST(AttributeMapping, ReadOnlyClearsTheWriteBits)
 {

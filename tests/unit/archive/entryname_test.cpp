@@ -22,18 +22,18 @@ TEST_P(CleanEntryNameTest, StripsDrivesLeadingSeparatorsAndClimbs)
               QString::fromUtf16(GetParam().cleaned));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, CleanEntryNameTest, ::testing::Values(
-    CleanCase{u"C:\\dir\\a.txt", u"dir\\a.txt"},
-    CleanCase{u"/x/y.txt", u"x/y.txt"},
-    CleanCase{u"a/../b.txt", u"b.txt"},
-    CleanCase{u"x\\..\\..\\y", u"..\\y"},           // a ".." without a separator before it stays
-    CleanCase{u"\\\\server\\share\\f", u"server\\share\\f"},
-    CleanCase{u"C:/../../etc/passwd", u"etc/passwd"},
-    CleanCase{u"a\\../b/..\\c", u"c"},             // "\../" first, then "/..\"
-    CleanCase{u"d:e:f.txt", u"f.txt"},             // drive letters one after another
-    CleanCase{u"../up.txt", u"../up.txt"},
-    CleanCase{u"plain.txt", u"plain.txt"},
-    CleanCase{u"", u""}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, CleanEntryNameTest,
+    ::testing::Values(CleanCase{u"C:\\dir\\a.txt", u"dir\\a.txt"},
+                      CleanCase{u"/x/y.txt", u"x/y.txt"}, CleanCase{u"a/../b.txt", u"b.txt"},
+                      CleanCase{u"x\\..\\..\\y",
+                                u"..\\y"}, // a ".." without a separator before it stays
+                      CleanCase{u"\\\\server\\share\\f", u"server\\share\\f"},
+                      CleanCase{u"C:/../../etc/passwd", u"etc/passwd"},
+                      CleanCase{u"a\\../b/..\\c", u"c"}, // "\../" first, then "/..\"
+                      CleanCase{u"d:e:f.txt", u"f.txt"}, // drive letters one after another
+                      CleanCase{u"../up.txt", u"../up.txt"}, CleanCase{u"plain.txt", u"plain.txt"},
+                      CleanCase{u"", u""}));
 
 TEST(DestinationNames, AbsoluteFormsAndEscapesAreRecognised)
 {
