@@ -47,9 +47,11 @@ Status StartUninstallCleanup(const QString& selfPath, ProcessStarter& starter)
     if (!QFileInfo::exists(cache))
         QDir().mkpath(cache);
     const QString copy = UninstallerCopyPath();
+    // Without a fresh copy nothing starts: an older copy left in the cache
+    // is not ours to run.
     const Status copied = AtomicCopyFile(selfPath, copy, true);
     if (!copied)
-        qCWarning(lcApp) << "uninstaller copy failed:" << copied.errorText();
+        return Fail(QStringLiteral("uninstaller copy failed: ") + copied.errorText());
     return starter.startDetached(copy, QStringLiteral("-u ") + selfPath);
 }
 
@@ -58,10 +60,11 @@ int UninstallCleanupMode(const QString& commandLine)
     const QString exe = NativePath(commandLine.mid(3));
     // The path comes from a command line anyone can write: only our own
     // installation may be removed.
-    if (!LiesDirectlyIn(exe, GetInstallDir())) {
-        qCWarning(lcApp).noquote() << QStringLiteral("uninstall refused: %1 is not directly in "
-                                                     "the install folder %2; nothing removed")
-                                          .arg(commandLine.mid(3), GetInstallDir());
+    if (!LiesDirectlyIn(exe, GetInstallDir()) || QFileInfo(exe).isDir()) {
+        qCWarning(lcApp).noquote()
+            << QStringLiteral("uninstall refused: %1 is not a file directly in "
+                              "the install folder %2; nothing removed")
+                   .arg(commandLine.mid(3), GetInstallDir());
         return 1;
     }
     const ShortcutLayout layout = ShortcutLayout::forSystem();

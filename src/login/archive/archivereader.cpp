@@ -174,13 +174,13 @@ ArchiveResult ArchiveReader::extract(int index, const QString& destination)
         MakeDirectories(base, destination);
         return QFileInfo(*target).isDir() ? kArchiveOk : kArchiveCannotOpen;
     }
+    if (m_currentEncrypted) // never tried: there is no password to give
+        return kArchiveEncrypted;
     const qsizetype split = std::max(destination.lastIndexOf(u'/'), destination.lastIndexOf(u'\\'));
     if (split >= 0)
         MakeDirectories(base, destination.left(split + 1));
     else if (!absolute)
         MakeDirectories(base, QString());
-    if (m_currentEncrypted)
-        return kArchiveEncrypted;
     return extractFile(record, *target);
 }
 

@@ -146,7 +146,7 @@ TEST_F(Uninstall, APathOutsideTheInstallFolderRemovesNothing)
     WriteAll(documents, "the player's file");
     const auto before = m_profile.snapshot();
     for (const QString& path : QStringList{documents, QString(), QStringLiteral("quorvel-launcher"),
-                                           m_profile.installDir(),
+                                           m_profile.installDir(), m_profile.resDir(),
                                            m_profile.resDir() + QStringLiteral("/systemset.ini")}) {
         SCOPED_TRACE(path.toStdString());
         const ProcessResult cleanup = m_profile.run(kLauncher, QStringLiteral("-u ") + path);
