@@ -70,22 +70,27 @@ void HttpTransfer::cancel()
     if (!m_reply)
         return;
     m_reply->disconnect(this);
-    m_reply->abort();
+    // A reply that already failed stops when it is deleted.
+    if (m_reply->error() == QNetworkReply::NoError && !m_reply->isFinished())
+        m_reply->abort();
     m_reply->deleteLater();
     m_reply = nullptr;
 }
 
 void HttpTransfer::onRedirected(const QUrl& to)
 {
-    if (IsHttpAddress(to)) {
-        qCInfo(lcUpdate) << "following redirect to" << to;
-        emit m_reply->redirectAllowed();
-        return;
-    }
+    if (!IsHttpAddress(to))
+        return refuseRedirect(to);
+    qCInfo(lcUpdate) << "following redirect to" << to;
+    emit m_reply->redirectAllowed();
+}
+
+void HttpTransfer::refuseRedirect(const QUrl& to)
+{
     AppendUpdateLog(QStringLiteral("Update refused.Redirect is not http or https:") +
                     to.toString());
-    m_refused = true;
-    m_reply->abort();
+    cancel();
+    emit ended(End::Refused, QString());
 }
 
 bool HttpTransfer::announceHeaders()
@@ -95,6 +100,14 @@ bool HttpTransfer::announceHeaders()
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         return false;
+    // Redirects to other schemes are not followed but end as a plain 3xx
+    // reply; refuse them here as well.
+    const QByteArray location = m_reply->rawHeader("Location");
+    const QUrl target = m_reply->url().resolved(QUrl::fromEncoded(location));
+    if (status.toInt() / 100 == 3 && !location.isEmpty() && !IsHttpAddress(target)) {
+        refuseRedirect(target);
+        return false;
+    }
     m_headersSeen = true;
     emit headersArrived(status.toInt());
     return m_reply != nullptr; // the receiver may have cancelled
@@ -102,7 +115,7 @@ bool HttpTransfer::announceHeaders()
 
 void HttpTransfer::onReadyRead()
 {
-    if (m_failure.isEmpty() && !m_refused && announceHeaders())
+    if (m_failure.isEmpty() && announceHeaders())
         emit dataArrived();
 }
 
@@ -110,11 +123,6 @@ void HttpTransfer::onFinished()
 {
     m_connectTimer.stop();
     m_stallTimer.stop();
-    if (m_refused) {
-        cancel();
-        emit ended(End::Refused, QString());
-        return;
-    }
     if (m_failure.isEmpty())
         announceHeaders();
     if (!m_reply)

@@ -51,13 +51,13 @@ private:
     void onReadyRead();
     void onFinished();
     void giveUp(const QString& reason);
+    void refuseRedirect(const QUrl& to);
     bool announceHeaders();
 
     QPointer<QNetworkReply> m_reply;
     QTimer m_connectTimer;
     QTimer m_stallTimer;
     QString m_failure;
-    bool m_refused = false;
     bool m_headersSeen = false;
 };
 

@@ -9,7 +9,7 @@
 namespace launcher {
 namespace {
 
-constexpr qint64 kReadBufferSize = 1 << 20;
+constexpr qint64 kReadBufferSize = 0; // unbounded: we drain it on every readyRead
 
 } // namespace
 
