@@ -45,11 +45,16 @@ void UpdateCheck::finish()
     emit finished();
 }
 
-UpdateCheck* RunUpdateCheck(QObject* parent)
+UpdateCheck* RunUpdateCheck(UpdateSettings settings, QObject* parent)
 {
-    auto* check = new UpdateCheck(UpdateSettings::FromProduct(), parent);
+    auto* check = new UpdateCheck(std::move(settings), parent);
     QTimer::singleShot(0, check, &UpdateCheck::start);
     return check;
+}
+
+UpdateCheck* RunUpdateCheck(QObject* parent)
+{
+    return RunUpdateCheck(UpdateSettings::FromProduct(), parent);
 }
 
 } // namespace launcher

@@ -32,8 +32,9 @@ private:
     bool m_finished = false;
 };
 
-// Starts the check with the product's settings from the event loop, so the
-// caller connects to finished() first.
+// Starts the check from the event loop, so the caller connects to
+// finished() first. The product passes UpdateSettings::FromProduct().
+UpdateCheck* RunUpdateCheck(UpdateSettings settings, QObject* parent = nullptr);
 UpdateCheck* RunUpdateCheck(QObject* parent = nullptr);
 
 } // namespace launcher
