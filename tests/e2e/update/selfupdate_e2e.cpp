@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -26,17 +25,6 @@ QByteArray ReadBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QStringList Messages(const QString& logPath)
-{
-    static const QRegularExpression prefix(QStringLiteral(
-        "^\\d{4}-[ \\d]\\d-[ \\d]\\d [ \\d]\\d:[ \\d]\\d:[ \\d]\\d : \tUpdateModule\t"));
-    QStringList messages;
-    for (const QString& line : ReadUtf16Lines(logPath)) {
-        const QRegularExpressionMatch match = prefix.match(line);
-        messages << (match.hasMatch() ? line.mid(match.capturedLength()) : QStringLiteral("<bad>") + line);
-    }
-    return messages;
-}
 
 void RunTool(const QString& program, const QStringList& arguments)
 {
@@ -89,10 +77,10 @@ protected:
                                                     m_installed + QStringLiteral(" 1"), m_installed});
         ASSERT_TRUE(process.waitForStarted());
         const bool ended = WaitFor([&] {
-            const QStringList all = Messages(m_log);
+            const QStringList all = UpdateLogMessages(m_log);
             return all.mid(qMax<qsizetype>(0, all.size() - lines.size())) == lines;
         }, 120000);
-        EXPECT_TRUE(ended) << Messages(m_log).join(u'\n').toStdString() << "\n"
+        EXPECT_TRUE(ended) << UpdateLogMessages(m_log).join(u'\n').toStdString() << "\n"
                            << ReadBytes(m_output).toStdString();
         EXPECT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -119,7 +107,7 @@ TEST_F(SelfUpdateE2e, AnOldInstalledLauncherUpdatesItselfAcrossThreeProcesses)
     EXPECT_EQ(ReadBytes(m_installed), update);
     EXPECT_TRUE(QFileInfo(m_installed).isExecutable());
     const QString digest = Md5SumOf(m_installed);
-    EXPECT_EQ(Messages(m_log), (QStringList{
+    EXPECT_EQ(UpdateLogMessages(m_log), (QStringList{
         m_server.baseUrl() + kPage + QStringLiteral("1.0.0.3"),
         QStringLiteral("Http QueryInfoStatusCode:200"),
         QStringLiteral("Server response check version msg:") + fileUrl(),

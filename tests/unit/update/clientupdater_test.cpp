@@ -13,7 +13,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -38,17 +37,6 @@ public:
     QList<QPair<QString, QString>> calls;
 };
 
-QStringList LogMessages()
-{
-    static const QRegularExpression prefix(QStringLiteral(
-        "^\\d{4}-[ \\d]\\d-[ \\d]\\d [ \\d]\\d:[ \\d]\\d:[ \\d]\\d : \tUpdateModule\t"));
-    QStringList messages;
-    for (const QString& line : ReadUtf16Lines(UpdateLogPath())) {
-        const QRegularExpressionMatch match = prefix.match(line);
-        messages << (match.hasMatch() ? line.mid(match.capturedLength()) : QStringLiteral("<bad>") + line);
-    }
-    return messages;
-}
 
 // An installed launcher at 1.0.0.5 in the temporary HOME, and a server.
 class SelfUpdateTest : public ::testing::Test
@@ -94,7 +82,7 @@ protected:
         });
         check.start();
         EXPECT_TRUE(WaitFor([&] { return check.isFinished(); }, 60000));
-        QStringList lines = LogMessages();
+        QStringList lines = UpdateLogMessages(UpdateLogPath());
         EXPECT_FALSE(lines.isEmpty());
         if (!lines.isEmpty()) {
             EXPECT_EQ(lines.takeFirst(), checkAddress(m_settings.baseUrl));
@@ -357,7 +345,7 @@ TEST_F(SelfUpdateTest, AFileAlreadyPresentCountsTowardsTheAnnouncedLength)
         QObject::connect(&updater, &CClientUpdater::downloadEnded, [&] { ended = true; });
         updater.DownloadUpdate(url);
         EXPECT_TRUE(WaitFor([&] { return ended; }, 60000));
-        return LogMessages();
+        return UpdateLogMessages(UpdateLogPath());
     };
     // Already the announced size: nothing is fetched.
     EXPECT_EQ(download(fileUrl(QStringLiteral("same")), QByteArray(update.size(), 'x')),
