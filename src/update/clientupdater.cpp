@@ -7,7 +7,9 @@
 #include "update/handover.h"
 #include "update/replytextfetch.h"
 #include "update/updatedownload.h"
+#include "update/streamdigests.h"
 #include "update/updatelogging.h"
+#include "update/updatetrailer.h"
 #include "update/updateverifier.h"
 
 #include <QDir>
@@ -109,18 +111,30 @@ void CClientUpdater::DownloadUpdate(const QString& address)
     });
     connect(download, &UpdateDownload::complete, this, [this, download](qint64 total) {
         download->deleteLater();
-        onDownloadComplete(total);
+        onDownloadComplete(total, download->digests());
     });
 }
 
-void CClientUpdater::onDownloadComplete(qint64 total)
+void CClientUpdater::onDownloadComplete(qint64 total, const StreamDigests* digests)
 {
     AppendUpdateLog(QStringLiteral("Finish download,file size=%1").arg(total));
     QString digest;
-    ComputeFileMd5(m_tempExePath, digest);
+    if (digests)
+        digest = QString::fromLatin1(digests->md5().toHex());
+    else
+        ComputeFileMd5(m_tempExePath, digest);
     AppendUpdateLog(QStringLiteral("Finish download,file md5=") + digest);
-    const Status verified = VerifyUpdateFile(
-        m_tempExePath, {m_settings.publicKey, m_settings.productCode, m_clientVersion});
+    PayloadDigest payloadDigest;
+    if (digests) {
+        payloadDigest = [digests](QFile& file, qint64 length) -> Result<QByteArray> {
+            const std::optional<QByteArray> sha512 = digests->sha512Of(length);
+            return sha512 ? Result<QByteArray>(*sha512) : Sha512OfPrefix(file, length);
+        };
+    }
+    const Status verified =
+        VerifyUpdateFile(m_tempExePath,
+                         {m_settings.publicKey, m_settings.productCode, m_clientVersion},
+                         payloadDigest);
     if (!verified)
         return refuseDownload(verified.errorText());
     // The file arrived as data; it is started as a program now that it is trusted.

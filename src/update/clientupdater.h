@@ -10,6 +10,8 @@ namespace launcher {
 // One self-update run: where the download goes, what it replaces, the
 // version check and the download with its hand-over. Every step is
 // asynchronous and reports through a signal.
+class StreamDigests;
+
 class CClientUpdater : public QObject
 {
     Q_OBJECT
@@ -36,7 +38,7 @@ signals:
 
 private:
     void onReply(const QString& reply);
-    void onDownloadComplete(qint64 total);
+    void onDownloadComplete(qint64 total, const StreamDigests* digests);
     void refuseDownload(const QString& logLine);
 
     UpdateSettings m_settings;

@@ -2,7 +2,9 @@
 
 #include "app/fileutils.h"
 #include "app/updatelog.h"
+#include "update/streamdigests.h"
 #include "update/updatelogging.h"
+#include "update/updatetrailer.h"
 
 #include <QNetworkReply>
 
@@ -48,11 +50,14 @@ void UpdateDownload::onHeaders(int status)
 bool UpdateDownload::openFile()
 {
     // Appends to whatever an earlier run left, as the accounting expects.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         qCWarning(lcUpdate) << "cannot open the download file:" << m_file.errorString();
         return false;
     }
     m_existing = m_file.size();
+    // Hash while the bytes arrive when they will make up the whole file.
+    if (m_existing == 0)
+        m_digests = new StreamDigests(kMaxUpdateTrailerSize, this);
     return true;
 }
 
@@ -69,6 +74,8 @@ void UpdateDownload::onData()
                            QStringLiteral(":") + m_file.errorString());
         return stop(false);
     }
+    if (m_digests)
+        m_digests->add(chunk);
     m_written += chunk.size();
     emit progress(m_existing + m_written, m_total);
 }
@@ -86,7 +93,11 @@ void UpdateDownload::onEnded(HttpTransfer::End end, const QString& failure)
     m_transfer->deleteLater();
     m_done = true;
     if (flushed && m_existing + m_written == m_total) {
-        emit complete(m_total);
+        if (!m_digests) {
+            emit complete(m_total);
+            return;
+        }
+        m_digests->finish([this] { emit complete(m_total); });
         return;
     }
     qCInfo(lcUpdate) << "download incomplete:" << m_existing << "+" << m_written << "of" << m_total;

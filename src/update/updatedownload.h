@@ -10,6 +10,8 @@ namespace launcher {
 // Streams one download into a file that may already hold bytes, and counts
 // it complete when the bytes present plus the bytes received equal the
 // announced length. Everything it refuses is logged the update log's way.
+class StreamDigests;
+
 class UpdateDownload : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,10 @@ public:
 
     UpdateDownload(QNetworkAccessManager& manager, const QUrl& url, const QString& filePath,
                    Limits limits, QObject* parent = nullptr);
+
+    // Digests of what this download wrote, when it wrote the whole file;
+    // ready once complete() has come.
+    const StreamDigests* digests() const { return m_digests; }
 
 signals:
     void progress(qint64 received, qint64 total);
@@ -38,6 +44,7 @@ private:
     void stop(bool removeFile);
 
     HttpTransfer* m_transfer = nullptr;
+    StreamDigests* m_digests = nullptr;
     QFile m_file;
     Limits m_limits;
     qint64 m_total = 0;

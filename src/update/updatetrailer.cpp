@@ -17,7 +17,7 @@ constexpr char kHeaderTag[] = "QUPDHDR1";
 constexpr char kTrailerMagic[] = "QUPDSIG1";
 constexpr qsizetype kTagSize = 8;
 constexpr qsizetype kTailSize = 4 + kTagSize; // header length + magic
-constexpr qsizetype kMaxHeaderSize = 4096;
+constexpr qsizetype kMaxHeaderSize = kMaxUpdateTrailerSize - 64 - kTailSize;
 
 void AppendText(QByteArray& out, const QString& text)
 {

@@ -33,6 +33,8 @@ struct UpdateHeader
 
 inline constexpr qsizetype kUpdateKeyIdSize = 8;
 inline constexpr qsizetype kSha512Size = 64;
+// No trailer is longer: a longer header is refused when read.
+inline constexpr qsizetype kMaxUpdateTrailerSize = 4096 + 64 + 4 + 8;
 
 QByteArray EncodeUpdateHeader(const UpdateHeader& header);
 std::optional<UpdateHeader> DecodeUpdateHeader(const QByteArray& bytes);

@@ -39,11 +39,13 @@ Status CheckSignature(const SignedTrailer& trailer, const UpdateHeader& header,
     return Success();
 }
 
-Status CheckContent(QFile& file, const SignedTrailer& trailer, const UpdateHeader& header)
+Status CheckContent(QFile& file, const SignedTrailer& trailer, const UpdateHeader& header,
+                    const PayloadDigest& payloadDigest)
 {
     if (header.payloadLength != static_cast<quint64>(trailer.payloadEnd))
         return Refused(QStringLiteral("Signed length does not match:%1").arg(header.payloadLength));
-    const Result<QByteArray> digest = Sha512OfPrefix(file, trailer.payloadEnd);
+    const Result<QByteArray> digest = payloadDigest ? payloadDigest(file, trailer.payloadEnd)
+                                                    : Sha512OfPrefix(file, trailer.payloadEnd);
     if (!digest)
         return Refused(QStringLiteral("Cannot read the file:") + digest.errorText());
     if (digest.value() != header.sha512)
@@ -68,7 +70,8 @@ Status CheckProductAndVersion(const QString& path, const UpdateHeader& header,
 
 } // namespace
 
-Status VerifyUpdateFile(const QString& path, const UpdateExpectations& expected)
+Status VerifyUpdateFile(const QString& path, const UpdateExpectations& expected,
+                        const PayloadDigest& payloadDigest)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -81,7 +84,7 @@ Status VerifyUpdateFile(const QString& path, const UpdateExpectations& expected)
         return Refused(QStringLiteral("Signature header is damaged"));
     Status status = CheckSignature(*trailer, *header, expected);
     if (status)
-        status = CheckContent(file, *trailer, *header);
+        status = CheckContent(file, *trailer, *header, payloadDigest);
     if (status)
         status = CheckProductAndVersion(path, *header, expected);
     return status;
