@@ -48,10 +48,12 @@ QByteArray LargeSignedUpdate()
     const auto slot = FindVersionNoteSlot(image);
     if (!slot)
         return {};
-    image.replace(slot->offset, slot->capacity, QByteArray("9.0.0.0").leftJustified(slot->capacity, '\0'));
+    image.replace(slot->offset, slot->capacity,
+                  QByteArray("9.0.0.0").leftJustified(slot->capacity, '\0'));
     QByteArray padding(kFileSize - image.size() - 200, Qt::Uninitialized);
     QRandomGenerator(42).fillRange(reinterpret_cast<quint32*>(padding.data()), padding.size() / 4);
-    const QByteArray key = ReadFile(QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"));
+    const QByteArray key =
+        ReadFile(QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"));
     const auto signedImage = SignUpdateImage(image + padding, key, QStringLiteral("qnbx"));
     return signedImage ? signedImage.value() : QByteArray();
 }
@@ -111,11 +113,15 @@ int main(int argc, char** argv)
     context.moveToThread(&serverThread);
     serverThread.start();
     testsupport::LoopbackHttpServer* server = nullptr;
-    QMetaObject::invokeMethod(&context, [&] {
-        server = new testsupport::LoopbackHttpServer;
-        server->serve("/getClientVersion.php", testsupport::HttpReply(200, server->baseUrl().toUtf8() + "/big"));
-        server->serve("/big", testsupport::HttpReply(200, update));
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            server = new testsupport::LoopbackHttpServer;
+            server->serve("/getClientVersion.php",
+                          testsupport::HttpReply(200, server->baseUrl().toUtf8() + "/big"));
+            server->serve("/big", testsupport::HttpReply(200, update));
+        },
+        Qt::BlockingQueuedConnection);
     const QString base = server->baseUrl();
     const QString curlOutput = QDir::tempPath() + QStringLiteral("/update-bench-curl.bin");
 
@@ -125,13 +131,15 @@ int main(int argc, char** argv)
         curl.push_back(TimeCurl(base + QStringLiteral("/big"), curlOutput));
     }
     QFile::remove(curlOutput);
-    QMetaObject::invokeMethod(&context, [&] { delete server; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
 
     const double oursMs = Median(ours);
     const double curlMs = Median(curl);
-    std::printf("file: %lld bytes, median of %d rounds\n", static_cast<long long>(update.size()), kRounds);
+    std::printf("file: %lld bytes, median of %d rounds\n", static_cast<long long>(update.size()),
+                kRounds);
     std::printf("self-update (check, download, md5, verify, hand-over): %.1f ms\n", oursMs);
     std::printf("curl -o:                                              %.1f ms\n", curlMs);
     std::printf("ratio: %.2f (goal: at most 1.2)\n", oursMs / curlMs);

@@ -6,8 +6,8 @@
 #include "platform/processstarter.h"
 #include "update/handover.h"
 #include "update/replytextfetch.h"
-#include "update/updatedownload.h"
 #include "update/streamdigests.h"
+#include "update/updatedownload.h"
 #include "update/updatelogging.h"
 #include "update/updatetrailer.h"
 #include "update/updateverifier.h"
@@ -71,9 +71,8 @@ void CClientUpdater::CheckClientVersion(const QString& base, const QString& page
 {
     m_checkUrl = base + u'/' + page + version;
     m_clientVersion = version;
-    ReplyTextFetch* fetch =
-        FetchReplyText(m_network, m_checkUrl,
-                       {m_settings.connectTimeoutMs, m_settings.stallTimeoutMs}, this);
+    ReplyTextFetch* fetch = FetchReplyText(
+        m_network, m_checkUrl, {m_settings.connectTimeoutMs, m_settings.stallTimeoutMs}, this);
     connect(fetch, &ReplyTextFetch::fetched, this, [this, fetch](const QString& reply) {
         fetch->deleteLater();
         onReply(reply);
@@ -131,19 +130,17 @@ void CClientUpdater::onDownloadComplete(qint64 total, const StreamDigests* diges
             return sha512 ? Result<QByteArray>(*sha512) : Sha512OfPrefix(file, length);
         };
     }
-    const Status verified =
-        VerifyUpdateFile(m_tempExePath,
-                         {m_settings.publicKey, m_settings.productCode, m_clientVersion},
-                         payloadDigest);
+    const Status verified = VerifyUpdateFile(
+        m_tempExePath, {m_settings.publicKey, m_settings.productCode, m_clientVersion},
+        payloadDigest);
     if (!verified)
         return refuseDownload(verified.errorText());
     // The file arrived as data; it is started as a program now that it is trusted.
-    if (!QFile::setPermissions(m_tempExePath, QFile::ReadOwner | QFile::WriteOwner |
-                                                  QFile::ExeOwner))
+    if (!QFile::setPermissions(m_tempExePath,
+                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         qCWarning(lcUpdate) << "cannot make the download executable";
     qCInfo(lcUpdate) << "verified update" << m_tempExePath << "- handing over";
-    LaunchFinishUpdate(m_tempExePath, m_targetExePath, *m_settings.starter,
-                       m_settings.endProcess);
+    LaunchFinishUpdate(m_tempExePath, m_targetExePath, *m_settings.starter, m_settings.endProcess);
     emit downloadEnded(); // reached only when ending the process was not real
 }
 

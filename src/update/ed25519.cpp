@@ -44,7 +44,8 @@ QByteArray RawPublicKey(EVP_PKEY* key)
 {
     QByteArray raw(kEd25519KeySize, '\0');
     size_t size = static_cast<size_t>(raw.size());
-    if (EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(raw.data()), &size) != 1 ||
+    if (EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(raw.data()), &size) !=
+            1 ||
         size != static_cast<size_t>(kEd25519KeySize))
         return {};
     return raw;
@@ -58,8 +59,8 @@ Result<Ed25519KeyPair> GenerateEd25519KeyPair()
     if (!key)
         return OpenSslFailure("key generation failed");
     Bio bio(BIO_new(BIO_s_mem()));
-    if (!bio || PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr,
-                                         nullptr) != 1)
+    if (!bio ||
+        PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
         return OpenSslFailure("cannot write the private key");
     char* data = nullptr;
     const long size = BIO_get_mem_data(bio.get(), &data);

@@ -5,8 +5,8 @@
 
 namespace launcher {
 
-void LaunchFinishUpdate(const QString& application, const QString& target,
-                        ProcessStarter& starter, const std::function<void(int)>& endProcess)
+void LaunchFinishUpdate(const QString& application, const QString& target, ProcessStarter& starter,
+                        const std::function<void(int)>& endProcess)
 {
     const Status started = starter.startDetached(application, QStringLiteral("-d ") + target);
     if (!started)

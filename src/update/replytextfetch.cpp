@@ -42,8 +42,8 @@ void ReplyTextFetch::onData()
     if (m_body.size() < kAnswerLimit)
         return;
     m_transfer->cancel();
-    AppendUpdateLog(QStringLiteral("Server response too long(%1 bytes or more),ignored")
-                        .arg(kAnswerLimit));
+    AppendUpdateLog(
+        QStringLiteral("Server response too long(%1 bytes or more),ignored").arg(kAnswerLimit));
     finish(QString());
 }
 

@@ -26,7 +26,8 @@ QByteArray Final(EVP_MD_CTX* ctx)
 {
     QByteArray digest(EVP_MAX_MD_SIZE, '\0');
     unsigned int size = 0;
-    if (!ctx || EVP_DigestFinal_ex(ctx, reinterpret_cast<unsigned char*>(digest.data()), &size) != 1)
+    if (!ctx ||
+        EVP_DigestFinal_ex(ctx, reinterpret_cast<unsigned char*>(digest.data()), &size) != 1)
         return {};
     digest.truncate(size);
     return digest;
@@ -99,18 +100,22 @@ StreamDigests::~StreamDigests()
 void StreamDigests::add(const QByteArray& chunk)
 {
     DigestWorker* worker = m_worker.get();
-    QMetaObject::invokeMethod(worker, [worker, chunk] { worker->add(chunk); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker, chunk] { worker->add(chunk); }, Qt::QueuedConnection);
 }
 
 void StreamDigests::finish(std::function<void()> done)
 {
     DigestWorker* worker = m_worker.get();
     QPointer<StreamDigests> self(this);
-    QMetaObject::invokeMethod(worker, [worker, self, done = std::move(done)] {
-        worker->finish();
-        if (self)
-            QMetaObject::invokeMethod(self, done, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker,
+        [worker, self, done = std::move(done)] {
+            worker->finish();
+            if (self)
+                QMetaObject::invokeMethod(self, done, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 QByteArray StreamDigests::md5() const

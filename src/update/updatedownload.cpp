@@ -34,8 +34,8 @@ void UpdateDownload::onHeaders(int status)
     m_total = LeadingInteger(QString::fromLatin1(m_transfer->reply()->rawHeader("Content-Length")));
     AppendUpdateLog(QStringLiteral("Content length:%1").arg(m_total));
     if (m_total > m_limits.sizeCap) {
-        AppendUpdateLog(QStringLiteral("Update refused.Content length over limit:%1")
-                            .arg(m_limits.sizeCap));
+        AppendUpdateLog(
+            QStringLiteral("Update refused.Content length over limit:%1").arg(m_limits.sizeCap));
         return stop(false);
     }
     if (!openFile())
@@ -65,8 +65,8 @@ void UpdateDownload::onData()
 {
     const QByteArray chunk = m_transfer->reply()->readAll();
     if (m_existing + m_written + chunk.size() > m_limits.sizeCap) {
-        AppendUpdateLog(QStringLiteral("Update refused.Download larger than limit:%1")
-                            .arg(m_limits.sizeCap));
+        AppendUpdateLog(
+            QStringLiteral("Update refused.Download larger than limit:%1").arg(m_limits.sizeCap));
         return stop(true);
     }
     if (m_file.write(chunk) != chunk.size()) {

@@ -17,8 +17,7 @@ UpdateSettings UpdateSettings::FromProduct()
     settings.checkPage = LoadProductString(ids::VersionCheckPage);
     settings.selfPath = CurrentExecutablePath();
     settings.productCode = LoadProductString(ids::GameCode);
-    settings.publicKey =
-        QByteArray::fromBase64(LoadProductString(ids::UpdatePublicKey).toLatin1());
+    settings.publicKey = QByteArray::fromBase64(LoadProductString(ids::UpdatePublicKey).toLatin1());
     settings.sizeCap = LeadingInteger(LoadProductString(ids::UpdateSizeCap));
     settings.starter = &ProcessStarter::system();
     settings.endProcess = [](int exitCode) { EndProcessNow(exitCode); };

@@ -120,12 +120,15 @@ std::optional<SignedTrailer> ReadSignedTrailer(QFile& file)
     const auto readAt = [&file](qint64 offset, qint64 length) {
         return file.seek(offset) ? file.read(length) : QByteArray();
     };
-    return size < kTailSize ? std::nullopt : ParseTail(readAt(size - kTailSize, kTailSize), size, readAt);
+    return size < kTailSize ? std::nullopt
+                            : ParseTail(readAt(size - kTailSize, kTailSize), size, readAt);
 }
 
 std::optional<SignedTrailer> ReadSignedTrailer(const QByteArray& image)
 {
-    const auto readAt = [&image](qint64 offset, qint64 length) { return image.mid(offset, length); };
+    const auto readAt = [&image](qint64 offset, qint64 length) {
+        return image.mid(offset, length);
+    };
     return ParseTail(image.right(kTailSize), image.size(), readAt);
 }
 

@@ -60,8 +60,8 @@ void LoopbackHttpServer::onConnection()
             socket->setProperty("answered", true);
             const QByteArray target = pending->left(pending->indexOf("\r\n")).split(' ').value(1);
             m_requests << target;
-            const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size()
-                                                                        : target.indexOf('?'));
+            const QByteArray path =
+                target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
             CannedResponse response = HttpReply(404, "no such file");
             for (const auto& [prefix, route] : m_routes) {
                 if (prefix == path)

@@ -22,8 +22,9 @@ QByteArray ReadAll(const char* path, bool& ok)
 int main(int argc, char** argv)
 {
     if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: sign-update <private-key.pem> <input> <output> [product-code]\n"
-                             "  product-code defaults to this build's game code\n");
+        std::fprintf(stderr,
+                     "usage: sign-update <private-key.pem> <input> <output> [product-code]\n"
+                     "  product-code defaults to this build's game code\n");
         return 2;
     }
     bool ok = false;
@@ -41,8 +42,7 @@ int main(int argc, char** argv)
                                       : launcher::LoadProductString(launcher::ids::GameCode);
     const auto signedImage = launcher::SignUpdateImage(image, key, product);
     if (!signedImage) {
-        std::fprintf(stderr, "cannot sign %s: %s\n", argv[2],
-                     qPrintable(signedImage.errorText()));
+        std::fprintf(stderr, "cannot sign %s: %s\n", argv[2], qPrintable(signedImage.errorText()));
         return 1;
     }
     const QString output = QString::fromLocal8Bit(argv[3]);

@@ -39,8 +39,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const QByteArray publicText = pair.value().publicKey.toBase64() + '\n';
-    if (!WriteNew(publicPath, publicText, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                              QFile::ReadOther)) {
+    if (!WriteNew(publicPath, publicText,
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)) {
         QFile::remove(privatePath);
         std::fprintf(stderr, "cannot create %s (does it exist already?)\n", argv[2]);
         return 1;

@@ -25,7 +25,6 @@ QByteArray ReadBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-
 void RunTool(const QString& program, const QStringList& arguments)
 {
     const ProcessResult result = RunCommand(program, arguments);
@@ -52,15 +51,19 @@ protected:
         RunTool(stamp, {driver, m_installed, QStringLiteral("1.0.0.3")});
         RunTool(stamp, {driver, unsignedNew, QStringLiteral("1.0.0.9")});
         RunTool(QStringLiteral(SIGN_UPDATE_EXE),
-            {QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"), unsignedNew,
-             m_signedNew});
+                {QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"),
+                 unsignedNew, m_signedNew});
         m_oldBytes = ReadBytes(m_installed);
         m_server.route("/getClientVersion.php", [this](const QByteArray& target) {
-            return HttpReply(200, target.endsWith("v=1.0.0.3") ? fileUrl().toUtf8() : QByteArray("0"));
+            return HttpReply(200,
+                             target.endsWith("v=1.0.0.3") ? fileUrl().toUtf8() : QByteArray("0"));
         });
     }
 
-    QString fileUrl() const { return m_server.baseUrl() + QStringLiteral("/files/quorvel-launcher"); }
+    QString fileUrl() const
+    {
+        return m_server.baseUrl() + QStringLiteral("/files/quorvel-launcher");
+    }
 
     // Starts the installed launcher the way its shortcut does and waits until
     // the log ends with lines.
@@ -73,13 +76,16 @@ protected:
         process.setEnvironment(env);
         process.setStandardOutputFile(m_output);
         process.setStandardErrorFile(m_output, QIODevice::Append);
-        process.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\""),
-                                                    m_installed + QStringLiteral(" 1"), m_installed});
+        process.start(QStringLiteral("/bin/bash"),
+                      {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\""),
+                       m_installed + QStringLiteral(" 1"), m_installed});
         ASSERT_TRUE(process.waitForStarted());
-        const bool ended = WaitFor([&] {
-            const QStringList all = UpdateLogMessages(m_log);
-            return all.mid(qMax<qsizetype>(0, all.size() - lines.size())) == lines;
-        }, 120000);
+        const bool ended = WaitFor(
+            [&] {
+                const QStringList all = UpdateLogMessages(m_log);
+                return all.mid(qMax<qsizetype>(0, all.size() - lines.size())) == lines;
+            },
+            120000);
         EXPECT_TRUE(ended) << UpdateLogMessages(m_log).join(u'\n').toStdString() << "\n"
                            << ReadBytes(m_output).toStdString();
         EXPECT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000));
@@ -98,7 +104,8 @@ TEST_F(SelfUpdateE2e, AnOldInstalledLauncherUpdatesItselfAcrossThreeProcesses)
 {
     const QByteArray update = ReadBytes(m_signedNew);
     m_server.serve("/files/quorvel-launcher", HttpReply(200, update));
-    const QStringList lastRun{kPage.mid(1).prepend(m_server.baseUrl() + u'/') + QStringLiteral("1.0.0.9"),
+    const QStringList lastRun{kPage.mid(1).prepend(m_server.baseUrl() + u'/') +
+                                  QStringLiteral("1.0.0.9"),
                               QStringLiteral("Http QueryInfoStatusCode:200"),
                               QStringLiteral("Server response check version msg:0"),
                               QStringLiteral("Finish Update."), kSeparator};
@@ -107,21 +114,22 @@ TEST_F(SelfUpdateE2e, AnOldInstalledLauncherUpdatesItselfAcrossThreeProcesses)
     EXPECT_EQ(ReadBytes(m_installed), update);
     EXPECT_TRUE(QFileInfo(m_installed).isExecutable());
     const QString digest = Md5SumOf(m_installed);
-    EXPECT_EQ(UpdateLogMessages(m_log), (QStringList{
-        m_server.baseUrl() + kPage + QStringLiteral("1.0.0.3"),
-        QStringLiteral("Http QueryInfoStatusCode:200"),
-        QStringLiteral("Server response check version msg:") + fileUrl(),
-        QStringLiteral("ExcuUpdate,URL=") + fileUrl(),
-        QStringLiteral("Http QueryInfoStatusCode:200"),
-        QStringLiteral("Content length:%1").arg(update.size()),
-        QStringLiteral("Finish download,file size=%1").arg(update.size()),
-        QStringLiteral("Finish download,file md5=") + digest,
-        QStringLiteral("Finish download,current file md5=") + digest,
-        QStringLiteral("Update success.Current Version:1.0.0.9"),
-        kSeparator} + lastRun));
-    EXPECT_EQ(m_server.requests(), (QList<QByteArray>{
-        (kPage + QStringLiteral("1.0.0.3")).toUtf8(), "/files/quorvel-launcher",
-        (kPage + QStringLiteral("1.0.0.9")).toUtf8()}));
+    EXPECT_EQ(UpdateLogMessages(m_log),
+              (QStringList{m_server.baseUrl() + kPage + QStringLiteral("1.0.0.3"),
+                           QStringLiteral("Http QueryInfoStatusCode:200"),
+                           QStringLiteral("Server response check version msg:") + fileUrl(),
+                           QStringLiteral("ExcuUpdate,URL=") + fileUrl(),
+                           QStringLiteral("Http QueryInfoStatusCode:200"),
+                           QStringLiteral("Content length:%1").arg(update.size()),
+                           QStringLiteral("Finish download,file size=%1").arg(update.size()),
+                           QStringLiteral("Finish download,file md5=") + digest,
+                           QStringLiteral("Finish download,current file md5=") + digest,
+                           QStringLiteral("Update success.Current Version:1.0.0.9"), kSeparator} +
+               lastRun));
+    EXPECT_EQ(
+        m_server.requests(),
+        (QList<QByteArray>{(kPage + QStringLiteral("1.0.0.3")).toUtf8(), "/files/quorvel-launcher",
+                           (kPage + QStringLiteral("1.0.0.9")).toUtf8()}));
 }
 
 TEST_F(SelfUpdateE2e, ATamperedUpdateIsRefusedAndTheInstalledLauncherKept)
@@ -129,7 +137,8 @@ TEST_F(SelfUpdateE2e, ATamperedUpdateIsRefusedAndTheInstalledLauncherKept)
     QByteArray update = ReadBytes(m_signedNew);
     update[update.size() / 3] = static_cast<char>(update[update.size() / 3] ^ 0x20);
     m_server.serve("/files/quorvel-launcher", HttpReply(200, update));
-    runInstalledUntilLogEndsWith({QStringLiteral("Update refused.File content does not match its signature")});
+    runInstalledUntilLogEndsWith(
+        {QStringLiteral("Update refused.File content does not match its signature")});
     EXPECT_EQ(ReadBytes(m_installed), m_oldBytes);
     EXPECT_FALSE(QFile::exists(m_download));
     EXPECT_EQ(m_server.requests().size(), 2);

@@ -37,7 +37,6 @@ public:
     QList<QPair<QString, QString>> calls;
 };
 
-
 // An installed launcher at 1.0.0.5 in the temporary HOME, and a server.
 class SelfUpdateTest : public ::testing::Test
 {
@@ -95,7 +94,8 @@ protected:
     {
         return {QStringLiteral("Http QueryInfoStatusCode:200"),
                 QStringLiteral("Server response check version msg:") + fileUrl(),
-                QStringLiteral("ExcuUpdate,URL=") + fileUrl(), QStringLiteral("Http QueryInfoStatusCode:200"),
+                QStringLiteral("ExcuUpdate,URL=") + fileUrl(),
+                QStringLiteral("Http QueryInfoStatusCode:200"),
                 QStringLiteral("Content length:%1").arg(length)};
     }
 
@@ -132,7 +132,8 @@ TEST_F(SelfUpdateTest, ShortOrNegativeAnswersMeanNoUpdate)
             << text;
     }
     EXPECT_EQ(m_server.requests().size(), 6) << "fetched something besides the check";
-    EXPECT_EQ(m_server.requests().first(), QByteArray("/getClientVersion.php?p=tivrun&g=qnbx&v=1.0.0.5"));
+    EXPECT_EQ(m_server.requests().first(),
+              QByteArray("/getClientVersion.php?p=tivrun&g=qnbx&v=1.0.0.5"));
     expectNothingReplaced();
 }
 
@@ -143,10 +144,11 @@ TEST_F(SelfUpdateTest, LongerAnswersAreAddressesAndOnlyHttpOnesAreFetched)
         QFile::remove(UpdateLogPath());
         answer(text);
         const QString address = QString::fromLatin1(text);
-        EXPECT_EQ(runCheck(), (QStringList{QStringLiteral("Http QueryInfoStatusCode:200"),
-                                           QStringLiteral("Server response check version msg:") + address,
-                                           QStringLiteral("ExcuUpdate,URL=") + address,
-                                           QStringLiteral("Update refused.Address is not http or https")}))
+        EXPECT_EQ(runCheck(),
+                  (QStringList{QStringLiteral("Http QueryInfoStatusCode:200"),
+                               QStringLiteral("Server response check version msg:") + address,
+                               QStringLiteral("ExcuUpdate,URL=") + address,
+                               QStringLiteral("Update refused.Address is not http or https")}))
             << text;
     }
     EXPECT_EQ(m_server.requests().size(), 5);
@@ -169,7 +171,8 @@ TEST_F(SelfUpdateTest, ErrorStatusesAndOverlongAnswersMeanNoUpdate)
                      QStringLiteral("Server response too long(1024 bytes or more),ignored")} +
              NoUpdate(QString())},
         {HttpReply(302, "", std::nullopt, {{"Location", "file:///etc/passwd"}}),
-         QStringList{QStringLiteral("Update refused.Redirect is not http or https:file:///etc/passwd")} +
+         QStringList{
+             QStringLiteral("Update refused.Redirect is not http or https:file:///etc/passwd")} +
              NoUpdate(QString())},
     };
     for (const auto& c : cases) {
@@ -183,7 +186,8 @@ TEST_F(SelfUpdateTest, ErrorStatusesAndOverlongAnswersMeanNoUpdate)
     answer(longest);
     const QStringList lines = runCheck();
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[1], QStringLiteral("Server response check version msg:") + QString::fromLatin1(longest));
+    EXPECT_EQ(lines[1],
+              QStringLiteral("Server response check version msg:") + QString::fromLatin1(longest));
     expectNothingReplaced();
 }
 
@@ -206,13 +210,14 @@ TEST_F(SelfUpdateTest, AVerifiedDownloadIsHandedOverWithTheTargetPath)
     m_server.serve("/files/new", HttpReply(200, update));
     const QString withBreak = fileUrl() + u'\n';
     const QStringList lines = runCheck();
-    EXPECT_EQ(lines, (QStringList{
-        QStringLiteral("Http QueryInfoStatusCode:200"),
-        QStringLiteral("Server response check version msg:") + withBreak,
-        QStringLiteral("ExcuUpdate,URL=") + withBreak, QStringLiteral("Http QueryInfoStatusCode:200"),
-        QStringLiteral("Content length:%1").arg(update.size()),
-        QStringLiteral("Finish download,file size=%1").arg(update.size()),
-        QStringLiteral("Finish download,file md5=") + Md5SumOf(UpdateDownloadPath())}));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Http QueryInfoStatusCode:200"),
+                                  QStringLiteral("Server response check version msg:") + withBreak,
+                                  QStringLiteral("ExcuUpdate,URL=") + withBreak,
+                                  QStringLiteral("Http QueryInfoStatusCode:200"),
+                                  QStringLiteral("Content length:%1").arg(update.size()),
+                                  QStringLiteral("Finish download,file size=%1").arg(update.size()),
+                                  QStringLiteral("Finish download,file md5=") +
+                                      Md5SumOf(UpdateDownloadPath())}));
     EXPECT_EQ(ReadFile(UpdateDownloadPath()), update);
     EXPECT_TRUE(QFileInfo(UpdateDownloadPath()).isExecutable());
     ASSERT_EQ(m_starter.calls.size(), 1);
@@ -234,13 +239,15 @@ TEST_F(SelfUpdateTest, DownloadsThatAreNotGenuineNewerUpdatesAreRefusedAndDelete
         QByteArray bytes;
         QString refusal;
     } cases[] = {
-        {"unsigned", LauncherAt(QStringLiteral("1.0.0.6")), QStringLiteral("Update refused.File is not signed")},
+        {"unsigned", LauncherAt(QStringLiteral("1.0.0.6")),
+         QStringLiteral("Update refused.File is not signed")},
         {"flipped byte", FlipByte(good, good.size() / 2),
          QStringLiteral("Update refused.File content does not match its signature")},
         {"foreign key", SignedLauncher(QStringLiteral("1.0.0.6"), foreign.value().privatePem),
          QStringLiteral("Update refused.Signed with an unknown key:") +
              QString::fromLatin1(KeyIdOf(foreign.value().publicKey).toHex())},
-        {"other product", SignedLauncher(QStringLiteral("1.0.0.6"), DemoPrivateKey(), QStringLiteral("abcd")),
+        {"other product",
+         SignedLauncher(QStringLiteral("1.0.0.6"), DemoPrivateKey(), QStringLiteral("abcd")),
          QStringLiteral("Update refused.Update is for another product:abcd")},
         {"older", SignedLauncher(QStringLiteral("1.0.0.4")),
          QStringLiteral("Update refused.Version is not newer:1.0.0.4,Current Version:1.0.0.5")},
@@ -250,10 +257,12 @@ TEST_F(SelfUpdateTest, DownloadsThatAreNotGenuineNewerUpdatesAreRefusedAndDelete
     for (const auto& c : cases) {
         QFile::remove(UpdateLogPath());
         offer(HttpReply(200, c.bytes));
-        const QString digest = QString::fromLatin1(QCryptographicHash::hash(c.bytes, QCryptographicHash::Md5).toHex());
-        const QStringList expected = downloadStart(c.bytes.size()) + QStringList{
-            QStringLiteral("Finish download,file size=%1").arg(c.bytes.size()),
-            QStringLiteral("Finish download,file md5=") + digest, c.refusal};
+        const QString digest =
+            QString::fromLatin1(QCryptographicHash::hash(c.bytes, QCryptographicHash::Md5).toHex());
+        const QStringList expected =
+            downloadStart(c.bytes.size()) +
+            QStringList{QStringLiteral("Finish download,file size=%1").arg(c.bytes.size()),
+                        QStringLiteral("Finish download,file md5=") + digest, c.refusal};
         EXPECT_EQ(runCheck(), expected) << c.name;
         EXPECT_FALSE(QFile::exists(UpdateDownloadPath())) << c.name;
     }
@@ -277,38 +286,55 @@ TEST_F(SelfUpdateTest, StatusesLengthsAndStallsFollowTheDownloadAccounting)
     } cases[] = {
         {"404", HttpReply(404, "gone"), {QStringLiteral("Http QueryInfoStatusCode:404")}, -1},
         {"500", HttpReply(500, good), {QStringLiteral("Http QueryInfoStatusCode:500")}, -1},
-        {"no length", HttpReply(200, good, QByteArray()),
+        {"no length",
+         HttpReply(200, good, QByteArray()),
          {head, QStringLiteral("Content length:0"),
-          QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")}, 0},
-        {"length not a number", HttpReply(200, good, "abc"),
+          QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")},
+         0},
+        {"length not a number",
+         HttpReply(200, good, "abc"),
          {head, QStringLiteral("Content length:0"),
-          QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")}, 0},
-        {"one byte short", HttpReply(200, good, QByteArray::number(good.size() + 1)),
-         {head, QStringLiteral("Content length:%1").arg(good.size() + 1)}, good.size()},
+          QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")},
+         0},
+        {"one byte short",
+         HttpReply(200, good, QByteArray::number(good.size() + 1)),
+         {head, QStringLiteral("Content length:%1").arg(good.size() + 1)},
+         good.size()},
         // HTTP ends the body at the announced length: the extra byte never
         // arrives, and what did arrive lacks the end of its signature.
-        {"one byte long", HttpReply(200, good, QByteArray::number(good.size() - 1)),
+        {"one byte long",
+         HttpReply(200, good, QByteArray::number(good.size() - 1)),
          {head, QStringLiteral("Content length:%1").arg(good.size() - 1),
           QStringLiteral("Finish download,file size=%1").arg(good.size() - 1),
           QStringLiteral("Finish download,file md5=") +
-              QString::fromLatin1(QCryptographicHash::hash(good.chopped(1), QCryptographicHash::Md5).toHex()),
-          QStringLiteral("Update refused.File is not signed")}, -1},
-        {"over the cap", HttpReply(200, "", "268435457"),
+              QString::fromLatin1(
+                  QCryptographicHash::hash(good.chopped(1), QCryptographicHash::Md5).toHex()),
+          QStringLiteral("Update refused.File is not signed")},
+         -1},
+        {"over the cap",
+         HttpReply(200, "", "268435457"),
          {head, QStringLiteral("Content length:268435457"),
-          QStringLiteral("Update refused.Content length over limit:268435456")}, -1},
-        {"redirect to a file", HttpReply(302, "", std::nullopt, {{"Location", "file:///etc/passwd"}}),
-         {QStringLiteral("Update refused.Redirect is not http or https:file:///etc/passwd")}, -1},
-        {"stalled", stalled,
+          QStringLiteral("Update refused.Content length over limit:268435456")},
+         -1},
+        {"redirect to a file",
+         HttpReply(302, "", std::nullopt, {{"Location", "file:///etc/passwd"}}),
+         {QStringLiteral("Update refused.Redirect is not http or https:file:///etc/passwd")},
+         -1},
+        {"stalled",
+         stalled,
          {head, QStringLiteral("Content length:") + QString::fromLatin1(n),
           QStringLiteral("Try Download File Exception"),
-          QStringLiteral("Transfer stalled,no data for 1000 ms")}, good.size() / 2},
+          QStringLiteral("Transfer stalled,no data for 1000 ms")},
+         good.size() / 2},
     };
     for (const auto& c : cases) {
         QFile::remove(UpdateLogPath());
         offer(c.response);
         EXPECT_EQ(runCheck(), start + c.tail) << c.name;
-        EXPECT_EQ(QFileInfo::exists(UpdateDownloadPath()) ? QFileInfo(UpdateDownloadPath()).size() : -1,
-                  c.fileSizeAfter) << c.name;
+        EXPECT_EQ(QFileInfo::exists(UpdateDownloadPath()) ? QFileInfo(UpdateDownloadPath()).size()
+                                                          : -1,
+                  c.fileSizeAfter)
+            << c.name;
     }
     expectNothingReplaced();
 }
@@ -316,7 +342,8 @@ TEST_F(SelfUpdateTest, StatusesLengthsAndStallsFollowTheDownloadAccounting)
 TEST_F(SelfUpdateTest, AnHttpRedirectIsFollowed)
 {
     const QByteArray update = SignedLauncher(QStringLiteral("1.0.0.6"));
-    offer(HttpReply(301, "", std::nullopt, {{"Location", fileUrl(QStringLiteral("moved")).toUtf8()}}));
+    offer(HttpReply(301, "", std::nullopt,
+                    {{"Location", fileUrl(QStringLiteral("moved")).toUtf8()}}));
     m_server.serve("/files/moved", HttpReply(200, update));
     const QStringList lines = runCheck();
     ASSERT_EQ(lines.size(), 7) << lines.join(u'\n').toStdString();
@@ -327,7 +354,8 @@ TEST_F(SelfUpdateTest, AnHttpRedirectIsFollowed)
 TEST_F(SelfUpdateTest, AFileAlreadyPresentCountsTowardsTheAnnouncedLength)
 {
     const QByteArray update = SignedLauncher(QStringLiteral("1.0.0.6"));
-    m_server.serve("/files/new", HttpReply(200, update.mid(1000), QByteArray::number(update.size())));
+    m_server.serve("/files/new",
+                   HttpReply(200, update.mid(1000), QByteArray::number(update.size())));
     m_server.serve("/files/same", HttpReply(200, update));
     answer(fileUrl().toUtf8());
     const auto download = [&](const QString& url, const QByteArray& present) {
@@ -348,11 +376,12 @@ TEST_F(SelfUpdateTest, AFileAlreadyPresentCountsTowardsTheAnnouncedLength)
         return UpdateLogMessages(UpdateLogPath());
     };
     // Already the announced size: nothing is fetched.
-    EXPECT_EQ(download(fileUrl(QStringLiteral("same")), QByteArray(update.size(), 'x')),
-              (QStringList{QStringLiteral("ExcuUpdate,URL=") + fileUrl(QStringLiteral("same")),
-                           QStringLiteral("Http QueryInfoStatusCode:200"),
-                           QStringLiteral("Content length:%1").arg(update.size()),
-                           QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")}));
+    EXPECT_EQ(
+        download(fileUrl(QStringLiteral("same")), QByteArray(update.size(), 'x')),
+        (QStringList{QStringLiteral("ExcuUpdate,URL=") + fileUrl(QStringLiteral("same")),
+                     QStringLiteral("Http QueryInfoStatusCode:200"),
+                     QStringLiteral("Content length:%1").arg(update.size()),
+                     QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")}));
     EXPECT_EQ(ReadFile(UpdateDownloadPath()), QByteArray(update.size(), 'x'));
     // The first bytes present, the rest sent: complete, verified, handed over.
     const QStringList resumed = download(fileUrl(), update.left(1000));
@@ -364,8 +393,9 @@ TEST_F(SelfUpdateTest, AFileAlreadyPresentCountsTowardsTheAnnouncedLength)
     m_exitCodes.clear();
     m_settings.sizeCap = update.size() + 10;
     const QStringList capped = download(fileUrl(QStringLiteral("same")), QByteArray(100, 'x'));
-    EXPECT_EQ(capped.mid(3), QStringList{QStringLiteral("Update refused.Download larger than limit:%1")
-                                             .arg(update.size() + 10)});
+    EXPECT_EQ(capped.mid(3),
+              QStringList{QStringLiteral("Update refused.Download larger than limit:%1")
+                              .arg(update.size() + 10)});
     EXPECT_FALSE(QFile::exists(UpdateDownloadPath()));
     EXPECT_TRUE(m_exitCodes.isEmpty());
 }

@@ -21,8 +21,8 @@ const QString kRunning = QStringLiteral("1.0.0.5");
 
 QString Verify(const QByteArray& bytes, const QByteArray& publicKey = DemoPublicKey())
 {
-    const QString path = testsupport::MakeTemporaryFolder(QStringLiteral("verify")) +
-                         QStringLiteral("/download");
+    const QString path =
+        testsupport::MakeTemporaryFolder(QStringLiteral("verify")) + QStringLiteral("/download");
     WriteFile(path, bytes);
     const Status status = VerifyUpdateFile(path, {publicKey, QStringLiteral("qnbx"), kRunning});
     return status ? QStringLiteral("accepted") : status.errorText();
@@ -59,11 +59,13 @@ TEST(UpdateVerifier, AcceptsOnlyAGenuineNewerUpdateOfThisProduct)
          QStringLiteral("Update refused.File content does not match its signature")},
         {"flipped header byte", FlipByte(good, trailer->payloadEnd + 90),
          QStringLiteral("Update refused.Signature does not match")},
-        {"flipped signature byte", FlipByte(good, trailer->payloadEnd + trailer->headerBytes.size()),
+        {"flipped signature byte",
+         FlipByte(good, trailer->payloadEnd + trailer->headerBytes.size()),
          QStringLiteral("Update refused.Signature does not match")},
         {"trailer cut short", good.chopped(1), QStringLiteral("Update refused.File is not signed")},
         {"foreign key", SignedLauncher(QStringLiteral("1.0.0.6"), foreign.value().privatePem),
-         QStringLiteral("Update refused.Signed with an unknown key:") + QString::fromLatin1(foreignId)},
+         QStringLiteral("Update refused.Signed with an unknown key:") +
+             QString::fromLatin1(foreignId)},
         {"forged key id",
          trailer->payloadEnd >= 0
              ? good.left(trailer->payloadEnd) + EncodeUpdateTrailer(forgedHeader, forgedSignature)
@@ -110,9 +112,14 @@ TEST(UpdateVerifier, VersionsCompareNumerically)
         const char* right;
         std::optional<int> order;
     } cases[] = {
-        {"1.0.0.10", "1.0.0.9", 1}, {"1.0.0.9", "1.0.0.10", -1}, {"1.0.0.0", "1.0", 0},
-        {"2", "1.9.9.9", 1},        {"1.0.0.0", "None VerSion Supprot", std::nullopt},
-        {"", "1.0", std::nullopt},  {"1..0", "1.0", std::nullopt}, {"1.-1", "1.0", std::nullopt},
+        {"1.0.0.10", "1.0.0.9", 1},
+        {"1.0.0.9", "1.0.0.10", -1},
+        {"1.0.0.0", "1.0", 0},
+        {"2", "1.9.9.9", 1},
+        {"1.0.0.0", "None VerSion Supprot", std::nullopt},
+        {"", "1.0", std::nullopt},
+        {"1..0", "1.0", std::nullopt},
+        {"1.-1", "1.0", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CompareVersionTexts(QString::fromLatin1(c.left), QString::fromLatin1(c.right)),
@@ -134,29 +141,36 @@ TEST(UpdateTools, KeysFromTheGeneratorSignFilesThatVerifyAndOpensslAgrees)
     // OpenSSL reads our PEM and derives the same raw public key.
     const auto der = testsupport::RunCommand(
         QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QStringLiteral("openssl pkey -in \"$0\" -pubout -outform DER | base64"), pem});
+        {QStringLiteral("-c"),
+         QStringLiteral("openssl pkey -in \"$0\" -pubout -outform DER | base64"), pem});
     ASSERT_EQ(der.exitCode, 0) << der.output.toStdString();
     const QByteArray publicKey = QByteArray::fromBase64(ReadFile(pub).trimmed());
     EXPECT_EQ(QByteArray::fromBase64(der.output.toLatin1()).right(32), publicKey);
 
     const QString unsignedPath = dir + QStringLiteral("/new");
     const QString signedPath = dir + QStringLiteral("/new-signed");
-    const auto stamped = testsupport::RunCommand(QStringLiteral(STAMP_VERSION_EXE),
+    const auto stamped = testsupport::RunCommand(
+        QStringLiteral(STAMP_VERSION_EXE),
         {QStringLiteral(LAUNCHER_EXE), unsignedPath, QStringLiteral("1.0.0.6")});
     ASSERT_EQ(stamped.exitCode, 0) << stamped.output.toStdString();
-    const auto signedRun = testsupport::RunCommand(QStringLiteral(SIGN_UPDATE_EXE),
-                                                   {pem, unsignedPath, signedPath});
+    const auto signedRun =
+        testsupport::RunCommand(QStringLiteral(SIGN_UPDATE_EXE), {pem, unsignedPath, signedPath});
     ASSERT_EQ(signedRun.exitCode, 0) << signedRun.output.toStdString();
     EXPECT_TRUE(QFileInfo(signedPath).isExecutable());
     EXPECT_TRUE(ReadFile(signedPath).startsWith(ReadFile(unsignedPath)));
     EXPECT_EQ(ReadVersionNote(signedPath), QStringLiteral("1.0.0.6")) << "trailer broke the note";
-    const auto readelf = testsupport::RunCommand(QStringLiteral("readelf"), {QStringLiteral("-n"), signedPath});
-    EXPECT_TRUE(readelf.output.contains(QStringLiteral("31 2e 30 2e 30 2e 36 00"))) << readelf.output.toStdString();
+    const auto readelf =
+        testsupport::RunCommand(QStringLiteral("readelf"), {QStringLiteral("-n"), signedPath});
+    EXPECT_TRUE(readelf.output.contains(QStringLiteral("31 2e 30 2e 30 2e 36 00")))
+        << readelf.output.toStdString();
 
     const Status ours = VerifyUpdateFile(signedPath, {publicKey, QStringLiteral("qnbx"), kRunning});
     EXPECT_TRUE(ours.ok()) << ours.errorText().toStdString();
-    EXPECT_FALSE(VerifyUpdateFile(signedPath, {DemoPublicKey(), QStringLiteral("qnbx"), kRunning}).ok());
+    EXPECT_FALSE(
+        VerifyUpdateFile(signedPath, {DemoPublicKey(), QStringLiteral("qnbx"), kRunning}).ok());
     EXPECT_NE(testsupport::RunCommand(QStringLiteral(SIGN_UPDATE_EXE),
-                                      {pem, signedPath, dir + QStringLiteral("/twice")}).exitCode, 0)
+                                      {pem, signedPath, dir + QStringLiteral("/twice")})
+                  .exitCode,
+              0)
         << "signed a signed file";
 }
