@@ -42,9 +42,8 @@ WindowRunArgs ParseWindowRun(const QString& commandLine)
         if (j >= 0) {
             // Read like wcstol on a 32-bit long: saturate instead of wrapping.
             const qint64 value = LeadingInteger(s.left(j));
-            args.parentWindow = static_cast<qint32>(
-                std::clamp<qint64>(value, std::numeric_limits<qint32>::min(),
-                               std::numeric_limits<qint32>::max()));
+            args.parentWindow = static_cast<qint32>(std::clamp<qint64>(
+                value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
             s = s.mid(j);
         }
     }

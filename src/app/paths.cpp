@@ -71,8 +71,7 @@ QString UninstallerCopyPath()
 
 QString UpdateSubFolder()
 {
-    return LoadProductString(ids::PlatformCodeSlashed) + LoadProductString(ids::GameCode) +
-           u'\\';
+    return LoadProductString(ids::PlatformCodeSlashed) + LoadProductString(ids::GameCode) + u'\\';
 }
 
 QString FileNameOf(const QString& path)
@@ -103,8 +102,7 @@ bool LiesDirectlyIn(const QString& path, const QString& folder)
         return true;
     // The same folder reached through a symbolic link still counts.
     const QString canonicalParent = QFileInfo(parent).canonicalFilePath();
-    return !canonicalParent.isEmpty() &&
-           canonicalParent == QFileInfo(wanted).canonicalFilePath();
+    return !canonicalParent.isEmpty() && canonicalParent == QFileInfo(wanted).canonicalFilePath();
 }
 
 } // namespace launcher

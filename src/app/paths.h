@@ -19,13 +19,13 @@ QString ComposeInstallDir(const QString& appData);
 // Ends in exactly one "/".
 QString GetInstallDir();
 
-QString ResourceDir();        // InstallDir + "res"
-QString SettingsFilePath();   // InstallDir + string 197
-QString UpdateLogPath();      // InstallDir + "res\update.log"
-QString CacheDir();           // appData + "\cache"
-QString UpdateDownloadPath(); // appData + "\cache" + string 118
-QString UninstallerCopyPath();// appData + string 120
-QString UpdateSubFolder();    // string 119 + string 117 + "\", as text (not native)
+QString ResourceDir();         // InstallDir + "res"
+QString SettingsFilePath();    // InstallDir + string 197
+QString UpdateLogPath();       // InstallDir + "res\update.log"
+QString CacheDir();            // appData + "\cache"
+QString UpdateDownloadPath();  // appData + "\cache" + string 118
+QString UninstallerCopyPath(); // appData + string 120
+QString UpdateSubFolder();     // string 119 + string 117 + "\", as text (not native)
 
 // appData + subFolder + the file name of the running executable.
 QString UpdateTargetPath(const QString& runningExecutable);

@@ -15,8 +15,7 @@ struct Failure
 };
 
 // An expected-style result: a value, or a failure with its text.
-template <typename T>
-class Result
+template <typename T> class Result
 {
 public:
     Result(T value) : m_state(std::move(value)) {}

@@ -4,7 +4,6 @@
 #include "app/finishupdate.h"
 #include "app/paths.h"
 
-
 #include <unistd.h>
 
 namespace launcher {

@@ -31,8 +31,8 @@ QString FormatUpdateLogLine(const QDateTime& localTime, const QString& message)
 {
     const QDate d = localTime.date();
     const QTime t = localTime.time();
-    return Pad2(d.year()) + u'-' + Pad2(d.month()) + u'-' + Pad2(d.day()) + u' ' +
-           Pad2(t.hour()) + u':' + Pad2(t.minute()) + u':' + Pad2(t.second()) +
+    return Pad2(d.year()) + u'-' + Pad2(d.month()) + u'-' + Pad2(d.day()) + u' ' + Pad2(t.hour()) +
+           u':' + Pad2(t.minute()) + u':' + Pad2(t.second()) +
            QStringLiteral(" : \tUpdateModule\t") + message;
 }
 

@@ -5,12 +5,12 @@ namespace launcher {
 KeyNameTable::KeyNameTable()
 {
     const std::pair<const char*, quint32> named[] = {
-        {"Alt", 18},      {"Ctrl", 17},     {"Shift", 16}, {"Space", 32},  {"PageUp", 33},
-        {"PageDown", 34}, {"End", 35},      {"Home", 36},  {"Left", 37},   {"Up", 38},
-        {"Right", 39},    {"Down", 40},     {"Insert", 45}, {"Delete", 46}, {"Num*", 106},
-        {"Num+", 107},    {"Num-", 109},    {"NumDel", 110}, {"Num/", 111}, {";", 186},
-        {"+", 187},       {",", 188},       {"-", 189},    {".", 190},     {"/", 191},
-        {"`", 192},       {"[", 219},       {"\\", 220},   {"]", 221},     {"'", 222},
+        {"Alt", 18},      {"Ctrl", 17},  {"Shift", 16},   {"Space", 32},  {"PageUp", 33},
+        {"PageDown", 34}, {"End", 35},   {"Home", 36},    {"Left", 37},   {"Up", 38},
+        {"Right", 39},    {"Down", 40},  {"Insert", 45},  {"Delete", 46}, {"Num*", 106},
+        {"Num+", 107},    {"Num-", 109}, {"NumDel", 110}, {"Num/", 111},  {";", 186},
+        {"+", 187},       {",", 188},    {"-", 189},      {".", 190},     {"/", 191},
+        {"`", 192},       {"[", 219},    {"\\", 220},     {"]", 221},     {"'", 222},
     };
     for (const auto& [name, code] : named)
         m_nameToKey.emplace(QString::fromLatin1(name), code);

@@ -32,9 +32,9 @@ ProcessResult RunWithCommandLine(const QString& program, const QString& commandL
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setEnvironment(environment);
     // bash's exec -a sets argv[0]; nothing else is passed.
-    process.start(QStringLiteral("/bin/bash"),
-                  {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\""), commandLine,
-                   program});
+    process.start(
+        QStringLiteral("/bin/bash"),
+        {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\""), commandLine, program});
     return Finish(process, timeoutMs);
 }
 

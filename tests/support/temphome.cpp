@@ -24,8 +24,8 @@ const char* const kXdgVariables[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CA
 
 QString MakeTemporaryFolder(const QString& name)
 {
-    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + u'/' + name +
-                                               QStringLiteral("-XXXXXX"));
+    auto dir =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + u'/' + name + QStringLiteral("-XXXXXX"));
     const QString path = dir->path();
     Folders().push_back(std::move(dir));
     return path;

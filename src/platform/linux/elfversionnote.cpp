@@ -23,7 +23,8 @@ public:
     bool readHeader()
     {
         m_header = m_readAt(0, 64);
-        if (m_header.size() < 52 || !m_header.startsWith("\x7f" "ELF"))
+        if (m_header.size() < 52 || !m_header.startsWith("\x7f"
+                                                         "ELF"))
             return false;
         m_is64 = m_header[4] == 2;
         m_bigEndian = m_header[5] == 2;
@@ -40,15 +41,16 @@ public:
         const quint64 shnum = word(m_header, m_is64 ? 0x3C : 0x30, 2);
         if (shoff == 0 || shentsize < (m_is64 ? 64u : 40u) || shnum > 4096)
             return;
-        const QByteArray table = m_readAt(static_cast<qint64>(shoff),
-                                          static_cast<qint64>(shentsize * shnum));
+        const QByteArray table =
+            m_readAt(static_cast<qint64>(shoff), static_cast<qint64>(shentsize * shnum));
         if (static_cast<quint64>(table.size()) != shentsize * shnum)
             return;
         for (quint64 i = 0; i < shnum; ++i) {
             const qint64 base = static_cast<qint64>(i * shentsize);
             if (word(table, base + 4, 4) != kSectionNote)
                 continue;
-            const quint64 offset = m_is64 ? word(table, base + 0x18, 8) : word(table, base + 0x10, 4);
+            const quint64 offset =
+                m_is64 ? word(table, base + 0x18, 8) : word(table, base + 0x10, 4);
             const quint64 size = m_is64 ? word(table, base + 0x20, 8) : word(table, base + 0x14, 4);
             if (size > 1 << 20)
                 continue;

@@ -52,7 +52,9 @@ qint64 SizeIfUnheld(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    struct stat info {};
+    struct stat info
+    {
+    };
     const bool unheld = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
     const bool known = unheld && ::fstat(fd, &info) == 0;
     ::close(fd);

@@ -121,7 +121,9 @@ Status AtomicWriteFile(const QString& path, const QByteArray& bytes)
         return Fail(ErrorText(QStringLiteral("cannot create a file beside ") + path, errno), errno);
     if (!WriteAll(temp.fd(), bytes.constData(), static_cast<size_t>(bytes.size())))
         return Fail(ErrorText(QStringLiteral("cannot write beside ") + path, errno), errno);
-    struct stat existing {};
+    struct stat existing
+    {
+    };
     const mode_t mode = ::stat(QFile::encodeName(path).constData(), &existing) == 0
                             ? (existing.st_mode & 07777)
                             : 0644;

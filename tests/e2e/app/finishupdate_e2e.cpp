@@ -8,8 +8,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -37,7 +37,8 @@ QStringList Messages(const QString& logPath)
     QStringList messages;
     for (const QString& line : ReadUtf16Lines(logPath)) {
         const QRegularExpressionMatch match = kLinePrefix.match(line);
-        messages << (match.hasMatch() ? line.mid(match.capturedLength()) : QStringLiteral("<bad>") + line);
+        messages << (match.hasMatch() ? line.mid(match.capturedLength())
+                                      : QStringLiteral("<bad>") + line);
     }
     return messages;
 }
@@ -57,8 +58,9 @@ protected:
         ASSERT_TRUE(QDir().mkpath(m_installDir + QStringLiteral("/res")));
         ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/cache")));
         WriteBytes(m_target, "old installed launcher");
-        const ProcessResult stamped = RunCommand(QStringLiteral(STAMP_VERSION_EXE),
-            {QStringLiteral(LAUNCHER_EXE), m_download, QStringLiteral("1.0.0.7")});
+        const ProcessResult stamped =
+            RunCommand(QStringLiteral(STAMP_VERSION_EXE),
+                       {QStringLiteral(LAUNCHER_EXE), m_download, QStringLiteral("1.0.0.7")});
         ASSERT_EQ(stamped.exitCode, 0) << stamped.output.toStdString();
     }
 
@@ -76,7 +78,8 @@ protected:
                                          QStringLiteral(" \\| pid (\\d+)"));
         qint64 pid = 0;
         WaitFor([&] {
-            const QRegularExpressionMatch m = started.match(QString::fromUtf8(ReadBytes(outputPath)));
+            const QRegularExpressionMatch m =
+                started.match(QString::fromUtf8(ReadBytes(outputPath)));
             pid = m.hasMatch() ? m.captured(1).toLongLong() : 0;
             return pid != 0;
         });
@@ -99,17 +102,18 @@ TEST_F(FinishUpdateE2e, ReplacesTheInstalledLauncherLogsAndStartsIt)
     process.setEnvironment(ChildEnvironment(m_home));
     process.setStandardOutputFile(output);
     process.setStandardErrorFile(output, QIODevice::Append);
-    process.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\""),
-                                                QStringLiteral("-d ") + m_target, m_download});
+    process.start(QStringLiteral("/bin/bash"),
+                  {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\""),
+                   QStringLiteral("-d ") + m_target, m_download});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
 
     EXPECT_EQ(ReadBytes(m_target), ReadBytes(m_download));
     EXPECT_TRUE(QFileInfo(m_target).isExecutable());
-    EXPECT_EQ(Messages(m_log), (QStringList{
-        QStringLiteral("Finish download,current file md5=") + Md5SumOf(m_target),
-        QStringLiteral("Update success.Current Version:1.0.0.7"),
-        QStringLiteral("=====================")}));
+    EXPECT_EQ(Messages(m_log),
+              (QStringList{QStringLiteral("Finish download,current file md5=") + Md5SumOf(m_target),
+                           QStringLiteral("Update success.Current Version:1.0.0.7"),
+                           QStringLiteral("=====================")}));
     EXPECT_NE(waitForStartOf(output, m_target), 0) << ReadBytes(output).toStdString();
 }
 
@@ -118,14 +122,15 @@ TEST_F(FinishUpdateE2e, ATargetOutsideTheInstallFolderIsRefusedAndLeftUntouched)
     const QString outside = m_home + QStringLiteral("/Documents/quorvel-launcher");
     QDir().mkpath(m_home + QStringLiteral("/Documents"));
     WriteBytes(outside, "a file of the player's");
-    const ProcessResult result = RunWithCommandLine(m_download, QStringLiteral("-d ") + outside,
-                                                    ChildEnvironment(m_home));
+    const ProcessResult result =
+        RunWithCommandLine(m_download, QStringLiteral("-d ") + outside, ChildEnvironment(m_home));
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(ReadBytes(outside), QByteArray("a file of the player's"));
     EXPECT_EQ(ReadBytes(m_target), QByteArray("old installed launcher"));
-    EXPECT_EQ(Messages(m_log), (QStringList{
-        QStringLiteral("Update refused.Target is not in the install folder:") + outside,
-        QStringLiteral("=====================")}));
+    EXPECT_EQ(Messages(m_log),
+              (QStringList{QStringLiteral("Update refused.Target is not in the install folder:") +
+                               outside,
+                           QStringLiteral("=====================")}));
     // The window run follows in the downloaded copy.
     EXPECT_TRUE(result.output.contains(QStringLiteral("start-up: finish update")));
 }
@@ -134,8 +139,10 @@ TEST_F(FinishUpdateE2e, AnUnwritableInstallFolderLogsTheFailureAndRunsTheWindow)
 {
     // Root writes anywhere; run the downloaded copy as an unprivileged user then.
     const bool asRoot = ::geteuid() == 0;
-    for (const QString& dir : QStringList{m_home, m_home + QStringLiteral("/.local"), m_home + QStringLiteral("/.local/share"),
-                               m_home + QStringLiteral("/.local/share/tivrun"), m_home + QStringLiteral("/.local/share/cache")})
+    for (const QString& dir : QStringList{m_home, m_home + QStringLiteral("/.local"),
+                                          m_home + QStringLiteral("/.local/share"),
+                                          m_home + QStringLiteral("/.local/share/tivrun"),
+                                          m_home + QStringLiteral("/.local/share/cache")})
         QFile::setPermissions(dir, QFile::Permissions(0x7755));
     QFile::setPermissions(m_installDir + QStringLiteral("/res"), QFile::Permissions(0x7777));
     QFile::setPermissions(m_installDir, QFile::Permissions(0x5555));
@@ -147,17 +154,20 @@ TEST_F(FinishUpdateE2e, AnUnwritableInstallFolderLogsTheFailureAndRunsTheWindow)
                      QStringLiteral("-d ") + m_target, m_download};
     if (asRoot)
         args = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                           QStringLiteral("--clear-groups"), QStringLiteral("/bin/bash")} + args;
+                           QStringLiteral("--clear-groups"), QStringLiteral("/bin/bash")} +
+               args;
     process.start(asRoot ? QStringLiteral("setpriv") : QStringLiteral("/bin/bash"), args);
     ASSERT_TRUE(process.waitForStarted());
     const QStringList expected{QStringLiteral("Update failure.Error Code:13"),
                                QStringLiteral("=====================")};
-    EXPECT_TRUE(WaitFor([&] { return Messages(m_log) == expected; }, 60000)) << Messages(m_log).join(u'\n').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Messages(m_log) == expected; }, 60000))
+        << Messages(m_log).join(u'\n').toStdString();
     // The window run follows in the same process; end it if it is still showing.
     if (!process.waitForFinished(30000))
         process.terminate();
     process.waitForFinished(30000);
-    EXPECT_TRUE(QString::fromUtf8(process.readAll()).contains(QStringLiteral("start-up: finish update")));
+    EXPECT_TRUE(
+        QString::fromUtf8(process.readAll()).contains(QStringLiteral("start-up: finish update")));
     EXPECT_EQ(ReadBytes(m_target), QByteArray("old installed launcher"));
     QFile::setPermissions(m_installDir, QFile::Permissions(0x7755));
 }

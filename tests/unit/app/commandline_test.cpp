@@ -38,13 +38,13 @@ TEST(CommandLine, WindowRunReadsHandleAndGameAddress)
         {"/opt/q/quorvel-launcher 1", 0, ""},
         {"x -frameWnd=4194311 -gameurl=http://g/play?a=1", 4194311, "http://g/play?a=1"},
         {"x -frameWnd=42 -gameurl=http://g/a b c", 42, "http://g/a b c"},
-        {"x -frameWnd=42", 0, ""},                      // no blank after the number
+        {"x -frameWnd=42", 0, ""}, // no blank after the number
         {"x -frameWnd=abc -gameurl=http://g/", 0, "http://g/"},
         {"x -gameurl=http://g/ -frameWnd=42 ", 42, ""}, // address before the handle is not seen
-        {"x -frameWnd= -7 -gameurl=u", 0, "u"}, // blank at once: no number
+        {"x -frameWnd= -7 -gameurl=u", 0, "u"},         // blank at once: no number
         {"x -frameWnd=-7 y", -7, ""},
         {"x -frameWnd=99999999999 y", 2147483647, ""},
-        {"x -gameurl=http://g/", 0, "http://g/"},       // read, but no frame: normal run
+        {"x -gameurl=http://g/", 0, "http://g/"}, // read, but no frame: normal run
         {"x -frameWnd=12z34 -gameurl=", 12, ""},
     };
     for (const Case& c : cases) {

@@ -37,7 +37,8 @@ TEST(FileVersion, ReadsTheNoteOfTheBuiltLauncherLikeReadelfDoes)
     const QString exe = QStringLiteral(LAUNCHER_EXE);
     EXPECT_EQ(GetFileVersionText(exe), QStringLiteral("1.0.0.0"));
     const auto readelf = RunCommand(QStringLiteral("readelf"), {QStringLiteral("-n"), exe});
-    EXPECT_TRUE(readelf.output.contains(QStringLiteral("LAUNCHER"))) << readelf.output.toStdString();
+    EXPECT_TRUE(readelf.output.contains(QStringLiteral("LAUNCHER")))
+        << readelf.output.toStdString();
 }
 
 TEST(FileVersion, OtherFilesHaveNoVersionAndMissingOnesHaveNoText)
@@ -61,8 +62,9 @@ TEST(FileVersion, AStampedCopyCarriesItsNewVersion)
 {
     const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("stamp"));
     const QString copy = dir + QStringLiteral("/launcher-1.0.0.10");
-    const auto stamped = RunCommand(QStringLiteral(STAMP_VERSION_EXE),
-                                    {QStringLiteral(LAUNCHER_EXE), copy, QStringLiteral("1.0.0.10")});
+    const auto stamped =
+        RunCommand(QStringLiteral(STAMP_VERSION_EXE),
+                   {QStringLiteral(LAUNCHER_EXE), copy, QStringLiteral("1.0.0.10")});
     ASSERT_EQ(stamped.exitCode, 0) << stamped.output.toStdString();
     EXPECT_EQ(GetFileVersionText(copy), QStringLiteral("1.0.0.10"));
     EXPECT_TRUE(QFileInfo(copy).isExecutable());
@@ -104,9 +106,9 @@ TEST(FolderEmpty, OnlyAFolderWithoutEntriesIsEmpty)
 TEST(LeadingInteger, ReadsLikeTheCRuntime)
 {
     const std::pair<const char*, qint64> cases[] = {
-        {"1001", 1001}, {"  1001", 1001}, {"0001001", 1001}, {"1001abc", 1001}, {"-1", -1},
-        {"+7", 7},      {"", 0},          {"abc", 0},        {"-", 0},          {" \t-12x", -12},
-        {"1000", 1000},
+        {"1001", 1001}, {"  1001", 1001}, {"0001001", 1001}, {"1001abc", 1001},
+        {"-1", -1},     {"+7", 7},        {"", 0},           {"abc", 0},
+        {"-", 0},       {" \t-12x", -12}, {"1000", 1000},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(LeadingInteger(QString::fromUtf8(text)), value) << text;

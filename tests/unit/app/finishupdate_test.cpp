@@ -51,8 +51,9 @@ protected:
 
 TEST_F(FinishUpdateTest, ReplacesTheInstalledFileLogsAndStartsIt)
 {
-    EXPECT_EQ(FinishUpdateMode(QStringLiteral("-d ") + m_target, m_self, GetInstallDir(), m_starter),
-              FinishOutcome::HandedOver);
+    EXPECT_EQ(
+        FinishUpdateMode(QStringLiteral("-d ") + m_target, m_self, GetInstallDir(), m_starter),
+        FinishOutcome::HandedOver);
     EXPECT_EQ(ReadBytes(m_target), ReadBytes(m_self));
     EXPECT_TRUE(QFileInfo(m_target).isExecutable());
     ASSERT_EQ(m_starter.m_calls.size(), 1);
@@ -98,7 +99,8 @@ TEST_F(FinishUpdateTest, PathsOutsideTheInstallFolderAreRefused)
     EXPECT_TRUE(m_starter.m_calls.isEmpty());
     const QStringList lines = testsupport::ReadUtf16Lines(UpdateLogPath());
     ASSERT_EQ(lines.size(), 8);
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("\tUpdate refused.Target is not in the install folder:")));
+    EXPECT_TRUE(
+        lines[0].contains(QStringLiteral("\tUpdate refused.Target is not in the install folder:")));
 }
 
 TEST_F(FinishUpdateTest, AFailedCopyLogsTheSystemErrorAndKeepsTheOldFile)

@@ -29,11 +29,13 @@ TEST(ProductStrings, DeploymentAddressesHaveTheFixedShape)
 {
     const QString login = LoadProductString(ids::LoginUrl);
     EXPECT_TRUE(login.startsWith(QStringLiteral("http"))) << login.toStdString();
-    EXPECT_TRUE(login.endsWith(QStringLiteral("/ostrels/qnbx/loginexe.php"))) << login.toStdString();
+    EXPECT_TRUE(login.endsWith(QStringLiteral("/ostrels/qnbx/loginexe.php")))
+        << login.toStdString();
     const QString base = LoadProductString(ids::UpdateBaseUrl);
     EXPECT_TRUE(base.startsWith(QStringLiteral("http")));
     EXPECT_FALSE(base.endsWith(u'/'));
-    EXPECT_EQ(QByteArray::fromBase64(LoadProductString(ids::UpdatePublicKey).toLatin1()).size(), 32);
+    EXPECT_EQ(QByteArray::fromBase64(LoadProductString(ids::UpdatePublicKey).toLatin1()).size(),
+              32);
 }
 
 TEST(ProductStrings, UnknownIdGivesEmptyText)

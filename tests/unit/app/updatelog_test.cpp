@@ -57,7 +57,8 @@ TEST_F(UpdateLogTest, LinesAreUtf16LittleEndianWithCrLfAndNoBom)
     EXPECT_EQ(bytes.left(4), QByteArray("2\0000\000", 4)); // no BOM, low byte first
     const QByteArray crlf("\r\0\n\0", 4);
     EXPECT_EQ(bytes.mid((first.size()) * 2, 4), crlf);
-    EXPECT_TRUE(bytes.endsWith(QByteArray(QByteArray("\x21\x68\x8c\x9a", 4) + crlf))); // U+6821 U+9A8C
+    EXPECT_TRUE(
+        bytes.endsWith(QByteArray(QByteArray("\x21\x68\x8c\x9a", 4) + crlf))); // U+6821 U+9A8C
     EXPECT_EQ(ReadUtf16Lines(m_path).size(), 2);
 }
 
@@ -72,7 +73,8 @@ TEST_F(UpdateLogTest, AppendsToAnExistingLogAndNeverCreatesFolders)
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\tUpdateModule\ttwo")));
 
     const QString missing = m_dir + QStringLiteral("/no/such/folder/update.log");
-    EXPECT_FALSE(UpdateLogFile(missing).append(QStringLiteral("lost"), QDateTime::currentDateTime()));
+    EXPECT_FALSE(
+        UpdateLogFile(missing).append(QStringLiteral("lost"), QDateTime::currentDateTime()));
     EXPECT_FALSE(QDir(m_dir + QStringLiteral("/no")).exists());
 }
 

@@ -33,8 +33,8 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QString m_path = testsupport::MakeTemporaryFolder(QStringLiteral("ini")) +
-                     QStringLiteral("/systemset.ini");
+    QString m_path =
+        testsupport::MakeTemporaryFolder(QStringLiteral("ini")) + QStringLiteral("/systemset.ini");
     SettingsFile m_file{m_path};
 };
 
@@ -70,9 +70,11 @@ TEST_F(SettingsFileTest, ReadsValuesOrTheFallback)
 TEST_F(SettingsFileTest, AddingTheMarkerAppendsOneLineAndKeepsEveryOtherByte)
 {
     write(kDefaultFile);
-    ASSERT_TRUE(m_file.write(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("1001")));
+    ASSERT_TRUE(
+        m_file.write(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("1001")));
     EXPECT_EQ(bytes(), kDefaultFile + "start=1001\r\n");
-    ASSERT_TRUE(m_file.write(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("7")));
+    ASSERT_TRUE(
+        m_file.write(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("7")));
     EXPECT_EQ(bytes(), kDefaultFile + "start=7\r\n");
 }
 
@@ -80,7 +82,8 @@ TEST_F(SettingsFileTest, KeysGoToTheEndOfTheirSectionAndNewSectionsToTheEnd)
 {
     write("; comment\n[info]\r\ncode=x\r\n\r\n[Setting]\r\nfullscreen = F9\r\n");
     ASSERT_TRUE(m_file.write(QStringLiteral("Info"), QStringLiteral("pwd"), QStringLiteral("1")));
-    ASSERT_TRUE(m_file.write(QStringLiteral("SETTING"), QStringLiteral("FullScreen"), QStringLiteral("F8")));
+    ASSERT_TRUE(m_file.write(QStringLiteral("SETTING"), QStringLiteral("FullScreen"),
+                             QStringLiteral("F8")));
     ASSERT_TRUE(m_file.write(QStringLiteral("New"), QStringLiteral("k"), QStringLiteral("v")));
     EXPECT_EQ(bytes(), QByteArray("; comment\n[info]\r\ncode=x\r\npwd=1\r\n\r\n[Setting]\r\n"
                                   "FullScreen=F8\r\n[New]\r\nk=v\r\n"));
@@ -88,7 +91,8 @@ TEST_F(SettingsFileTest, KeysGoToTheEndOfTheirSectionAndNewSectionsToTheEnd)
 
 TEST_F(SettingsFileTest, CreatesAMissingFileAndEndsAnUnfinishedLastLine)
 {
-    ASSERT_TRUE(m_file.write(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("1001")));
+    ASSERT_TRUE(
+        m_file.write(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("1001")));
     EXPECT_EQ(bytes(), QByteArray("[Setting]\r\nstart=1001\r\n"));
     write("[Setting]\r\na=1");
     ASSERT_TRUE(m_file.write(QStringLiteral("Setting"), QStringLiteral("b"), QStringLiteral("2")));
@@ -100,7 +104,8 @@ TEST_F(SettingsFileTest, LongValuesAreCutAndUtf8RoundTrips)
     write("[Info]\r\ncode=" + QByteArray(300, 'x') + "\r\n");
     EXPECT_EQ(m_file.read(QStringLiteral("Info"), QStringLiteral("code"), QString()),
               QString(259, u'x'));
-    ASSERT_TRUE(m_file.write(QStringLiteral("Info"), QStringLiteral("name"), QStringLiteral("玩家")));
+    ASSERT_TRUE(
+        m_file.write(QStringLiteral("Info"), QStringLiteral("name"), QStringLiteral("玩家")));
     EXPECT_EQ(m_file.read(QStringLiteral("Info"), QStringLiteral("name"), QString()),
               QStringLiteral("玩家"));
 }
@@ -109,9 +114,12 @@ TEST_F(SettingsFileTest, BadInputIsRefusedAndTheFileIsLeftAlone)
 {
     write(kDefaultFile);
     const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"Setting", "start", "1\r\n[Evil]"}, {"Set]ting", "start", "1"},
-        {"Setting", "a=b", "1"},             {"", "start", "1"},
-        {"Setting", "", "1"},                {"Setting", "st\nart", "1"},
+        {"Setting", "start", "1\r\n[Evil]"},
+        {"Set]ting", "start", "1"},
+        {"Setting", "a=b", "1"},
+        {"", "start", "1"},
+        {"Setting", "", "1"},
+        {"Setting", "st\nart", "1"},
     };
     for (const auto& [section, key, value] : cases)
         EXPECT_FALSE(m_file.write(QString::fromUtf8(section), QString::fromUtf8(key),
@@ -120,14 +128,15 @@ TEST_F(SettingsFileTest, BadInputIsRefusedAndTheFileIsLeftAlone)
     EXPECT_EQ(bytes(), kDefaultFile);
 
     const SettingsFile nowhere(QStringLiteral("/nonexistent-folder/x.ini"));
-    EXPECT_FALSE(nowhere.write(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("1")));
+    EXPECT_FALSE(
+        nowhere.write(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("1")));
 }
 
 TEST(FirstRunMarker, OnlyALeadingIntegerOf1001CountsAsDone)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"1001", true},  {"001001", true}, {"  1001", true}, {"1001abc", true},
-        {"1000", false}, {"1002", false},  {"", false},      {"abc", false}, {"-1", false},
+        {"1001", true},  {"001001", true}, {"  1001", true}, {"1001abc", true}, {"1000", false},
+        {"1002", false}, {"", false},      {"abc", false},   {"-1", false},
     };
     for (const auto& [text, done] : cases)
         EXPECT_EQ(LeadingInteger(QString::fromUtf8(text)) == 1001, done) << text;
@@ -138,7 +147,8 @@ TEST(SettingsLocation, TheProductFileLivesInTheResourceFolder)
     QDir().mkpath(GetInstallDir() + QStringLiteral("res"));
     EXPECT_EQ(ReadSetting(QStringLiteral("setting"), QStringLiteral("Start"), QStringLiteral("-1")),
               QStringLiteral("-1"));
-    ASSERT_TRUE(WriteSetting(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("1001")));
+    ASSERT_TRUE(
+        WriteSetting(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("1001")));
     EXPECT_TRUE(QFile::exists(GetInstallDir() + QStringLiteral("res/systemset.ini")));
     EXPECT_EQ(ReadSetting(QStringLiteral("setting"), QStringLiteral("Start"), QStringLiteral("-1")),
               QStringLiteral("1001"));

@@ -40,17 +40,21 @@ TEST(Files, AtomicCopyReplacesTheWholeFileAndSetsTheMode)
     ASSERT_TRUE(AtomicCopyFile(source, destination, true).ok());
     EXPECT_EQ(ReadBytes(destination), ReadBytes(source));
     EXPECT_TRUE(QFileInfo(destination).isExecutable());
-    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("installed")});
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("installed")});
 }
 
 TEST(Files, AtomicCopyFailuresLeaveNothingBehind)
 {
     const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("copy-fail"));
-    const Status noFolder = AtomicCopyFile(QStringLiteral(LAUNCHER_EXE), dir + QStringLiteral("/no/x"), true);
+    const Status noFolder =
+        AtomicCopyFile(QStringLiteral(LAUNCHER_EXE), dir + QStringLiteral("/no/x"), true);
     EXPECT_EQ(noFolder.errorCode(), ENOENT);
-    const Status noSource = AtomicCopyFile(dir + QStringLiteral("/none"), dir + QStringLiteral("/x"), true);
+    const Status noSource =
+        AtomicCopyFile(dir + QStringLiteral("/none"), dir + QStringLiteral("/x"), true);
     EXPECT_EQ(noSource.errorCode(), ENOENT);
-    EXPECT_TRUE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST(Files, AtomicWriteKeepsTheModeOfTheFileItReplaces)

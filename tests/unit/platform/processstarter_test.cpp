@@ -46,7 +46,8 @@ TEST(ProcessStarter, TheReceiverSeesExactlyTheCommandLine)
 TEST(ProcessStarter, FailuresCarryTheSystemError)
 {
     const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("starter-fail"));
-    const Status missing = ProcessStarter::system().startDetached(dir + QStringLiteral("/none"), {});
+    const Status missing =
+        ProcessStarter::system().startDetached(dir + QStringLiteral("/none"), {});
     EXPECT_FALSE(missing.ok());
     EXPECT_EQ(missing.errorCode(), ENOENT);
 
