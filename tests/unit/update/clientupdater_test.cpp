@@ -175,6 +175,15 @@ TEST_F(SelfUpdateTest, ErrorStatusesAndOverlongAnswersMeanNoUpdate)
              QStringLiteral("Update refused.Redirect is not http or https:file:///etc/passwd")} +
              NoUpdate(QString())},
     };
+    CannedResponse stalled = HttpReply(200, "http://127.0.0", "40");
+    stalled.holdOpen = true;
+    QFile::remove(UpdateLogPath());
+    m_server.serve(kPage, stalled);
+    EXPECT_EQ(runCheck(), QStringList({QStringLiteral("Http QueryInfoStatusCode:200"),
+                                       QStringLiteral("Try Download File Exception"),
+                                       QStringLiteral("Transfer stalled,no data for 1000 ms")}) +
+                              NoUpdate(QString()))
+        << "a check that stalls after its headers";
     for (const auto& c : cases) {
         QFile::remove(UpdateLogPath());
         m_server.serve(kPage, c.response);
