@@ -51,6 +51,10 @@ CClientUpdater::CClientUpdater(UpdateSettings settings, QObject* parent)
     : QObject(parent), m_settings(std::move(settings))
 {
     m_network.setProxyFactory(new SystemProxyFactory);
+    if (!m_settings.starter)
+        m_settings.starter = &ProcessStarter::system();
+    if (!m_settings.endProcess)
+        m_settings.endProcess = [](int exitCode) { EndProcessNow(exitCode); };
 }
 
 void CClientUpdater::InitClientUpdater(const QString& tempName, const QString& subFolder)
