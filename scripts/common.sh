@@ -13,7 +13,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei
     xvfb xauth xdotool desktop-file-utils libglib2.0-bin
-    python3 zip unzip curl util-linux
+    python3 zip unzip curl util-linux openssl
 )
 
 install_missing_packages() {
