@@ -10,7 +10,12 @@ file(READ "${CMAKE_CURRENT_LIST_DIR}/../tools/demo-keys/demo-update-public.b64" 
 string(STRIP "${_demo_public_key}" _demo_public_key)
 set(LAUNCHER_UPDATE_PUBLIC_KEY "${_demo_public_key}"
     CACHE STRING "Base64 of the raw Ed25519 public key that signs updates (DEMO key by default)")
+set(LAUNCHER_UPDATE_SIZE_CAP "268435456"
+    CACHE STRING "Largest update download accepted, in bytes (product string 201)")
 
 if(NOT LAUNCHER_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
     message(FATAL_ERROR "LAUNCHER_VERSION must look like 1.2.3.4, got '${LAUNCHER_VERSION}'")
+endif()
+if(NOT LAUNCHER_UPDATE_SIZE_CAP MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "LAUNCHER_UPDATE_SIZE_CAP must be a positive number of bytes, got '${LAUNCHER_UPDATE_SIZE_CAP}'")
 endif()

@@ -14,7 +14,7 @@ PACKAGES=(
     fonts-wqy-microhei
     xvfb xauth xdotool desktop-file-utils libglib2.0-bin
     libglib2.0-dev gvfs dbus
-    python3 zip unzip curl util-linux
+    python3 zip unzip curl util-linux openssl
 )
 
 install_missing_packages() {

@@ -23,6 +23,7 @@ inline constexpr int UpdateBaseUrl = 191;
 inline constexpr int VersionCheckPage = 192;
 inline constexpr int SettingsRelativePath = 197;
 inline constexpr int UpdatePublicKey = 200;
+inline constexpr int UpdateSizeCap = 201;
 } // namespace ids
 
 // The string for an id; an unknown id gives the empty text.

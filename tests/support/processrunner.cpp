@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace testsupport {
@@ -71,6 +72,19 @@ QStringList ReadUtf16Lines(const QString& path)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+QStringList UpdateLogMessages(const QString& logPath)
+{
+    static const QRegularExpression prefix(QStringLiteral(
+        "^\\d{4}-[ \\d]\\d-[ \\d]\\d [ \\d]\\d:[ \\d]\\d:[ \\d]\\d : \tUpdateModule\t"));
+    QStringList messages;
+    for (const QString& line : ReadUtf16Lines(logPath)) {
+        const QRegularExpressionMatch match = prefix.match(line);
+        messages << (match.hasMatch() ? line.mid(match.capturedLength())
+                                      : QStringLiteral("<bad>") + line);
+    }
+    return messages;
 }
 
 QString Md5SumOf(const QString& path)

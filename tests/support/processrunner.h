@@ -31,6 +31,10 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 30000);
 // Reads a UTF-16LE file with CRLF lines into its lines.
 QStringList ReadUtf16Lines(const QString& path);
 
+// The messages of an update log: each line without its time and module
+// prefix; a line without that prefix comes back as "<bad>" + line.
+QStringList UpdateLogMessages(const QString& logPath);
+
 // md5sum of a file, computed by the outside tool.
 QString Md5SumOf(const QString& path);
 

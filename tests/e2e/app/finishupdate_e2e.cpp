@@ -29,20 +29,6 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-const QRegularExpression kLinePrefix(
-    QStringLiteral("^\\d{4}-[ \\d]\\d-[ \\d]\\d [ \\d]\\d:[ \\d]\\d:[ \\d]\\d : \tUpdateModule\t"));
-
-QStringList Messages(const QString& logPath)
-{
-    QStringList messages;
-    for (const QString& line : ReadUtf16Lines(logPath)) {
-        const QRegularExpressionMatch match = kLinePrefix.match(line);
-        messages << (match.hasMatch() ? line.mid(match.capturedLength())
-                                      : QStringLiteral("<bad>") + line);
-    }
-    return messages;
-}
-
 // A temporary HOME with an installed (old) launcher and a downloaded new one.
 class FinishUpdateE2e : public ::testing::Test
 {
@@ -110,7 +96,7 @@ TEST_F(FinishUpdateE2e, ReplacesTheInstalledLauncherLogsAndStartsIt)
 
     EXPECT_EQ(ReadBytes(m_target), ReadBytes(m_download));
     EXPECT_TRUE(QFileInfo(m_target).isExecutable());
-    EXPECT_EQ(Messages(m_log),
+    EXPECT_EQ(UpdateLogMessages(m_log),
               (QStringList{QStringLiteral("Finish download,current file md5=") + Md5SumOf(m_target),
                            QStringLiteral("Update success.Current Version:1.0.0.7"),
                            QStringLiteral("=====================")}));
@@ -127,7 +113,7 @@ TEST_F(FinishUpdateE2e, ATargetOutsideTheInstallFolderIsRefusedAndLeftUntouched)
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(ReadBytes(outside), QByteArray("a file of the player's"));
     EXPECT_EQ(ReadBytes(m_target), QByteArray("old installed launcher"));
-    EXPECT_EQ(Messages(m_log),
+    EXPECT_EQ(UpdateLogMessages(m_log),
               (QStringList{QStringLiteral("Update refused.Target is not in the install folder:") +
                                outside,
                            QStringLiteral("=====================")}));
@@ -160,8 +146,8 @@ TEST_F(FinishUpdateE2e, AnUnwritableInstallFolderLogsTheFailureAndRunsTheWindow)
     ASSERT_TRUE(process.waitForStarted());
     const QStringList expected{QStringLiteral("Update failure.Error Code:13"),
                                QStringLiteral("=====================")};
-    EXPECT_TRUE(WaitFor([&] { return Messages(m_log) == expected; }, 60000))
-        << Messages(m_log).join(u'\n').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return UpdateLogMessages(m_log) == expected; }, 60000))
+        << UpdateLogMessages(m_log).join(u'\n').toStdString();
     // The window run follows in the same process; end it if it is still showing.
     if (!process.waitForFinished(30000))
         process.terminate();

@@ -1,0 +1,19 @@
+#include "update/handover.h"
+
+#include "platform/processstarter.h"
+#include "update/updatelogging.h"
+
+namespace launcher {
+
+void LaunchFinishUpdate(const QString& application, const QString& target, ProcessStarter& starter,
+                        const std::function<void(int)>& endProcess)
+{
+    const Status started = starter.startDetached(application, QStringLiteral("-d ") + target);
+    if (!started)
+        qCWarning(lcUpdate) << "could not start the update:" << started.errorText();
+    else
+        qCInfo(lcUpdate) << "handed over to" << application << "- ending";
+    endProcess(0);
+}
+
+} // namespace launcher

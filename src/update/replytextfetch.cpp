@@ -1,0 +1,78 @@
+#include "update/replytextfetch.h"
+
+#include "app/updatelog.h"
+#include "update/updatelogging.h"
+
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace launcher {
+
+ReplyTextFetch::ReplyTextFetch(QNetworkAccessManager& manager, const QString& address,
+                               HttpTransfer::Bounds bounds, QObject* parent)
+    : QObject(parent)
+{
+    const QUrl url(address);
+    if (!IsHttpAddress(url)) {
+        // Reported from the event loop, so that the caller has connected.
+        QTimer::singleShot(0, this, [this] {
+            LogTransferFailure(QStringLiteral("Address is not http or https"));
+            finish(QString());
+        });
+        return;
+    }
+    m_transfer = new HttpTransfer(manager, url, bounds, kAnswerLimit * 2, this);
+    connect(m_transfer, &HttpTransfer::headersArrived, this, &ReplyTextFetch::onHeaders);
+    connect(m_transfer, &HttpTransfer::dataArrived, this, &ReplyTextFetch::onData);
+    connect(m_transfer, &HttpTransfer::ended, this, &ReplyTextFetch::onEnded);
+}
+
+void ReplyTextFetch::onHeaders(int status)
+{
+    AppendUpdateLog(QStringLiteral("Http QueryInfoStatusCode:%1").arg(status));
+    if (status >= 400) {
+        m_transfer->cancel();
+        finish(QString());
+    }
+}
+
+void ReplyTextFetch::onData()
+{
+    m_body += m_transfer->reply()->readAll();
+    if (m_body.size() < kAnswerLimit)
+        return;
+    m_transfer->cancel();
+    AppendUpdateLog(
+        QStringLiteral("Server response too long(%1 bytes or more),ignored").arg(kAnswerLimit));
+    finish(QString());
+}
+
+void ReplyTextFetch::onEnded(HttpTransfer::End end, const QString& failure)
+{
+    if (end == HttpTransfer::End::Failed)
+        LogTransferFailure(failure);
+    if (end != HttpTransfer::End::Complete) {
+        finish(QString());
+        return;
+    }
+    // The text ends at the first NUL, as a C string would.
+    const qsizetype nul = m_body.indexOf('\0');
+    finish(QString::fromUtf8(nul >= 0 ? m_body.left(nul) : m_body));
+}
+
+void ReplyTextFetch::finish(const QString& reply)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    qCDebug(lcUpdate) << "reply text:" << reply;
+    emit fetched(reply);
+}
+
+ReplyTextFetch* FetchReplyText(QNetworkAccessManager& manager, const QString& address,
+                               HttpTransfer::Bounds bounds, QObject* parent)
+{
+    return new ReplyTextFetch(manager, address, bounds, parent);
+}
+
+} // namespace launcher

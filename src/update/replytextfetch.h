@@ -1,0 +1,40 @@
+#pragma once
+
+#include "update/httptransfer.h"
+
+#include <QByteArray>
+#include <QObject>
+
+namespace launcher {
+
+// The body of one short reply as text, or the empty text on any failure,
+// logged the update log's way. fetched() comes exactly once.
+class ReplyTextFetch : public QObject
+{
+    Q_OBJECT
+public:
+    // Replies of this many bytes or more are not an answer of the server's.
+    static constexpr qsizetype kAnswerLimit = 1024;
+
+    ReplyTextFetch(QNetworkAccessManager& manager, const QString& address,
+                   HttpTransfer::Bounds bounds, QObject* parent = nullptr);
+
+signals:
+    void fetched(const QString& reply);
+
+private:
+    void onHeaders(int status);
+    void onData();
+    void onEnded(HttpTransfer::End end, const QString& failure);
+    void finish(const QString& reply);
+
+    HttpTransfer* m_transfer = nullptr;
+    QByteArray m_body;
+    bool m_done = false;
+};
+
+// Starts the fetch; connect to fetched() before control returns to the loop.
+ReplyTextFetch* FetchReplyText(QNetworkAccessManager& manager, const QString& address,
+                               HttpTransfer::Bounds bounds, QObject* parent);
+
+} // namespace launcher

@@ -1,0 +1,3 @@
+#include "update/updatelogging.h"
+
+Q_LOGGING_CATEGORY(lcUpdate, "launcher.update")

@@ -1,0 +1,145 @@
+// The three-process self-update with real executables: an installed old
+// launcher finds a signed newer one on a loopback server, downloads it and
+// hands over; the new one replaces the installed file and starts it; that
+// one checks again and finds nothing newer.
+#include "support/loopbackhttpserver.h"
+#include "support/processrunner.h"
+#include "support/temphome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kSeparator = QStringLiteral("=====================");
+const QString kPage = QStringLiteral("/getClientVersion.php?p=tivrun&g=qnbx&v=");
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void RunTool(const QString& program, const QStringList& arguments)
+{
+    const ProcessResult result = RunCommand(program, arguments);
+    ASSERT_EQ(result.exitCode, 0) << program.toStdString() << ": " << result.output.toStdString();
+}
+
+class SelfUpdateE2e : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_home = MakeTemporaryFolder(QStringLiteral("update-e2e"));
+        const QString data = m_home + QStringLiteral("/.local/share");
+        m_installDir = data + QStringLiteral("/tivrun/qnbx");
+        m_installed = m_installDir + QStringLiteral("/quorvel-launcher");
+        m_download = data + QStringLiteral("/cache/zpqnbxtmp.exe");
+        m_log = m_installDir + QStringLiteral("/res/update.log");
+        ASSERT_TRUE(QDir().mkpath(m_installDir + QStringLiteral("/res")));
+        // One build gives both launchers: stamp the versions, then sign the new one.
+        const QString stamp = QStringLiteral(STAMP_VERSION_EXE);
+        const QString driver = QStringLiteral(UPDATE_DRIVER_EXE);
+        const QString unsignedNew = m_home + QStringLiteral("/new-unsigned");
+        m_signedNew = m_home + QStringLiteral("/new-signed");
+        RunTool(stamp, {driver, m_installed, QStringLiteral("1.0.0.3")});
+        RunTool(stamp, {driver, unsignedNew, QStringLiteral("1.0.0.9")});
+        RunTool(QStringLiteral(SIGN_UPDATE_EXE),
+                {QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"),
+                 unsignedNew, m_signedNew});
+        m_oldBytes = ReadBytes(m_installed);
+        m_server.route("/getClientVersion.php", [this](const QByteArray& target) {
+            return HttpReply(200,
+                             target.endsWith("v=1.0.0.3") ? fileUrl().toUtf8() : QByteArray("0"));
+        });
+    }
+
+    QString fileUrl() const
+    {
+        return m_server.baseUrl() + QStringLiteral("/files/quorvel-launcher");
+    }
+
+    // Starts the installed launcher the way its shortcut does and waits until
+    // the log ends with lines.
+    void runInstalledUntilLogEndsWith(const QStringList& lines)
+    {
+        QStringList env = ChildEnvironment(m_home);
+        env << QStringLiteral("LAUNCHER_TEST_UPDATE_BASE=") + m_server.baseUrl();
+        m_output = m_home + QStringLiteral("/output.txt");
+        QProcess process;
+        process.setEnvironment(env);
+        process.setStandardOutputFile(m_output);
+        process.setStandardErrorFile(m_output, QIODevice::Append);
+        process.start(QStringLiteral("/bin/bash"),
+                      {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\""),
+                       m_installed + QStringLiteral(" 1"), m_installed});
+        ASSERT_TRUE(process.waitForStarted());
+        const bool ended = WaitFor(
+            [&] {
+                const QStringList all = UpdateLogMessages(m_log);
+                return all.mid(qMax<qsizetype>(0, all.size() - lines.size())) == lines;
+            },
+            120000);
+        EXPECT_TRUE(ended) << UpdateLogMessages(m_log).join(u'\n').toStdString() << "\n"
+                           << ReadBytes(m_output).toStdString();
+        EXPECT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+
+    LoopbackHttpServer m_server;
+    QString m_home, m_installDir, m_installed, m_download, m_log, m_signedNew, m_output;
+    QByteArray m_oldBytes;
+};
+
+} // namespace
+
+TEST_F(SelfUpdateE2e, AnOldInstalledLauncherUpdatesItselfAcrossThreeProcesses)
+{
+    const QByteArray update = ReadBytes(m_signedNew);
+    m_server.serve("/files/quorvel-launcher", HttpReply(200, update));
+    const QStringList lastRun{kPage.mid(1).prepend(m_server.baseUrl() + u'/') +
+                                  QStringLiteral("1.0.0.9"),
+                              QStringLiteral("Http QueryInfoStatusCode:200"),
+                              QStringLiteral("Server response check version msg:0"),
+                              QStringLiteral("Finish Update."), kSeparator};
+    runInstalledUntilLogEndsWith(lastRun);
+
+    EXPECT_EQ(ReadBytes(m_installed), update);
+    EXPECT_TRUE(QFileInfo(m_installed).isExecutable());
+    const QString digest = Md5SumOf(m_installed);
+    EXPECT_EQ(UpdateLogMessages(m_log),
+              (QStringList{m_server.baseUrl() + kPage + QStringLiteral("1.0.0.3"),
+                           QStringLiteral("Http QueryInfoStatusCode:200"),
+                           QStringLiteral("Server response check version msg:") + fileUrl(),
+                           QStringLiteral("ExcuUpdate,URL=") + fileUrl(),
+                           QStringLiteral("Http QueryInfoStatusCode:200"),
+                           QStringLiteral("Content length:%1").arg(update.size()),
+                           QStringLiteral("Finish download,file size=%1").arg(update.size()),
+                           QStringLiteral("Finish download,file md5=") + digest,
+                           QStringLiteral("Finish download,current file md5=") + digest,
+                           QStringLiteral("Update success.Current Version:1.0.0.9"), kSeparator} +
+               lastRun));
+    EXPECT_EQ(
+        m_server.requests(),
+        (QList<QByteArray>{(kPage + QStringLiteral("1.0.0.3")).toUtf8(), "/files/quorvel-launcher",
+                           (kPage + QStringLiteral("1.0.0.9")).toUtf8()}));
+}
+
+TEST_F(SelfUpdateE2e, ATamperedUpdateIsRefusedAndTheInstalledLauncherKept)
+{
+    QByteArray update = ReadBytes(m_signedNew);
+    update[update.size() / 3] = static_cast<char>(update[update.size() / 3] ^ 0x20);
+    m_server.serve("/files/quorvel-launcher", HttpReply(200, update));
+    runInstalledUntilLogEndsWith(
+        {QStringLiteral("Update refused.File content does not match its signature")});
+    EXPECT_EQ(ReadBytes(m_installed), m_oldBytes);
+    EXPECT_FALSE(QFile::exists(m_download));
+    EXPECT_EQ(m_server.requests().size(), 2);
+}

@@ -1,0 +1,37 @@
+// A launcher built for tests only: the real start-up, but its window run is
+// just the self-update check, standing in for the login page that starts
+// it in the product. It takes the update server from LAUNCHER_TEST_UPDATE_BASE.
+#include "app/commandline.h"
+#include "app/startup.h"
+#include "platform/files.h"
+#include "platform/processstarter.h"
+#include "update/updatecheck.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+int RunCheckOnly(int& argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    launcher::UpdateSettings settings = launcher::UpdateSettings::FromProduct();
+    const QByteArray base = qgetenv("LAUNCHER_TEST_UPDATE_BASE");
+    if (!base.isEmpty())
+        settings.baseUrl = QString::fromUtf8(base);
+    launcher::UpdateCheck* check = launcher::RunUpdateCheck(settings, &app);
+    QObject::connect(check, &launcher::UpdateCheck::finished, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace launcher;
+    const QString commandLine = JoinArguments(argc, argv);
+    ModeHandlers handlers;
+    handlers.uninstallConfirm = [] { return 2; };
+    handlers.uninstallCleanup = [](const QString&) { return 2; };
+    handlers.windowRun = [&](const WindowRunArgs&) { return RunCheckOnly(argc, argv); };
+    return RunStartup(commandLine, CurrentExecutablePath(), handlers, ProcessStarter::system());
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QTcpServer>
+
+#include <functional>
+#include <optional>
+
+namespace testsupport {
+
+// What one connection gets: these bytes, then the connection is closed, or
+// held open without another byte (a stalled server).
+struct CannedResponse
+{
+    QByteArray bytes;
+    bool holdOpen = false;
+};
+
+// An HTTP/1.1 response. contentLength: the announced length (default: the
+// body's size); an empty text leaves the header out.
+CannedResponse HttpReply(int status, const QByteArray& body,
+                         std::optional<QByteArray> contentLength = std::nullopt,
+                         const QList<QPair<QByteArray, QByteArray>>& headers = {});
+
+// A loopback HTTP server that answers each request path with what its route
+// gives; unknown paths get 404.
+class LoopbackHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    using Route = std::function<CannedResponse(const QByteArray& target)>;
+
+    LoopbackHttpServer();
+
+    QString baseUrl() const; // "http://127.0.0.1:<port>"
+    // Answers every request whose path (without query) equals path.
+    void route(const QByteArray& path, Route route);
+    void serve(const QByteArray& path, const CannedResponse& response);
+    // Request targets (path and query) in the order they arrived.
+    QList<QByteArray> requests() const { return m_requests; }
+
+private:
+    void onConnection();
+
+    QTcpServer m_server;
+    QList<QPair<QByteArray, Route>> m_routes;
+    QList<QByteArray> m_requests;
+};
+
+// A port where connecting never completes: its listen queue is full and
+// nobody accepts, so the system drops further connection attempts.
+class UnacceptingListener
+{
+public:
+    UnacceptingListener();
+    ~UnacceptingListener();
+    UnacceptingListener(const UnacceptingListener&) = delete;
+    UnacceptingListener& operator=(const UnacceptingListener&) = delete;
+
+    QString baseUrl() const;
+
+private:
+    int m_listener = -1;
+    QList<int> m_fillers;
+    quint16 m_port = 0;
+};
+
+} // namespace testsupport

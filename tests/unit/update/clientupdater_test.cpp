@@ -1,0 +1,410 @@
+// The self-update in this process against a loopback HTTP server: every
+// answer, status, length and signature case, checked by its exact log lines.
+#include "update/clientupdater.h"
+#include "update/ed25519.h"
+#include "update/updatecheck.h"
+#include "updatetestdata.h"
+
+#include "app/paths.h"
+#include "platform/processstarter.h"
+#include "support/loopbackhttpserver.h"
+#include "support/processrunner.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace launcher;
+using namespace testsupport;
+using namespace updatetest;
+
+namespace {
+
+const QByteArray kPage = "/getClientVersion.php";
+const QString kRunning = QStringLiteral("1.0.0.5");
+const QString kSeparator = QStringLiteral("=====================");
+
+class RecordingStarter final : public ProcessStarter
+{
+public:
+    Status startDetached(const QString& program, const QString& commandLine) override
+    {
+        calls.append({program, commandLine});
+        return Success();
+    }
+    QList<QPair<QString, QString>> calls;
+};
+
+// An installed launcher at 1.0.0.5 in the temporary HOME, and a server.
+class SelfUpdateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(GetInstallDir() + QStringLiteral("res"));
+        QFile::remove(UpdateLogPath());
+        QFile::remove(UpdateDownloadPath());
+        m_installed = GetInstallDir() + QStringLiteral("quorvel-launcher");
+        WriteFile(m_installed, LauncherAt(kRunning));
+        m_settings = UpdateSettings::FromProduct();
+        m_settings.baseUrl = m_server.baseUrl();
+        m_settings.selfPath = m_installed;
+        m_settings.stallTimeoutMs = 1000;
+        m_settings.starter = &m_starter;
+        m_settings.endProcess = [this](int code) { m_exitCodes << code; };
+    }
+
+    QString checkAddress(const QString& base) const
+    {
+        return base + QStringLiteral("/getClientVersion.php?p=tivrun&g=qnbx&v=") + kRunning;
+    }
+    QString fileUrl(const QString& name = QStringLiteral("new")) const
+    {
+        return m_server.baseUrl() + QStringLiteral("/files/") + name;
+    }
+    void answer(const QByteArray& text) { m_server.serve(kPage, HttpReply(200, text)); }
+    void offer(const CannedResponse& response)
+    {
+        answer(fileUrl().toUtf8());
+        m_server.serve("/files/new", response);
+    }
+
+    // Runs the whole check; returns the log lines after the check address.
+    QStringList runCheck()
+    {
+        UpdateCheck check(m_settings);
+        m_lastProgress = {};
+        QObject::connect(&check, &UpdateCheck::progress, [this](qint64 received, qint64 total) {
+            m_lastProgress = {received, total};
+        });
+        check.start();
+        EXPECT_TRUE(WaitFor([&] { return check.isFinished(); }, 60000));
+        QStringList lines = UpdateLogMessages(UpdateLogPath());
+        EXPECT_FALSE(lines.isEmpty());
+        if (!lines.isEmpty()) {
+            EXPECT_EQ(lines.takeFirst(), checkAddress(m_settings.baseUrl));
+        }
+        return lines;
+    }
+
+    // The lines up to and including the download's length line.
+    QStringList downloadStart(qint64 length) const
+    {
+        return {QStringLiteral("Http QueryInfoStatusCode:200"),
+                QStringLiteral("Server response check version msg:") + fileUrl(),
+                QStringLiteral("ExcuUpdate,URL=") + fileUrl(),
+                QStringLiteral("Http QueryInfoStatusCode:200"),
+                QStringLiteral("Content length:%1").arg(length)};
+    }
+
+    void expectNothingReplaced()
+    {
+        EXPECT_EQ(ReadFile(m_installed), LauncherAt(kRunning));
+        EXPECT_TRUE(m_starter.calls.isEmpty());
+        EXPECT_TRUE(m_exitCodes.isEmpty());
+    }
+
+    LoopbackHttpServer m_server;
+    RecordingStarter m_starter;
+    QList<int> m_exitCodes;
+    UpdateSettings m_settings;
+    QString m_installed;
+    QList<qint64> m_lastProgress;
+};
+
+QStringList NoUpdate(const QString& answer)
+{
+    return {QStringLiteral("Server response check version msg:") + answer,
+            QStringLiteral("Finish Update."), kSeparator};
+}
+
+} // namespace
+
+TEST_F(SelfUpdateTest, ShortOrNegativeAnswersMeanNoUpdate)
+{
+    for (const char* text : {"", "0", "-1", "12345", "-1 and text", "  -7 http://x/y"}) {
+        QFile::remove(UpdateLogPath());
+        answer(text);
+        EXPECT_EQ(runCheck(), QStringList{QStringLiteral("Http QueryInfoStatusCode:200")} +
+                                  NoUpdate(QString::fromLatin1(text)))
+            << text;
+    }
+    EXPECT_EQ(m_server.requests().size(), 6) << "fetched something besides the check";
+    EXPECT_EQ(m_server.requests().first(),
+              QByteArray("/getClientVersion.php?p=tivrun&g=qnbx&v=1.0.0.5"));
+    expectNothingReplaced();
+}
+
+TEST_F(SelfUpdateTest, LongerAnswersAreAddressesAndOnlyHttpOnesAreFetched)
+{
+    for (const char* text : {"abcdef", "123456", "7 http://127.0.0.1/x", "file:///etc/passwd",
+                             "ftp://127.0.0.1/new"}) {
+        QFile::remove(UpdateLogPath());
+        answer(text);
+        const QString address = QString::fromLatin1(text);
+        EXPECT_EQ(runCheck(),
+                  (QStringList{QStringLiteral("Http QueryInfoStatusCode:200"),
+                               QStringLiteral("Server response check version msg:") + address,
+                               QStringLiteral("ExcuUpdate,URL=") + address,
+                               QStringLiteral("Update refused.Address is not http or https")}))
+            << text;
+    }
+    EXPECT_EQ(m_server.requests().size(), 5);
+    expectNothingReplaced();
+}
+
+TEST_F(SelfUpdateTest, ErrorStatusesAndOverlongAnswersMeanNoUpdate)
+{
+    const struct
+    {
+        CannedResponse response;
+        QStringList lines;
+    } cases[] = {
+        {HttpReply(404, "http://127.0.0.1/some/where/else"),
+         QStringList{QStringLiteral("Http QueryInfoStatusCode:404")} + NoUpdate(QString())},
+        {HttpReply(500, "oops, not an address"),
+         QStringList{QStringLiteral("Http QueryInfoStatusCode:500")} + NoUpdate(QString())},
+        {HttpReply(200, "http://127.0.0.1/" + QByteArray(1100, 'x')),
+         QStringList{QStringLiteral("Http QueryInfoStatusCode:200"),
+                     QStringLiteral("Server response too long(1024 bytes or more),ignored")} +
+             NoUpdate(QString())},
+        {HttpReply(302, "", std::nullopt, {{"Location", "file:///etc/passwd"}}),
+         QStringList{
+             QStringLiteral("Update refused.Redirect is not http or https:file:///etc/passwd")} +
+             NoUpdate(QString())},
+    };
+    CannedResponse stalled = HttpReply(200, "http://127.0.0", "40");
+    stalled.holdOpen = true;
+    QFile::remove(UpdateLogPath());
+    m_server.serve(kPage, stalled);
+    EXPECT_EQ(runCheck(), QStringList({QStringLiteral("Http QueryInfoStatusCode:200"),
+                                       QStringLiteral("Try Download File Exception"),
+                                       QStringLiteral("Transfer stalled,no data for 1000 ms")}) +
+                              NoUpdate(QString()))
+        << "a check that stalls after its headers";
+    for (const auto& c : cases) {
+        QFile::remove(UpdateLogPath());
+        m_server.serve(kPage, c.response);
+        EXPECT_EQ(runCheck(), c.lines) << c.response.bytes.left(40).toStdString();
+    }
+    // An answer of 1023 bytes is still read whole.
+    QFile::remove(UpdateLogPath());
+    const QByteArray longest = "http://127.0.0.1:9/" + QByteArray(1023 - 19, 'y');
+    answer(longest);
+    const QStringList lines = runCheck();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1],
+              QStringLiteral("Server response check version msg:") + QString::fromLatin1(longest));
+    expectNothingReplaced();
+}
+
+TEST_F(SelfUpdateTest, AServerThatNeverAcceptsIsGivenUpAfterTheConnectBound)
+{
+    UnacceptingListener listener;
+    m_settings.baseUrl = listener.baseUrl();
+    m_settings.stallTimeoutMs = 60000;
+    EXPECT_EQ(runCheck(), QStringList({QStringLiteral("Try Download File Exception"),
+                                       QStringLiteral("Connection timed out after 5000 ms")}) +
+                              NoUpdate(QString()));
+    expectNothingReplaced();
+}
+
+TEST_F(SelfUpdateTest, AVerifiedDownloadIsHandedOverWithTheTargetPath)
+{
+    const QByteArray update = SignedLauncher(QStringLiteral("1.0.0.6"));
+    // The answer's trailing line break stays in the log and the address.
+    m_server.serve(kPage, HttpReply(200, fileUrl().toUtf8() + "\n"));
+    m_server.serve("/files/new", HttpReply(200, update));
+    const QString withBreak = fileUrl() + u'\n';
+    const QStringList lines = runCheck();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Http QueryInfoStatusCode:200"),
+                                  QStringLiteral("Server response check version msg:") + withBreak,
+                                  QStringLiteral("ExcuUpdate,URL=") + withBreak,
+                                  QStringLiteral("Http QueryInfoStatusCode:200"),
+                                  QStringLiteral("Content length:%1").arg(update.size()),
+                                  QStringLiteral("Finish download,file size=%1").arg(update.size()),
+                                  QStringLiteral("Finish download,file md5=") +
+                                      Md5SumOf(UpdateDownloadPath())}));
+    EXPECT_EQ(ReadFile(UpdateDownloadPath()), update);
+    EXPECT_TRUE(QFileInfo(UpdateDownloadPath()).isExecutable());
+    ASSERT_EQ(m_starter.calls.size(), 1);
+    EXPECT_EQ(m_starter.calls[0].first, UpdateDownloadPath());
+    EXPECT_EQ(m_starter.calls[0].second, QStringLiteral("-d ") + m_installed);
+    EXPECT_EQ(m_exitCodes, QList<int>{0});
+    EXPECT_EQ(m_lastProgress, (QList<qint64>{update.size(), update.size()}));
+    EXPECT_EQ(ReadFile(m_installed), LauncherAt(kRunning)) << "replacing is the new process's job";
+}
+
+TEST_F(SelfUpdateTest, DownloadsThatAreNotGenuineNewerUpdatesAreRefusedAndDeleted)
+{
+    const auto foreign = GenerateEd25519KeyPair();
+    ASSERT_TRUE(foreign.ok());
+    const QByteArray good = SignedLauncher(QStringLiteral("1.0.0.6"));
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QString refusal;
+    } cases[] = {
+        {"unsigned", LauncherAt(QStringLiteral("1.0.0.6")),
+         QStringLiteral("Update refused.File is not signed")},
+        {"flipped byte", FlipByte(good, good.size() / 2),
+         QStringLiteral("Update refused.File content does not match its signature")},
+        {"foreign key", SignedLauncher(QStringLiteral("1.0.0.6"), foreign.value().privatePem),
+         QStringLiteral("Update refused.Signed with an unknown key:") +
+             QString::fromLatin1(KeyIdOf(foreign.value().publicKey).toHex())},
+        {"other product",
+         SignedLauncher(QStringLiteral("1.0.0.6"), DemoPrivateKey(), QStringLiteral("abcd")),
+         QStringLiteral("Update refused.Update is for another product:abcd")},
+        {"older", SignedLauncher(QStringLiteral("1.0.0.4")),
+         QStringLiteral("Update refused.Version is not newer:1.0.0.4,Current Version:1.0.0.5")},
+        {"equal", SignedLauncher(kRunning),
+         QStringLiteral("Update refused.Version is not newer:1.0.0.5,Current Version:1.0.0.5")},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(UpdateLogPath());
+        offer(HttpReply(200, c.bytes));
+        const QString digest =
+            QString::fromLatin1(QCryptographicHash::hash(c.bytes, QCryptographicHash::Md5).toHex());
+        const QStringList expected =
+            downloadStart(c.bytes.size()) +
+            QStringList{QStringLiteral("Finish download,file size=%1").arg(c.bytes.size()),
+                        QStringLiteral("Finish download,file md5=") + digest, c.refusal};
+        EXPECT_EQ(runCheck(), expected) << c.name;
+        EXPECT_FALSE(QFile::exists(UpdateDownloadPath())) << c.name;
+    }
+    expectNothingReplaced();
+}
+
+TEST_F(SelfUpdateTest, StatusesLengthsAndStallsFollowTheDownloadAccounting)
+{
+    const QByteArray good = SignedLauncher(QStringLiteral("1.0.0.6"));
+    const QByteArray n = QByteArray::number(good.size());
+    const QString head = QStringLiteral("Http QueryInfoStatusCode:200");
+    const QStringList start = downloadStart(0).mid(0, 3);
+    CannedResponse stalled = HttpReply(200, good.left(good.size() / 2), n);
+    stalled.holdOpen = true;
+    const struct
+    {
+        const char* name;
+        CannedResponse response;
+        QStringList tail;
+        qint64 fileSizeAfter; // -1: no file
+    } cases[] = {
+        {"404", HttpReply(404, "gone"), {QStringLiteral("Http QueryInfoStatusCode:404")}, -1},
+        {"500", HttpReply(500, good), {QStringLiteral("Http QueryInfoStatusCode:500")}, -1},
+        {"no length",
+         HttpReply(200, good, QByteArray()),
+         {head, QStringLiteral("Content length:0"),
+          QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")},
+         0},
+        {"length not a number",
+         HttpReply(200, good, "abc"),
+         {head, QStringLiteral("Content length:0"),
+          QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")},
+         0},
+        {"one byte short",
+         HttpReply(200, good, QByteArray::number(good.size() + 1)),
+         {head, QStringLiteral("Content length:%1").arg(good.size() + 1)},
+         good.size()},
+        // HTTP ends the body at the announced length: the extra byte never
+        // arrives, and what did arrive lacks the end of its signature.
+        {"one byte long",
+         HttpReply(200, good, QByteArray::number(good.size() - 1)),
+         {head, QStringLiteral("Content length:%1").arg(good.size() - 1),
+          QStringLiteral("Finish download,file size=%1").arg(good.size() - 1),
+          QStringLiteral("Finish download,file md5=") +
+              QString::fromLatin1(
+                  QCryptographicHash::hash(good.chopped(1), QCryptographicHash::Md5).toHex()),
+          QStringLiteral("Update refused.File is not signed")},
+         -1},
+        {"over the cap",
+         HttpReply(200, "", "268435457"),
+         {head, QStringLiteral("Content length:268435457"),
+          QStringLiteral("Update refused.Content length over limit:268435456")},
+         -1},
+        {"redirect to a file",
+         HttpReply(302, "", std::nullopt, {{"Location", "file:///etc/passwd"}}),
+         {QStringLiteral("Update refused.Redirect is not http or https:file:///etc/passwd")},
+         -1},
+        {"stalled",
+         stalled,
+         {head, QStringLiteral("Content length:") + QString::fromLatin1(n),
+          QStringLiteral("Try Download File Exception"),
+          QStringLiteral("Transfer stalled,no data for 1000 ms")},
+         good.size() / 2},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(UpdateLogPath());
+        offer(c.response);
+        EXPECT_EQ(runCheck(), start + c.tail) << c.name;
+        EXPECT_EQ(QFileInfo::exists(UpdateDownloadPath()) ? QFileInfo(UpdateDownloadPath()).size()
+                                                          : -1,
+                  c.fileSizeAfter)
+            << c.name;
+    }
+    expectNothingReplaced();
+}
+
+TEST_F(SelfUpdateTest, AnHttpRedirectIsFollowed)
+{
+    const QByteArray update = SignedLauncher(QStringLiteral("1.0.0.6"));
+    offer(HttpReply(301, "", std::nullopt,
+                    {{"Location", fileUrl(QStringLiteral("moved")).toUtf8()}}));
+    m_server.serve("/files/moved", HttpReply(200, update));
+    const QStringList lines = runCheck();
+    ASSERT_EQ(lines.size(), 7) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("Http QueryInfoStatusCode:200"));
+    EXPECT_EQ(m_exitCodes, QList<int>{0});
+}
+
+TEST_F(SelfUpdateTest, AFileAlreadyPresentCountsTowardsTheAnnouncedLength)
+{
+    const QByteArray update = SignedLauncher(QStringLiteral("1.0.0.6"));
+    m_server.serve("/files/new",
+                   HttpReply(200, update.mid(1000), QByteArray::number(update.size())));
+    m_server.serve("/files/same", HttpReply(200, update));
+    answer(fileUrl().toUtf8());
+    const auto download = [&](const QString& url, const QByteArray& present) {
+        CClientUpdater updater(m_settings);
+        updater.InitClientUpdater(QStringLiteral("\\zpqnbxtmp.exe"), UpdateSubFolder());
+        EXPECT_EQ(updater.tempExePath(), UpdateDownloadPath());
+        EXPECT_EQ(updater.targetExePath(), m_installed);
+        bool checked = false;
+        QObject::connect(&updater, &CClientUpdater::versionChecked, [&] { checked = true; });
+        updater.CheckClientVersion(m_settings.baseUrl, m_settings.checkPage, kRunning);
+        EXPECT_TRUE(WaitFor([&] { return checked; }, 60000));
+        QFile::remove(UpdateLogPath());
+        WriteFile(updater.tempExePath(), present);
+        bool ended = false;
+        QObject::connect(&updater, &CClientUpdater::downloadEnded, [&] { ended = true; });
+        updater.DownloadUpdate(url);
+        EXPECT_TRUE(WaitFor([&] { return ended; }, 60000));
+        return UpdateLogMessages(UpdateLogPath());
+    };
+    // Already the announced size: nothing is fetched.
+    EXPECT_EQ(
+        download(fileUrl(QStringLiteral("same")), QByteArray(update.size(), 'x')),
+        (QStringList{QStringLiteral("ExcuUpdate,URL=") + fileUrl(QStringLiteral("same")),
+                     QStringLiteral("Http QueryInfoStatusCode:200"),
+                     QStringLiteral("Content length:%1").arg(update.size()),
+                     QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")}));
+    EXPECT_EQ(ReadFile(UpdateDownloadPath()), QByteArray(update.size(), 'x'));
+    // The first bytes present, the rest sent: complete, verified, handed over.
+    const QStringList resumed = download(fileUrl(), update.left(1000));
+    ASSERT_EQ(resumed.size(), 5) << resumed.join(u'\n').toStdString();
+    EXPECT_EQ(resumed[2], QStringLiteral("Content length:%1").arg(update.size()));
+    EXPECT_EQ(ReadFile(UpdateDownloadPath()), update);
+    EXPECT_EQ(m_exitCodes, QList<int>{0});
+    // Bytes present plus the body over the cap: refused while it arrives.
+    m_exitCodes.clear();
+    m_settings.sizeCap = update.size() + 10;
+    const QStringList capped = download(fileUrl(QStringLiteral("same")), QByteArray(100, 'x'));
+    EXPECT_EQ(capped.mid(3),
+              QStringList{QStringLiteral("Update refused.Download larger than limit:%1")
+                              .arg(update.size() + 10)});
+    EXPECT_FALSE(QFile::exists(UpdateDownloadPath()));
+    EXPECT_TRUE(m_exitCodes.isEmpty());
+}
