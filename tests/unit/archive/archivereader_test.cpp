@@ -207,6 +207,11 @@ TEST_F(ArchiveReaderTest, DirectoryEntriesMakeFoldersOnly)
     EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, entry.name), kArchiveOk);
     EXPECT_TRUE(QFileInfo(m_base + QStringLiteral("/folder/inner")).isDir());
     EXPECT_TRUE(FilesUnder(m_sandbox).isEmpty());
+
+    // A folder that cannot be made is a failure, not a success.
+    WriteFile(m_sandbox + QStringLiteral("/plainfile"), "in the way");
+    SetBaseDirectory(reader.get(), m_sandbox + QStringLiteral("/plainfile"));
+    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, entry.name), kArchiveCannotOpen);
 }
 
 TEST_F(ArchiveReaderTest, ExtractingOverAnExistingFileReplacesContentAndTimes)
