@@ -2,11 +2,13 @@
 #include "app/moderunners.h"
 #include "app/startup.h"
 #include "platform/files.h"
+#include "platform/processsignals.h"
 #include "platform/processstarter.h"
 
 int main(int argc, char** argv)
 {
     using namespace launcher;
+    IgnoreBrokenPipes();
     const QString commandLine = JoinArguments(argc, argv);
     ModeHandlers handlers;
     handlers.uninstallConfirm = [&] { return RunUninstallConfirm(argc, argv); };
