@@ -205,10 +205,11 @@ TEST_F(FirstRun, TheInstalledExecutableIsReplacedOnlyByANewerVersionNumber)
             stamp(QString::fromLatin1(c.running),
                   profile.home() + QStringLiteral("/Downloads/quorvel-launcher"));
         QDir().mkpath(profile.installDir());
-        if (c.installed && *c.installed)
+        if (c.installed && *c.installed) {
             stamp(QString::fromLatin1(c.installed), profile.installedExe());
-        else if (c.installed)
+        } else if (c.installed) {
             ASSERT_TRUE(WriteFileBytes(profile.installedExe(), "no version note in here"));
+        }
         const QString before = Md5SumOf(profile.installedExe());
         const ProcessResult result = profile.run(running);
         ASSERT_TRUE(result.finished);
