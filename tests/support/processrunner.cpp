@@ -1,8 +1,9 @@
 #include "support/processrunner.h"
 
+#include "support/filebytes.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -60,10 +61,7 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
 
 QStringList ReadUtf16Lines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = ReadFileBytes(path);
     QString text(bytes.size() / 2, Qt::Uninitialized);
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
         text[i / 2] = QChar(static_cast<char16_t>(static_cast<quint8>(bytes[i]) |

@@ -2,7 +2,7 @@
 // program and arguments they were made for, whatever its path holds.
 #include "platform/shortcuts.h"
 
-#include "launcherprofile.h"
+#include "support/launcherprofile.h"
 #include "support/processrunner.h"
 #include "support/temphome.h"
 
@@ -49,14 +49,14 @@ TEST(DesktopEntries, OddProgramPathsStayIntactFromEntryToArgv)
         gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), entry});
         ASSERT_TRUE(gio.waitForFinished(30000));
         EXPECT_EQ(gio.exitCode(), 0)
-            << gio.readAllStandardError().toStdString() << ReadAll(entry).toStdString();
+            << gio.readAllStandardError().toStdString() << ReadFileBytes(entry).toStdString();
         EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(out); }, 10000));
-        EXPECT_EQ(QString::fromUtf8(ReadAll(out)), program + QStringLiteral(" -u"));
+        EXPECT_EQ(QString::fromUtf8(ReadFileBytes(out)), program + QStringLiteral(" -u"));
         // The title, with the file format's escapes.
         QString escaped = name;
         escaped.replace(u'\\', QStringLiteral("\\\\"));
         EXPECT_TRUE(
-            ReadAll(entry).contains((QStringLiteral("\nName=") + escaped + u'\n').toUtf8()));
+            ReadFileBytes(entry).contains((QStringLiteral("\nName=") + escaped + u'\n').toUtf8()));
     }
 }
 

@@ -1,6 +1,5 @@
 // The first-run installation with the real launcher in a temporary HOME.
-#include "launcherprofile.h"
-
+#include "support/launcherprofile.h"
 #include "support/processrunner.h"
 #include "support/temphome.h"
 
@@ -32,7 +31,7 @@ QString EntryValue(const QString& path, const QString& key)
 {
     const QRegularExpression line(QStringLiteral("^") + key + QStringLiteral("=(.*)$"),
                                   QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch m = line.match(QString::fromUtf8(ReadAll(path)));
+    const QRegularExpressionMatch m = line.match(QString::fromUtf8(ReadFileBytes(path)));
     return m.hasMatch() ? m.captured(1) : QStringLiteral("<missing>");
 }
 
@@ -71,7 +70,7 @@ protected:
 TEST_F(FirstRun, AFreshProfileGetsFoldersDefaultFilesEntriesAndTheExecutable)
 {
     start();
-    EXPECT_EQ(ReadAll(m_profile.settingsFile()), kDefaultSettings + kMarker);
+    EXPECT_EQ(ReadFileBytes(m_profile.settingsFile()), kDefaultSettings + kMarker);
     EXPECT_EQ(Md5SumOf(m_profile.resDir() + QStringLiteral("/uninstall.ico")), EmbeddedIconMd5());
     EXPECT_EQ(Md5SumOf(m_profile.installedExe()), Md5SumOf(kLauncher));
     EXPECT_TRUE(IsExecutable(m_profile.installedExe()));
@@ -129,46 +128,48 @@ TEST_F(FirstRun, EntriesStartTheInstalledExecutableWithExactlyTheirArguments)
         ASSERT_TRUE(gio.waitForFinished(30000));
         EXPECT_EQ(gio.exitCode(), 0) << gio.readAllStandardError().toStdString();
         EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(out); }));
-        EXPECT_EQ(QString::fromUtf8(ReadAll(out)), m_profile.installedExe() + u' ' + c.arguments);
+        EXPECT_EQ(QString::fromUtf8(ReadFileBytes(out)),
+                  m_profile.installedExe() + u' ' + c.arguments);
     }
 }
 
 TEST_F(FirstRun, ASecondStartExtractsNothingKeepsTheDesktopEntryAndRewritesTheMenu)
 {
     start();
-    const QByteArray gameEntry = ReadAll(m_profile.gameEntry());
-    const QByteArray userEntry = ReadAll(m_profile.desktopEntry()) + "Comment=my own note\n";
-    WriteAll(m_profile.desktopEntry(), userEntry);
-    WriteAll(m_profile.gameEntry(), "broken");
-    WriteAll(m_profile.resDir() + QStringLiteral("/uninstall.ico"), "changed by hand");
+    const QByteArray gameEntry = ReadFileBytes(m_profile.gameEntry());
+    const QByteArray userEntry = ReadFileBytes(m_profile.desktopEntry()) + "Comment=my own note\n";
+    ASSERT_TRUE(WriteFileBytes(m_profile.desktopEntry(), userEntry));
+    ASSERT_TRUE(WriteFileBytes(m_profile.gameEntry(), "broken"));
+    ASSERT_TRUE(
+        WriteFileBytes(m_profile.resDir() + QStringLiteral("/uninstall.ico"), "changed by hand"));
     const QDateTime installedAt = QFileInfo(m_profile.installedExe()).lastModified();
     const QByteArray userSettings = kDefaultSettings + kMarker + "extra=1\r\n";
-    WriteAll(m_profile.settingsFile(), userSettings);
+    ASSERT_TRUE(WriteFileBytes(m_profile.settingsFile(), userSettings));
 
     start();
-    EXPECT_EQ(ReadAll(m_profile.resDir() + QStringLiteral("/uninstall.ico")),
+    EXPECT_EQ(ReadFileBytes(m_profile.resDir() + QStringLiteral("/uninstall.ico")),
               QByteArray("changed by hand"));
-    EXPECT_EQ(ReadAll(m_profile.settingsFile()), userSettings);
-    EXPECT_EQ(ReadAll(m_profile.desktopEntry()), userEntry);
-    EXPECT_EQ(ReadAll(m_profile.gameEntry()), gameEntry);
+    EXPECT_EQ(ReadFileBytes(m_profile.settingsFile()), userSettings);
+    EXPECT_EQ(ReadFileBytes(m_profile.desktopEntry()), userEntry);
+    EXPECT_EQ(ReadFileBytes(m_profile.gameEntry()), gameEntry);
     EXPECT_EQ(QFileInfo(m_profile.installedExe()).lastModified(),
               installedAt); // same version: no copy
 
     // A desktop entry the player deleted comes back.
     ASSERT_TRUE(QFile::remove(m_profile.desktopEntry()));
     start();
-    EXPECT_NE(ReadAll(m_profile.desktopEntry()), QByteArray());
-    EXPECT_NE(ReadAll(m_profile.desktopEntry()), userEntry);
+    EXPECT_NE(ReadFileBytes(m_profile.desktopEntry()), QByteArray());
+    EXPECT_NE(ReadFileBytes(m_profile.desktopEntry()), userEntry);
 }
 
 TEST_F(FirstRun, ADeletedSettingsFileBringsTheDefaultsBack)
 {
     start();
-    WriteAll(m_profile.resDir() + QStringLiteral("/uninstall.ico"), "damaged");
-    WriteAll(m_profile.resDir() + QStringLiteral("/data.zip"), "left over");
+    ASSERT_TRUE(WriteFileBytes(m_profile.resDir() + QStringLiteral("/uninstall.ico"), "damaged"));
+    ASSERT_TRUE(WriteFileBytes(m_profile.resDir() + QStringLiteral("/data.zip"), "left over"));
     ASSERT_TRUE(QFile::remove(m_profile.settingsFile()));
     start();
-    EXPECT_EQ(ReadAll(m_profile.settingsFile()), kDefaultSettings + kMarker);
+    EXPECT_EQ(ReadFileBytes(m_profile.settingsFile()), kDefaultSettings + kMarker);
     EXPECT_EQ(Md5SumOf(m_profile.resDir() + QStringLiteral("/uninstall.ico")), EmbeddedIconMd5());
     EXPECT_FALSE(QFileInfo::exists(m_profile.resDir() + QStringLiteral("/data.zip")));
 }
@@ -177,10 +178,10 @@ TEST_F(FirstRun, ASettingsFileWithoutTheMarkerIsKeptAndOnlyGetsTheMarker)
 {
     start();
     const QByteArray players = "[Info]\r\ncode=\r\npwd=\r\nrem=0\r\n[Setting]\r\nfullscreen=F9\r\n";
-    WriteAll(m_profile.settingsFile(), players);
-    WriteAll(m_profile.resDir() + QStringLiteral("/uninstall.ico"), "damaged");
+    ASSERT_TRUE(WriteFileBytes(m_profile.settingsFile(), players));
+    ASSERT_TRUE(WriteFileBytes(m_profile.resDir() + QStringLiteral("/uninstall.ico"), "damaged"));
     start();
-    EXPECT_EQ(ReadAll(m_profile.settingsFile()), players + kMarker);
+    EXPECT_EQ(ReadFileBytes(m_profile.settingsFile()), players + kMarker);
     EXPECT_EQ(Md5SumOf(m_profile.resDir() + QStringLiteral("/uninstall.ico")), EmbeddedIconMd5());
 }
 
@@ -204,10 +205,11 @@ TEST_F(FirstRun, TheInstalledExecutableIsReplacedOnlyByANewerVersionNumber)
             stamp(QString::fromLatin1(c.running),
                   profile.home() + QStringLiteral("/Downloads/quorvel-launcher"));
         QDir().mkpath(profile.installDir());
-        if (c.installed && *c.installed)
+        if (c.installed && *c.installed) {
             stamp(QString::fromLatin1(c.installed), profile.installedExe());
-        else if (c.installed)
-            WriteAll(profile.installedExe(), "no version note in here");
+        } else if (c.installed) {
+            ASSERT_TRUE(WriteFileBytes(profile.installedExe(), "no version note in here"));
+        }
         const QString before = Md5SumOf(profile.installedExe());
         const ProcessResult result = profile.run(running);
         ASSERT_TRUE(result.finished);
@@ -238,8 +240,8 @@ TEST_F(FirstRun, TheDesktopEntryGoesToTheDesktopFolderTheUserNamed)
 {
     // A localised desktop folder, as xdg-user-dirs records it.
     QDir().mkpath(m_profile.home() + QStringLiteral("/.config"));
-    WriteAll(m_profile.home() + QStringLiteral("/.config/user-dirs.dirs"),
-             "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n");
+    ASSERT_TRUE(WriteFileBytes(m_profile.home() + QStringLiteral("/.config/user-dirs.dirs"),
+                               "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n"));
     start();
     EXPECT_TRUE(
         QFileInfo::exists(m_profile.home() + QStringLiteral("/桌面/Tesmora《Quorvel》.desktop")));

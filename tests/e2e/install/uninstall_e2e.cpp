@@ -1,7 +1,6 @@
 // Uninstalling through both real processes: the question box answered with
 // real key presses under X, the clean-up copy, and the trash checked by gio.
-#include "launcherprofile.h"
-
+#include "support/launcherprofile.h"
 #include "support/processrunner.h"
 #include "support/temphome.h"
 
@@ -86,21 +85,21 @@ TEST_F(Uninstall, ConfirmingThroughTheUninstallEntryRemovesTheInstallation)
     gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), m_profile.uninstallEntry()});
     ASSERT_TRUE(gio.waitForFinished(30000));
     const QString box = waitForBox();
-    ASSERT_FALSE(box.isEmpty()) << ReadAll(output).toStdString();
+    ASSERT_FALSE(box.isEmpty()) << ReadFileBytes(output).toStdString();
     EXPECT_EQ(Xdotool({QStringLiteral("getwindowname"), box}), QStringLiteral("卸载"));
     Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
 
     // The clean-up copy removes the start-menu folders last.
     EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(m_profile.platformMenuFolder()); }, 60000))
-        << ReadAll(output).toStdString();
+        << ReadFileBytes(output).toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_profile.installedExe()));
     EXPECT_TRUE(QFileInfo(m_profile.installDir()).isDir());
     EXPECT_EQ(Md5SumOf(m_profile.uninstallerCopy()), m_installedMd5);
     EXPECT_EQ(m_profile.trashedPaths(), everythingTrashed());
     // The settings went to the trash with the res folder and can be restored.
-    EXPECT_EQ(
-        ReadAll(m_profile.dataDir() + QStringLiteral("/Trash/files/res/systemset.ini")).left(6),
-        QByteArray("[Info]"));
+    EXPECT_EQ(ReadFileBytes(m_profile.dataDir() + QStringLiteral("/Trash/files/res/systemset.ini"))
+                  .left(6),
+              QByteArray("[Info]"));
 }
 
 TEST_F(Uninstall, CancellingTheQuestionChangesNothing)
@@ -125,7 +124,7 @@ TEST_F(Uninstall, FoldersThatHoldOtherItemsStayAndMissingShortcutsAreSkipped)
     const QString otherGame =
         m_profile.platformMenuFolder() + QStringLiteral("/Other/other.desktop");
     QDir().mkpath(QFileInfo(otherGame).absolutePath());
-    WriteAll(otherGame, "[Desktop Entry]\n");
+    ASSERT_TRUE(WriteFileBytes(otherGame, "[Desktop Entry]\n"));
     ASSERT_TRUE(QFile::remove(m_profile.desktopEntry())); // deleted by hand before
     const ProcessResult cleanup =
         m_profile.run(kLauncher, QStringLiteral("-u ") + m_profile.installedExe());
@@ -143,7 +142,7 @@ TEST_F(Uninstall, APathOutsideTheInstallFolderRemovesNothing)
 {
     const QString documents = m_profile.home() + QStringLiteral("/Documents/quorvel-launcher");
     QDir().mkpath(QFileInfo(documents).absolutePath());
-    WriteAll(documents, "the player's file");
+    ASSERT_TRUE(WriteFileBytes(documents, "the player's file"));
     const auto before = m_profile.snapshot();
     for (const QString& path : QStringList{documents, QString(), QStringLiteral("quorvel-launcher"),
                                            m_profile.installDir(), m_profile.resDir(),

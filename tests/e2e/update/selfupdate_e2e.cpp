@@ -2,6 +2,8 @@
 // launcher finds a signed newer one on a loopback server, downloads it and
 // hands over; the new one replaces the installed file and starts it; that
 // one checks again and finds nothing newer.
+#include "support/filebytes.h"
+#include "support/launcherprofile.h"
 #include "support/loopbackhttpserver.h"
 #include "support/processrunner.h"
 #include "support/temphome.h"
@@ -19,12 +21,6 @@ namespace {
 const QString kSeparator = QStringLiteral("=====================");
 const QString kPage = QStringLiteral("/getClientVersion.php?p=tivrun&g=qnbx&v=");
 
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void RunTool(const QString& program, const QStringList& arguments)
 {
     const ProcessResult result = RunCommand(program, arguments);
@@ -36,24 +32,18 @@ class SelfUpdateE2e : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_home = MakeTemporaryFolder(QStringLiteral("update-e2e"));
-        const QString data = m_home + QStringLiteral("/.local/share");
-        m_installDir = data + QStringLiteral("/tivrun/qnbx");
-        m_installed = m_installDir + QStringLiteral("/quorvel-launcher");
-        m_download = data + QStringLiteral("/cache/zpqnbxtmp.exe");
-        m_log = m_installDir + QStringLiteral("/res/update.log");
-        ASSERT_TRUE(QDir().mkpath(m_installDir + QStringLiteral("/res")));
+        ASSERT_TRUE(QDir().mkpath(m_profile.resDir()));
         // One build gives both launchers: stamp the versions, then sign the new one.
         const QString stamp = QStringLiteral(STAMP_VERSION_EXE);
         const QString driver = QStringLiteral(UPDATE_DRIVER_EXE);
-        const QString unsignedNew = m_home + QStringLiteral("/new-unsigned");
-        m_signedNew = m_home + QStringLiteral("/new-signed");
-        RunTool(stamp, {driver, m_installed, QStringLiteral("1.0.0.3")});
+        const QString unsignedNew = m_profile.home() + QStringLiteral("/new-unsigned");
+        m_signedNew = m_profile.home() + QStringLiteral("/new-signed");
+        RunTool(stamp, {driver, m_profile.installedExe(), QStringLiteral("1.0.0.3")});
         RunTool(stamp, {driver, unsignedNew, QStringLiteral("1.0.0.9")});
         RunTool(QStringLiteral(SIGN_UPDATE_EXE),
                 {QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"),
                  unsignedNew, m_signedNew});
-        m_oldBytes = ReadBytes(m_installed);
+        m_oldBytes = ReadFileBytes(m_profile.installedExe());
         m_server.route("/getClientVersion.php", [this](const QByteArray& target) {
             return HttpReply(200,
                              target.endsWith("v=1.0.0.3") ? fileUrl().toUtf8() : QByteArray("0"));
@@ -69,32 +59,34 @@ protected:
     // the log ends with lines.
     void runInstalledUntilLogEndsWith(const QStringList& lines)
     {
-        QStringList env = ChildEnvironment(m_home);
+        QStringList env = ChildEnvironment(m_profile.home());
         env << QStringLiteral("LAUNCHER_TEST_UPDATE_BASE=") + m_server.baseUrl();
-        m_output = m_home + QStringLiteral("/output.txt");
+        m_output = m_profile.home() + QStringLiteral("/output.txt");
         QProcess process;
         process.setEnvironment(env);
         process.setStandardOutputFile(m_output);
         process.setStandardErrorFile(m_output, QIODevice::Append);
         process.start(QStringLiteral("/bin/bash"),
                       {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\""),
-                       m_installed + QStringLiteral(" 1"), m_installed});
+                       m_profile.installedExe() + QStringLiteral(" 1"), m_profile.installedExe()});
         ASSERT_TRUE(process.waitForStarted());
         const bool ended = WaitFor(
             [&] {
-                const QStringList all = UpdateLogMessages(m_log);
+                const QStringList all = UpdateLogMessages(m_profile.updateLog());
                 return all.mid(qMax<qsizetype>(0, all.size() - lines.size())) == lines;
             },
             120000);
-        EXPECT_TRUE(ended) << UpdateLogMessages(m_log).join(u'\n').toStdString() << "\n"
-                           << ReadBytes(m_output).toStdString();
+        EXPECT_TRUE(ended) << UpdateLogMessages(m_profile.updateLog()).join(u'\n').toStdString()
+                           << "\n"
+                           << ReadFileBytes(m_output).toStdString();
         EXPECT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
     }
 
     LoopbackHttpServer m_server;
-    QString m_home, m_installDir, m_installed, m_download, m_log, m_signedNew, m_output;
+    LauncherProfile m_profile;
+    QString m_signedNew, m_output;
     QByteArray m_oldBytes;
 };
 
@@ -102,7 +94,7 @@ protected:
 
 TEST_F(SelfUpdateE2e, AnOldInstalledLauncherUpdatesItselfAcrossThreeProcesses)
 {
-    const QByteArray update = ReadBytes(m_signedNew);
+    const QByteArray update = ReadFileBytes(m_signedNew);
     m_server.serve("/files/quorvel-launcher", HttpReply(200, update));
     const QStringList lastRun{kPage.mid(1).prepend(m_server.baseUrl() + u'/') +
                                   QStringLiteral("1.0.0.9"),
@@ -111,10 +103,10 @@ TEST_F(SelfUpdateE2e, AnOldInstalledLauncherUpdatesItselfAcrossThreeProcesses)
                               QStringLiteral("Finish Update."), kSeparator};
     runInstalledUntilLogEndsWith(lastRun);
 
-    EXPECT_EQ(ReadBytes(m_installed), update);
-    EXPECT_TRUE(QFileInfo(m_installed).isExecutable());
-    const QString digest = Md5SumOf(m_installed);
-    EXPECT_EQ(UpdateLogMessages(m_log),
+    EXPECT_EQ(ReadFileBytes(m_profile.installedExe()), update);
+    EXPECT_TRUE(QFileInfo(m_profile.installedExe()).isExecutable());
+    const QString digest = Md5SumOf(m_profile.installedExe());
+    EXPECT_EQ(UpdateLogMessages(m_profile.updateLog()),
               (QStringList{m_server.baseUrl() + kPage + QStringLiteral("1.0.0.3"),
                            QStringLiteral("Http QueryInfoStatusCode:200"),
                            QStringLiteral("Server response check version msg:") + fileUrl(),
@@ -134,12 +126,12 @@ TEST_F(SelfUpdateE2e, AnOldInstalledLauncherUpdatesItselfAcrossThreeProcesses)
 
 TEST_F(SelfUpdateE2e, ATamperedUpdateIsRefusedAndTheInstalledLauncherKept)
 {
-    QByteArray update = ReadBytes(m_signedNew);
+    QByteArray update = ReadFileBytes(m_signedNew);
     update[update.size() / 3] = static_cast<char>(update[update.size() / 3] ^ 0x20);
     m_server.serve("/files/quorvel-launcher", HttpReply(200, update));
     runInstalledUntilLogEndsWith(
         {QStringLiteral("Update refused.File content does not match its signature")});
-    EXPECT_EQ(ReadBytes(m_installed), m_oldBytes);
-    EXPECT_FALSE(QFile::exists(m_download));
+    EXPECT_EQ(ReadFileBytes(m_profile.installedExe()), m_oldBytes);
+    EXPECT_FALSE(QFile::exists(m_profile.updateDownload()));
     EXPECT_EQ(m_server.requests().size(), 2);
 }

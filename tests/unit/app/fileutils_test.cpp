@@ -1,5 +1,6 @@
 #include "app/fileutils.h"
 
+#include "support/filebytes.h"
 #include "support/processrunner.h"
 #include "support/temphome.h"
 
@@ -15,9 +16,7 @@ namespace {
 
 QString WriteFile(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
+    EXPECT_TRUE(testsupport::WriteFileBytes(path, bytes)) << path.toStdString();
     return path;
 }
 

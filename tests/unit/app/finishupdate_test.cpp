@@ -2,7 +2,9 @@
 
 #include "app/paths.h"
 #include "platform/processstarter.h"
+#include "support/filebytes.h"
 #include "support/processrunner.h"
+#include "support/recordingstarter.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,25 +12,11 @@
 #include <gtest/gtest.h>
 
 using namespace launcher;
+using testsupport::ReadFileBytes;
+using testsupport::RecordingStarter;
+using testsupport::WriteFileBytes;
 
 namespace {
-
-class RecordingStarter final : public ProcessStarter
-{
-public:
-    Status startDetached(const QString& program, const QString& commandLine) override
-    {
-        m_calls.append({program, commandLine});
-        return Success();
-    }
-    QList<QPair<QString, QString>> m_calls;
-};
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class FinishUpdateTest : public ::testing::Test
 {
@@ -37,9 +25,7 @@ protected:
     {
         QDir().mkpath(GetInstallDir() + QStringLiteral("res"));
         QFile::remove(UpdateLogPath());
-        QFile old(m_target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        old.write("old launcher");
+        ASSERT_TRUE(WriteFileBytes(m_target, "old launcher"));
     }
 
     QString m_target = GetInstallDir() + QStringLiteral("quorvel-launcher");
@@ -54,11 +40,11 @@ TEST_F(FinishUpdateTest, ReplacesTheInstalledFileLogsAndStartsIt)
     EXPECT_EQ(
         FinishUpdateMode(QStringLiteral("-d ") + m_target, m_self, GetInstallDir(), m_starter),
         FinishOutcome::HandedOver);
-    EXPECT_EQ(ReadBytes(m_target), ReadBytes(m_self));
+    EXPECT_EQ(ReadFileBytes(m_target), ReadFileBytes(m_self));
     EXPECT_TRUE(QFileInfo(m_target).isExecutable());
-    ASSERT_EQ(m_starter.m_calls.size(), 1);
-    EXPECT_EQ(m_starter.m_calls[0].first, m_target);
-    EXPECT_TRUE(m_starter.m_calls[0].second.isEmpty());
+    ASSERT_EQ(m_starter.starts.size(), 1);
+    EXPECT_EQ(m_starter.starts[0].first, m_target);
+    EXPECT_TRUE(m_starter.starts[0].second.isEmpty());
     const QStringList lines = testsupport::ReadUtf16Lines(UpdateLogPath());
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tFinish download,current file md5=") +
@@ -72,17 +58,14 @@ TEST_F(FinishUpdateTest, DashDAloneRunsTheWindowAndWritesNothing)
     EXPECT_EQ(FinishUpdateMode(QStringLiteral("-d"), m_self, GetInstallDir(), m_starter),
               FinishOutcome::RunWindow);
     EXPECT_FALSE(QFile::exists(UpdateLogPath()));
-    EXPECT_EQ(ReadBytes(m_target), QByteArray("old launcher"));
-    EXPECT_TRUE(m_starter.m_calls.isEmpty());
+    EXPECT_EQ(ReadFileBytes(m_target), QByteArray("old launcher"));
+    EXPECT_TRUE(m_starter.starts.isEmpty());
 }
 
 TEST_F(FinishUpdateTest, PathsOutsideTheInstallFolderAreRefused)
 {
     const QString outside = QDir::homePath() + QStringLiteral("/precious");
-    QFile precious(outside);
-    ASSERT_TRUE(precious.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    precious.write("keep me");
-    precious.close();
+    ASSERT_TRUE(WriteFileBytes(outside, "keep me"));
     const QString targets[] = {
         QStringLiteral("-d ") + outside,
         QStringLiteral("-d ") + GetInstallDir() + QStringLiteral("../../../precious"),
@@ -94,9 +77,9 @@ TEST_F(FinishUpdateTest, PathsOutsideTheInstallFolderAreRefused)
                   FinishOutcome::RunWindow)
             << line.toStdString();
     }
-    EXPECT_EQ(ReadBytes(outside), QByteArray("keep me"));
-    EXPECT_EQ(ReadBytes(m_target), QByteArray("old launcher"));
-    EXPECT_TRUE(m_starter.m_calls.isEmpty());
+    EXPECT_EQ(ReadFileBytes(outside), QByteArray("keep me"));
+    EXPECT_EQ(ReadFileBytes(m_target), QByteArray("old launcher"));
+    EXPECT_TRUE(m_starter.starts.isEmpty());
     const QStringList lines = testsupport::ReadUtf16Lines(UpdateLogPath());
     ASSERT_EQ(lines.size(), 8);
     EXPECT_TRUE(
@@ -114,7 +97,7 @@ TEST_F(FinishUpdateTest, AFailedCopyLogsTheSystemErrorAndKeepsTheOldFile)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tUpdate failure.Error Code:21")));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\t=====================")));
-    EXPECT_TRUE(m_starter.m_calls.isEmpty());
+    EXPECT_TRUE(m_starter.starts.isEmpty());
     // Only the installed file: no temporary copy is left behind.
     EXPECT_EQ(QDir(GetInstallDir()).entryList(QDir::Hidden | QDir::Files),
               QStringList{QStringLiteral("quorvel-launcher")});

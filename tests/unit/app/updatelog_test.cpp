@@ -1,5 +1,6 @@
 #include "app/updatelog.h"
 
+#include "support/filebytes.h"
 #include "support/processrunner.h"
 #include "support/temphome.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace launcher;
+using testsupport::ReadFileBytes;
 using testsupport::ReadUtf16Lines;
 
 namespace {
@@ -17,12 +19,6 @@ namespace {
 QDateTime At(int y, int mo, int d, int h, int mi, int s)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class UpdateLogTest : public ::testing::Test
@@ -51,7 +47,7 @@ TEST_F(UpdateLogTest, LinesAreUtf16LittleEndianWithCrLfAndNoBom)
     ASSERT_TRUE(log.append(QStringLiteral("A"), At(2016, 1, 18, 9, 5, 3)));
     ASSERT_TRUE(log.append(QStringLiteral("校验"), At(2016, 1, 18, 9, 5, 4)));
 
-    const QByteArray bytes = ReadBytes(m_path);
+    const QByteArray bytes = ReadFileBytes(m_path);
     const QString first = FormatUpdateLogLine(At(2016, 1, 18, 9, 5, 3), QStringLiteral("A"));
     ASSERT_EQ(bytes.size(), (first.size() + 2) * 2 + (first.size() + 1 + 2) * 2);
     EXPECT_EQ(bytes.left(4), QByteArray("2\0000\000", 4)); // no BOM, low byte first
@@ -97,7 +93,7 @@ TEST_F(UpdateLogTest, ALogHeldByAnotherProcessLosesTheLineAndKeepsItsBytes)
 {
     UpdateLogFile log(m_path);
     ASSERT_TRUE(log.append(QStringLiteral("before"), QDateTime::currentDateTime()));
-    const QByteArray before = ReadBytes(m_path);
+    const QByteArray before = ReadFileBytes(m_path);
 
     QProcess holder;
     holder.start(QStringLiteral("flock"),
@@ -111,7 +107,7 @@ TEST_F(UpdateLogTest, ALogHeldByAnotherProcessLosesTheLineAndKeepsItsBytes)
     ASSERT_EQ(holder.state(), QProcess::Running);
 
     EXPECT_FALSE(log.append(QStringLiteral("lost"), QDateTime::currentDateTime()));
-    EXPECT_EQ(ReadBytes(m_path), before);
+    EXPECT_EQ(ReadFileBytes(m_path), before);
 
     holder.write("\n");
     holder.closeWriteChannel();

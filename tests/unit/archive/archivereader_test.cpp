@@ -17,6 +17,8 @@
 
 using namespace launcher;
 using namespace testarchives;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 
 namespace {
 
@@ -79,9 +81,9 @@ TEST_F(ArchiveReaderTest, ExtractsStoredAndDeflatedEntriesOfAPythonArchiveIntoNe
         ASSERT_EQ(GetArchiveEntry(reader.get(), i, entry), kArchiveOk);
         EXPECT_EQ(ExtractArchiveEntry(reader.get(), i, entry.name), kArchiveOk) << i;
     }
-    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/a.txt")), QByteArray("alpha"));
-    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/sub/dir/file.txt")), big.toUtf8());
-    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/名字.txt")), QStringLiteral("名").toUtf8());
+    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/a.txt")), QByteArray("alpha"));
+    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/sub/dir/file.txt")), big.toUtf8());
+    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/名字.txt")), QStringLiteral("名").toUtf8());
     EXPECT_EQ(FilesUnder(m_sandbox),
               (QStringList{QStringLiteral("res/a.txt"), QStringLiteral("res/sub/dir/file.txt"),
                            QStringLiteral("res/名字.txt")}));
@@ -154,7 +156,7 @@ TEST_F(ArchiveReaderTest, IndexesOutsideTheArchiveAndMissingReadersAreRefused)
     EXPECT_EQ(first.name, QStringLiteral("a"));
     EXPECT_EQ(again, second);
     EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, QStringLiteral("copy")), kArchiveOk);
-    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/copy")), QByteArray("1"));
+    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/copy")), QByteArray("1"));
     EXPECT_EQ(FilesUnder(m_sandbox), QStringList{QStringLiteral("res/copy")});
 }
 
@@ -192,7 +194,7 @@ TEST_F(ArchiveReaderTest, NamesThatClimbOutOfTheBaseAreRefusedAndNothingLandsOut
     // An absolute destination chosen by the caller is honoured.
     const QString chosen = m_sandbox + QStringLiteral("/chosen/out.txt");
     EXPECT_EQ(ExtractArchiveEntry(reader.get(), 2, chosen), kArchiveOk);
-    EXPECT_EQ(ReadFile(chosen), QByteArray("ok1"));
+    EXPECT_EQ(ReadFileBytes(chosen), QByteArray("ok1"));
 }
 
 TEST_F(ArchiveReaderTest, DirectoryEntriesMakeFoldersOnly)
@@ -209,7 +211,7 @@ TEST_F(ArchiveReaderTest, DirectoryEntriesMakeFoldersOnly)
     EXPECT_TRUE(FilesUnder(m_sandbox).isEmpty());
 
     // A folder that cannot be made is a failure, not a success.
-    WriteFile(m_sandbox + QStringLiteral("/plainfile"), "in the way");
+    ASSERT_TRUE(WriteFileBytes(m_sandbox + QStringLiteral("/plainfile"), "in the way"));
     SetBaseDirectory(reader.get(), m_sandbox + QStringLiteral("/plainfile"));
     EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, entry.name), kArchiveCannotOpen);
 }
@@ -217,13 +219,13 @@ TEST_F(ArchiveReaderTest, DirectoryEntriesMakeFoldersOnly)
 TEST_F(ArchiveReaderTest, ExtractingOverAnExistingFileReplacesContentAndTimes)
 {
     QDir().mkpath(m_base);
-    WriteFile(m_base + QStringLiteral("/a.txt"), "an older and longer content");
+    ASSERT_TRUE(WriteFileBytes(m_base + QStringLiteral("/a.txt"), "an older and longer content"));
     auto reader = open(MakeWithPython({Entry(QStringLiteral("a.txt"), QStringLiteral("new"))}));
     ASSERT_TRUE(reader);
     ArchiveEntry entry;
     ASSERT_EQ(GetArchiveEntry(reader.get(), 0, entry), kArchiveOk);
     ASSERT_EQ(ExtractArchiveEntry(reader.get(), 0, entry.name), kArchiveOk);
-    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/a.txt")), QByteArray("new"));
+    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/a.txt")), QByteArray("new"));
     EXPECT_EQ(QFileInfo(m_base + QStringLiteral("/a.txt")).lastModified().toUTC(),
               DateTimeFromFileTime(entry.modificationTime));
 }
@@ -250,7 +252,7 @@ TEST_P(DamagedArchive, GivesItsResultAndLeavesTheExistingFileAlone)
     GetParam().damage(zip);
     QDir().mkpath(m_base);
     for (const QString& name : {QStringLiteral("/good.txt"), QStringLiteral("/stored.txt")})
-        WriteFile(m_base + name, "the player's good file");
+        ASSERT_TRUE(WriteFileBytes(m_base + name, "the player's good file"));
     auto reader = open(zip);
     ASSERT_TRUE(reader);
     for (int i = 0; i < 2; ++i) {
@@ -265,7 +267,7 @@ TEST_P(DamagedArchive, GivesItsResultAndLeavesTheExistingFileAlone)
             EXPECT_EQ(extracted, kArchiveOk); // the undamaged neighbour still works
         }
     }
-    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/stored.txt")),
+    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/stored.txt")),
               QByteArray("the player's good file"));
     EXPECT_EQ(FilesUnder(m_sandbox),
               (QStringList{QStringLiteral("res/good.txt"), QStringLiteral("res/stored.txt")}));
@@ -327,7 +329,7 @@ TEST_F(ArchiveReaderTest, ZipCommandArchivesKeepUnixReadOnlyAndDirectoryBits)
 {
     const QString source = testsupport::MakeTemporaryFolder(QStringLiteral("zipsrc"));
     QDir(source).mkpath(QStringLiteral("d"));
-    WriteFile(source + QStringLiteral("/d/ro.txt"), "read only");
+    ASSERT_TRUE(WriteFileBytes(source + QStringLiteral("/d/ro.txt"), "read only"));
     QFile::setPermissions(source + QStringLiteral("/d/ro.txt"),
                           QFile::ReadOwner | QFile::ReadGroup);
     const QString zipPath = source + QStringLiteral("/out.zip");
@@ -337,7 +339,7 @@ TEST_F(ArchiveReaderTest, ZipCommandArchivesKeepUnixReadOnlyAndDirectoryBits)
               {QStringLiteral("-q"), QStringLiteral("-r"), zipPath, QStringLiteral("d")});
     ASSERT_TRUE(zip.waitForFinished(30000));
     ASSERT_EQ(zip.exitCode(), 0);
-    auto reader = open(ReadFile(zipPath));
+    auto reader = open(ReadFileBytes(zipPath));
     ASSERT_TRUE(reader);
     ArchiveEntry dir, file;
     ASSERT_EQ(GetArchiveEntry(reader.get(), 0, dir), kArchiveOk);
@@ -347,7 +349,7 @@ TEST_F(ArchiveReaderTest, ZipCommandArchivesKeepUnixReadOnlyAndDirectoryBits)
     EXPECT_EQ(file.attributes, attributes::ReadOnly | attributes::Archive);
     EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, dir.name), kArchiveOk);
     EXPECT_EQ(ExtractArchiveEntry(reader.get(), 1, file.name), kArchiveOk);
-    EXPECT_EQ(ReadFile(m_base + QStringLiteral("/d/ro.txt")), QByteArray("read only"));
+    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/d/ro.txt")), QByteArray("read only"));
     EXPECT_FALSE(QFileInfo(m_base + QStringLiteral("/d/ro.txt")).isWritable() && ::geteuid() != 0);
     EXPECT_EQ(QFile::permissions(m_base + QStringLiteral("/d/ro.txt")) & QFile::WriteOwner, 0);
 }

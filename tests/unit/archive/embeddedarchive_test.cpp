@@ -3,6 +3,7 @@
 #include "login/archive/archivereader.h"
 #include "login/archive/entrymetadata.h"
 
+#include "support/launcherprofile.h"
 #include "support/processrunner.h"
 #include "support/temphome.h"
 #include "testarchives.h"
@@ -16,16 +17,13 @@
 
 using namespace launcher;
 using namespace testarchives;
+using testsupport::kDefaultSettings;
+using testsupport::ReadFileBytes;
 
 namespace {
 
 const QString kResource = QStringLiteral(":/zip/269.zip");
 const QString kCommitted = QStringLiteral(LAUNCHER_SOURCE_DIR "/res/zip/269.zip");
-
-const QByteArray kDefaultSettings =
-    "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\n"
-    "autostart=0\r\nautologin=0\r\nscreenshots=Ctrl+Shift+A\r\n"
-    "screentoggle=F10\r\nfullscreen=F11\r\n";
 
 // Python's zipfile describes every entry.
 QJsonArray DescribeWithPython(const QString& zipPath)
@@ -56,14 +54,14 @@ TEST(EmbeddedArchive, IsTheCommittedFileAndTheToolMakesItAgainByteForByte)
     QResource resource(kResource);
     ASSERT_TRUE(resource.isValid());
     EXPECT_EQ(resource.compressionAlgorithm(), QResource::NoCompression); // read in place
-    EXPECT_EQ(resource.uncompressedData(), ReadFile(kCommitted));
+    EXPECT_EQ(resource.uncompressedData(), ReadFileBytes(kCommitted));
 
     const QString fresh =
         testsupport::MakeTemporaryFolder(QStringLiteral("regen")) + QStringLiteral("/269.zip");
     const testsupport::ProcessResult made =
         testsupport::RunCommand(QStringLiteral(MAKE_ARCHIVE_EXE), {fresh});
     ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
-    EXPECT_EQ(ReadFile(fresh), ReadFile(kCommitted))
+    EXPECT_EQ(ReadFileBytes(fresh), ReadFileBytes(kCommitted))
         << "res/zip/269.zip is stale: run make-archive";
 }
 
@@ -123,8 +121,8 @@ TEST(EmbeddedArchive, OurReaderListsAndExtractsBothEntries)
     EXPECT_EQ(ExtractArchiveEntry(reader.get(), 1, icon.name), kArchiveOk);
     CloseArchive(std::move(reader));
 
-    EXPECT_EQ(ReadFile(base + QStringLiteral("/systemset.ini")), kDefaultSettings);
-    const QByteArray ico = ReadFile(base + QStringLiteral("/uninstall.ico"));
+    EXPECT_EQ(ReadFileBytes(base + QStringLiteral("/systemset.ini")), kDefaultSettings);
+    const QByteArray ico = ReadFileBytes(base + QStringLiteral("/uninstall.ico"));
     ASSERT_EQ(ico.size(), 1150);
     // One 16x16 image of 32 bits per pixel.
     EXPECT_EQ(qFromLittleEndian<quint16>(ico.constData() + 2), 1);

@@ -21,7 +21,7 @@ QByteArray MakeWithPython(const QJsonArray& entries)
         QStringLiteral("python3"),
         {QStringLiteral(LAUNCHER_SOURCE_DIR "/tests/unit/archive/makezip.py"), path, json});
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-    return ReadFile(path);
+    return testsupport::ReadFileBytes(path);
 }
 
 quint32 Read32(const QByteArray& bytes, qsizetype at)

@@ -32,13 +32,4 @@ quint32 Read32(const QByteArray& bytes, qsizetype at);
 void Write16(QByteArray& bytes, qsizetype at, quint32 value);
 void Write32(QByteArray& bytes, qsizetype at, quint32 value);
 
-inline QByteArray ReadFile(const QString& path)
-{
-    return testsupport::ReadFileBytes(path);
-}
-inline void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    testsupport::WriteFileBytes(path, bytes);
-}
-
 } // namespace testarchives

@@ -2,6 +2,8 @@
 
 #include "app/fileutils.h"
 #include "app/paths.h"
+#include "support/filebytes.h"
+#include "support/launcherprofile.h"
 #include "support/temphome.h"
 
 #include <QDir>
@@ -10,28 +12,19 @@
 #include <gtest/gtest.h>
 
 using namespace launcher;
+using testsupport::kDefaultSettings;
 
 namespace {
-
-const QByteArray kDefaultFile = "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\n"
-                                "autostart=0\r\nautologin=0\r\nscreenshots=Ctrl+Shift+A\r\n"
-                                "screentoggle=F10\r\nfullscreen=F11\r\n";
 
 class SettingsFileTest : public ::testing::Test
 {
 protected:
     QString write(const QByteArray& bytes)
     {
-        QFile file(m_path);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(bytes);
+        EXPECT_TRUE(testsupport::WriteFileBytes(m_path, bytes));
         return m_path;
     }
-    QByteArray bytes() const
-    {
-        QFile file(m_path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray bytes() const { return testsupport::ReadFileBytes(m_path); }
 
     QString m_path =
         testsupport::MakeTemporaryFolder(QStringLiteral("ini")) + QStringLiteral("/systemset.ini");
@@ -42,14 +35,14 @@ protected:
 
 TEST(SettingsDefault, TheDefaultFileIs137Bytes)
 {
-    EXPECT_EQ(kDefaultFile.size(), 137);
+    EXPECT_EQ(kDefaultSettings.size(), 137);
 }
 
 TEST_F(SettingsFileTest, ReadsValuesOrTheFallback)
 {
     EXPECT_EQ(m_file.read(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("-1")),
               QStringLiteral("-1")); // no file
-    write(kDefaultFile);
+    write(kDefaultSettings);
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"Setting", "screentoggle", "F10"},
         {"setting", "FULLSCREEN", "F11"},
@@ -69,13 +62,13 @@ TEST_F(SettingsFileTest, ReadsValuesOrTheFallback)
 
 TEST_F(SettingsFileTest, AddingTheMarkerAppendsOneLineAndKeepsEveryOtherByte)
 {
-    write(kDefaultFile);
+    write(kDefaultSettings);
     ASSERT_TRUE(
         m_file.write(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("1001")));
-    EXPECT_EQ(bytes(), kDefaultFile + "start=1001\r\n");
+    EXPECT_EQ(bytes(), kDefaultSettings + "start=1001\r\n");
     ASSERT_TRUE(
         m_file.write(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("7")));
-    EXPECT_EQ(bytes(), kDefaultFile + "start=7\r\n");
+    EXPECT_EQ(bytes(), kDefaultSettings + "start=7\r\n");
 }
 
 TEST_F(SettingsFileTest, KeysGoToTheEndOfTheirSectionAndNewSectionsToTheEnd)
@@ -112,7 +105,7 @@ TEST_F(SettingsFileTest, LongValuesAreCutAndUtf8RoundTrips)
 
 TEST_F(SettingsFileTest, BadInputIsRefusedAndTheFileIsLeftAlone)
 {
-    write(kDefaultFile);
+    write(kDefaultSettings);
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"Setting", "start", "1\r\n[Evil]"},
         {"Set]ting", "start", "1"},
@@ -125,7 +118,7 @@ TEST_F(SettingsFileTest, BadInputIsRefusedAndTheFileIsLeftAlone)
         EXPECT_FALSE(m_file.write(QString::fromUtf8(section), QString::fromUtf8(key),
                                   QString::fromUtf8(value)))
             << section << "/" << key;
-    EXPECT_EQ(bytes(), kDefaultFile);
+    EXPECT_EQ(bytes(), kDefaultSettings);
 
     const SettingsFile nowhere(QStringLiteral("/nonexistent-folder/x.ini"));
     EXPECT_FALSE(

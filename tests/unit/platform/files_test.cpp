@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "support/filebytes.h"
 #include "support/temphome.h"
 
 #include <QCoreApplication>
@@ -11,16 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace launcher;
-
-namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 
 TEST(Files, CurrentExecutableIsThisTestProgram)
 {
@@ -33,12 +26,10 @@ TEST(Files, AtomicCopyReplacesTheWholeFileAndSetsTheMode)
     const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("copy"));
     const QString source = QStringLiteral(LAUNCHER_EXE);
     const QString destination = dir + QStringLiteral("/installed");
-    QFile old(destination);
-    old.open(QIODevice::WriteOnly);
-    old.write(QByteArray(10 * 1024 * 1024, 'o')); // longer than the source: no tail may remain
-    old.close();
+    // Longer than the source: no tail may remain.
+    ASSERT_TRUE(WriteFileBytes(destination, QByteArray(10 * 1024 * 1024, 'o')));
     ASSERT_TRUE(AtomicCopyFile(source, destination, true).ok());
-    EXPECT_EQ(ReadBytes(destination), ReadBytes(source));
+    EXPECT_EQ(ReadFileBytes(destination), ReadFileBytes(source));
     EXPECT_TRUE(QFileInfo(destination).isExecutable());
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("installed")});
@@ -64,7 +55,7 @@ TEST(Files, AtomicWriteKeepsTheModeOfTheFileItReplaces)
     ASSERT_TRUE(AtomicWriteFile(path, "a").ok());
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_TRUE(AtomicWriteFile(path, "bb").ok());
-    EXPECT_EQ(ReadBytes(path), QByteArray("bb"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("bb"));
     const QFile::Permissions mode = QFile::permissions(path);
     EXPECT_TRUE(mode & QFile::WriteOwner);
     EXPECT_FALSE(mode & (QFile::ReadGroup | QFile::ReadOther));

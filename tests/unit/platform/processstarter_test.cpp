@@ -1,5 +1,6 @@
 #include "platform/processstarter.h"
 
+#include "support/filebytes.h"
 #include "support/processrunner.h"
 #include "support/temphome.h"
 
@@ -16,9 +17,7 @@ QString ReadWhenWritten(const QString& path)
 {
     if (!testsupport::WaitFor([&] { return QFile::exists(path); }))
         return QStringLiteral("<nothing written>");
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(testsupport::ReadFileBytes(path));
 }
 
 } // namespace
@@ -52,11 +51,8 @@ TEST(ProcessStarter, FailuresCarryTheSystemError)
     EXPECT_EQ(missing.errorCode(), ENOENT);
 
     const QString plain = dir + QStringLiteral("/plain");
-    QFile file(plain);
-    file.open(QIODevice::WriteOnly);
-    file.write("#!/bin/sh\n");
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(testsupport::WriteFileBytes(plain, "#!/bin/sh\n"));
+    QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner);
     const Status notExecutable = ProcessStarter::system().startDetached(plain, {});
     EXPECT_FALSE(notExecutable.ok());
 }

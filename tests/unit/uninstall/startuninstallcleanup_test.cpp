@@ -3,6 +3,7 @@
 #include "platform/processstarter.h"
 
 #include "support/filebytes.h"
+#include "support/recordingstarter.h"
 #include "support/temphome.h"
 
 #include <QDir>
@@ -12,21 +13,6 @@
 
 using namespace launcher;
 using namespace testsupport;
-
-namespace {
-
-class RecordingStarter final : public ProcessStarter
-{
-public:
-    Status startDetached(const QString& program, const QString& commandLine) override
-    {
-        starts << QStringList{program, commandLine};
-        return Success();
-    }
-    QList<QStringList> starts;
-};
-
-} // namespace
 
 TEST(StartUninstallCleanup, CopiesItselfIntoTheCacheAndStartsTheCopyWithItsOwnPath)
 {
@@ -41,8 +27,8 @@ TEST(StartUninstallCleanup, CopiesItselfIntoTheCacheAndStartsTheCopyWithItsOwnPa
         EXPECT_TRUE(QFileInfo(UninstallerCopyPath()).isExecutable());
     }
     EXPECT_EQ(QFileInfo(UninstallerCopyPath()).absolutePath(), CacheDir());
-    EXPECT_EQ(starter.starts,
-              (QList<QStringList>(2, {UninstallerCopyPath(), QStringLiteral("-u ") + self})));
+    EXPECT_EQ(starter.starts, (QList<QPair<QString, QString>>(
+                                  2, {UninstallerCopyPath(), QStringLiteral("-u ") + self})));
 }
 
 TEST(StartUninstallCleanup, WithoutAFreshCopyNothingIsStarted)

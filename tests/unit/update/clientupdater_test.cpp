@@ -7,8 +7,10 @@
 
 #include "app/paths.h"
 #include "platform/processstarter.h"
+#include "support/filebytes.h"
 #include "support/loopbackhttpserver.h"
 #include "support/processrunner.h"
+#include "support/recordingstarter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -26,17 +28,6 @@ const QByteArray kPage = "/getClientVersion.php";
 const QString kRunning = QStringLiteral("1.0.0.5");
 const QString kSeparator = QStringLiteral("=====================");
 
-class RecordingStarter final : public ProcessStarter
-{
-public:
-    Status startDetached(const QString& program, const QString& commandLine) override
-    {
-        calls.append({program, commandLine});
-        return Success();
-    }
-    QList<QPair<QString, QString>> calls;
-};
-
 // An installed launcher at 1.0.0.5 in the temporary HOME, and a server.
 class SelfUpdateTest : public ::testing::Test
 {
@@ -47,7 +38,7 @@ protected:
         QFile::remove(UpdateLogPath());
         QFile::remove(UpdateDownloadPath());
         m_installed = GetInstallDir() + QStringLiteral("quorvel-launcher");
-        WriteFile(m_installed, LauncherAt(kRunning));
+        ASSERT_TRUE(WriteFileBytes(m_installed, LauncherAt(kRunning)));
         m_settings = UpdateSettings::FromProduct();
         m_settings.baseUrl = m_server.baseUrl();
         m_settings.selfPath = m_installed;
@@ -101,8 +92,8 @@ protected:
 
     void expectNothingReplaced()
     {
-        EXPECT_EQ(ReadFile(m_installed), LauncherAt(kRunning));
-        EXPECT_TRUE(m_starter.calls.isEmpty());
+        EXPECT_EQ(ReadFileBytes(m_installed), LauncherAt(kRunning));
+        EXPECT_TRUE(m_starter.starts.isEmpty());
         EXPECT_TRUE(m_exitCodes.isEmpty());
     }
 
@@ -227,14 +218,15 @@ TEST_F(SelfUpdateTest, AVerifiedDownloadIsHandedOverWithTheTargetPath)
                                   QStringLiteral("Finish download,file size=%1").arg(update.size()),
                                   QStringLiteral("Finish download,file md5=") +
                                       Md5SumOf(UpdateDownloadPath())}));
-    EXPECT_EQ(ReadFile(UpdateDownloadPath()), update);
+    EXPECT_EQ(ReadFileBytes(UpdateDownloadPath()), update);
     EXPECT_TRUE(QFileInfo(UpdateDownloadPath()).isExecutable());
-    ASSERT_EQ(m_starter.calls.size(), 1);
-    EXPECT_EQ(m_starter.calls[0].first, UpdateDownloadPath());
-    EXPECT_EQ(m_starter.calls[0].second, QStringLiteral("-d ") + m_installed);
+    ASSERT_EQ(m_starter.starts.size(), 1);
+    EXPECT_EQ(m_starter.starts[0].first, UpdateDownloadPath());
+    EXPECT_EQ(m_starter.starts[0].second, QStringLiteral("-d ") + m_installed);
     EXPECT_EQ(m_exitCodes, QList<int>{0});
     EXPECT_EQ(m_lastProgress, (QList<qint64>{update.size(), update.size()}));
-    EXPECT_EQ(ReadFile(m_installed), LauncherAt(kRunning)) << "replacing is the new process's job";
+    EXPECT_EQ(ReadFileBytes(m_installed), LauncherAt(kRunning))
+        << "replacing is the new process's job";
 }
 
 TEST_F(SelfUpdateTest, DownloadsThatAreNotGenuineNewerUpdatesAreRefusedAndDeleted)
@@ -377,7 +369,7 @@ TEST_F(SelfUpdateTest, AFileAlreadyPresentCountsTowardsTheAnnouncedLength)
         updater.CheckClientVersion(m_settings.baseUrl, m_settings.checkPage, kRunning);
         EXPECT_TRUE(WaitFor([&] { return checked; }, 60000));
         QFile::remove(UpdateLogPath());
-        WriteFile(updater.tempExePath(), present);
+        EXPECT_TRUE(WriteFileBytes(updater.tempExePath(), present));
         bool ended = false;
         QObject::connect(&updater, &CClientUpdater::downloadEnded, [&] { ended = true; });
         updater.DownloadUpdate(url);
@@ -391,12 +383,12 @@ TEST_F(SelfUpdateTest, AFileAlreadyPresentCountsTowardsTheAnnouncedLength)
                      QStringLiteral("Http QueryInfoStatusCode:200"),
                      QStringLiteral("Content length:%1").arg(update.size()),
                      QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")}));
-    EXPECT_EQ(ReadFile(UpdateDownloadPath()), QByteArray(update.size(), 'x'));
+    EXPECT_EQ(ReadFileBytes(UpdateDownloadPath()), QByteArray(update.size(), 'x'));
     // The first bytes present, the rest sent: complete, verified, handed over.
     const QStringList resumed = download(fileUrl(), update.left(1000));
     ASSERT_EQ(resumed.size(), 5) << resumed.join(u'\n').toStdString();
     EXPECT_EQ(resumed[2], QStringLiteral("Content length:%1").arg(update.size()));
-    EXPECT_EQ(ReadFile(UpdateDownloadPath()), update);
+    EXPECT_EQ(ReadFileBytes(UpdateDownloadPath()), update);
     EXPECT_EQ(m_exitCodes, QList<int>{0});
     // Bytes present plus the body over the cap: refused while it arrives.
     m_exitCodes.clear();

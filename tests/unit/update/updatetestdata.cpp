@@ -2,9 +2,9 @@
 
 #include "app/productstrings.h"
 #include "platform/versionnote.h"
+#include "support/filebytes.h"
 #include "update/updatesigner.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ QByteArray LauncherAt(const QString& version)
 {
     static QHash<QString, QByteArray> cache;
     if (!cache.contains(version)) {
-        QByteArray image = ReadFile(QStringLiteral(LAUNCHER_EXE));
+        QByteArray image = testsupport::ReadFileBytes(QStringLiteral(LAUNCHER_EXE));
         const auto slot = launcher::FindVersionNoteSlot(image);
         EXPECT_TRUE(slot.has_value());
         if (slot)
@@ -28,7 +28,8 @@ QByteArray LauncherAt(const QString& version)
 
 QByteArray DemoPrivateKey()
 {
-    return ReadFile(QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"));
+    return testsupport::ReadFileBytes(
+        QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"));
 }
 
 QByteArray DemoPublicKey()
@@ -49,19 +50,6 @@ QByteArray FlipByte(QByteArray bytes, qsizetype at)
 {
     bytes[at] = static_cast<char>(~bytes[at]);
     return bytes;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace updatetest

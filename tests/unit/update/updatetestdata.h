@@ -16,7 +16,4 @@ QByteArray SignedLauncher(const QString& version, const QByteArray& privateKey =
 // A copy of bytes with one byte inverted.
 QByteArray FlipByte(QByteArray bytes, qsizetype at);
 
-void WriteFile(const QString& path, const QByteArray& bytes);
-QByteArray ReadFile(const QString& path);
-
 } // namespace updatetest

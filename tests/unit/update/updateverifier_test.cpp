@@ -4,6 +4,7 @@
 #include "updatetestdata.h"
 
 #include "platform/versionnote.h"
+#include "support/filebytes.h"
 #include "support/processrunner.h"
 #include "support/temphome.h"
 
@@ -14,6 +15,8 @@
 
 using namespace launcher;
 using namespace updatetest;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 
 namespace {
 
@@ -23,7 +26,7 @@ QString Verify(const QByteArray& bytes, const QByteArray& publicKey = DemoPublic
 {
     const QString path =
         testsupport::MakeTemporaryFolder(QStringLiteral("verify")) + QStringLiteral("/download");
-    WriteFile(path, bytes);
+    EXPECT_TRUE(WriteFileBytes(path, bytes)) << path.toStdString();
     const Status status = VerifyUpdateFile(path, {publicKey, QStringLiteral("qnbx"), kRunning});
     return status ? QStringLiteral("accepted") : status.errorText();
 }
@@ -144,7 +147,7 @@ TEST(UpdateTools, KeysFromTheGeneratorSignFilesThatVerifyAndOpensslAgrees)
         {QStringLiteral("-c"),
          QStringLiteral("openssl pkey -in \"$0\" -pubout -outform DER | base64"), pem});
     ASSERT_EQ(der.exitCode, 0) << der.output.toStdString();
-    const QByteArray publicKey = QByteArray::fromBase64(ReadFile(pub).trimmed());
+    const QByteArray publicKey = QByteArray::fromBase64(ReadFileBytes(pub).trimmed());
     EXPECT_EQ(QByteArray::fromBase64(der.output.toLatin1()).right(32), publicKey);
 
     const QString unsignedPath = dir + QStringLiteral("/new");
@@ -157,7 +160,7 @@ TEST(UpdateTools, KeysFromTheGeneratorSignFilesThatVerifyAndOpensslAgrees)
         testsupport::RunCommand(QStringLiteral(SIGN_UPDATE_EXE), {pem, unsignedPath, signedPath});
     ASSERT_EQ(signedRun.exitCode, 0) << signedRun.output.toStdString();
     EXPECT_TRUE(QFileInfo(signedPath).isExecutable());
-    EXPECT_TRUE(ReadFile(signedPath).startsWith(ReadFile(unsignedPath)));
+    EXPECT_TRUE(ReadFileBytes(signedPath).startsWith(ReadFileBytes(unsignedPath)));
     EXPECT_EQ(ReadVersionNote(signedPath), QStringLiteral("1.0.0.6")) << "trailer broke the note";
     const auto readelf =
         testsupport::RunCommand(QStringLiteral("readelf"), {QStringLiteral("-n"), signedPath});

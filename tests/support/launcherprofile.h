@@ -27,7 +27,10 @@ public:
     QString startMenuFolder() const;
     QString gameEntry() const;
     QString uninstallEntry() const;
-    QString uninstallerCopy() const { return dataDir() + QStringLiteral("/cache/zpqnbxtmpu.exe"); }
+    QString cacheDir() const { return dataDir() + QStringLiteral("/cache"); }
+    QString uninstallerCopy() const { return cacheDir() + QStringLiteral("/zpqnbxtmpu.exe"); }
+    QString updateDownload() const { return cacheDir() + QStringLiteral("/zpqnbxtmp.exe"); }
+    QString updateLog() const { return resDir() + QStringLiteral("/update.log"); }
 
     // Our environment with HOME pointed here and no session bus to find.
     QStringList environment() const;
@@ -44,15 +47,6 @@ public:
 private:
     QString m_home;
 };
-
-inline QByteArray ReadAll(const QString& path)
-{
-    return ReadFileBytes(path);
-}
-inline void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    WriteFileBytes(path, bytes);
-}
 
 // The embedded default settings file.
 extern const QByteArray kDefaultSettings;

@@ -1,4 +1,4 @@
-#include "launcherprofile.h"
+#include "support/launcherprofile.h"
 
 #include "support/temphome.h"
 
