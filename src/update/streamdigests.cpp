@@ -1,5 +1,7 @@
 #include "update/streamdigests.h"
 
+#include "update/updatelogging.h"
+
 #include <QMetaObject>
 
 #include <openssl/evp.h>
@@ -7,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace launcher {
@@ -53,14 +56,20 @@ class DigestLane
 public:
     using Consume = std::function<void(const QByteArray&)>;
 
-    explicit DigestLane(Consume consume)
-        : m_consume(std::move(consume)), m_thread([this] { run(); })
+    explicit DigestLane(Consume consume) : m_consume(std::move(consume))
     {
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error& error) {
+            qCWarning(lcUpdate) << "hashing on the calling thread:" << error.what();
+        }
     }
 
     // Drops what is still queued; an unfinished stream has no digest.
     ~DigestLane()
     {
+        if (!m_thread.joinable())
+            return;
         {
             const std::lock_guard lock(m_mutex);
             m_queue.clear();
@@ -73,6 +82,8 @@ public:
 
     void push(const QByteArray& chunk)
     {
+        if (!m_thread.joinable())
+            return m_consume(chunk);
         bool wasIdle = false;
         {
             const std::lock_guard lock(m_mutex);
@@ -83,9 +94,12 @@ public:
             m_wake.notify_one();
     }
 
-    // ended runs on the lane's thread after the last chunk.
+    // ended runs on the lane's thread after the last chunk, or at once
+    // when the lane has no thread of its own.
     void close(std::function<void()> ended)
     {
+        if (!m_thread.joinable())
+            return ended();
         {
             const std::lock_guard lock(m_mutex);
             m_closed = true;
@@ -120,7 +134,7 @@ private:
     std::deque<QByteArray> m_queue;
     bool m_closed = false;
     std::function<void()> m_ended;
-    std::thread m_thread; // last: starts once the rest is set up
+    std::thread m_thread;
 };
 
 class Md5Digest
