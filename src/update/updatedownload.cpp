@@ -71,7 +71,8 @@ void UpdateDownload::onData()
 {
     for (QNetworkReply* reply = m_transfer->reply(); reply && reply->bytesAvailable() > 0;
          reply = m_transfer->reply()) {
-        if (!take(reply->read(kBlockSize)))
+        const QByteArray block = reply->read(kBlockSize);
+        if (block.isEmpty() || !take(block))
             return;
     }
 }
