@@ -5,7 +5,6 @@
 #include "platform/processstarter.h"
 #include "platform/versionnote.h"
 #include "support/loopbackhttpserver.h"
-#include "support/processrunner.h"
 #include "support/temphome.h"
 #include "update/updatecheck.h"
 #include "update/updatesigner.h"
@@ -13,10 +12,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr qint64 kFileSize = 50'000'000;
 constexpr int kRounds = 5;
+constexpr int kGiveUpMs = 600000;
 
 class NoStarter final : public ProcessStarter
 {
@@ -58,6 +60,15 @@ QByteArray LargeSignedUpdate()
     return signedImage ? signedImage.value() : QByteArray();
 }
 
+// Runs until quit; the loop wakes on the event itself, so the time measured
+// has no polling interval in it and ours gets a free-running event loop, as
+// in the product.
+void RunUntilQuit(QEventLoop& loop)
+{
+    QTimer::singleShot(kGiveUpMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -66,6 +77,7 @@ double Median(std::vector<double> values)
 
 double TimeOurs(const QString& base)
 {
+    QEventLoop loop;
     NoStarter starter;
     UpdateSettings settings = UpdateSettings::FromProduct();
     settings.baseUrl = base;
@@ -76,8 +88,10 @@ double TimeOurs(const QString& base)
     QElapsedTimer timer;
     timer.start();
     UpdateCheck check(settings);
+    QObject::connect(&check, &UpdateCheck::finished, &loop, &QEventLoop::quit);
     check.start();
-    testsupport::WaitFor([&] { return check.isFinished(); }, 600000);
+    if (!check.isFinished())
+        RunUntilQuit(loop);
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     if (!handedOver)
         std::fprintf(stderr, "the update was not handed over; see the update log\n");
@@ -86,11 +100,14 @@ double TimeOurs(const QString& base)
 
 double TimeCurl(const QString& url, const QString& output)
 {
+    QEventLoop loop;
     QElapsedTimer timer;
     timer.start();
     QProcess curl;
+    QObject::connect(&curl, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&curl, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), output, url});
-    testsupport::WaitFor([&] { return curl.state() == QProcess::NotRunning; }, 600000);
+    RunUntilQuit(loop);
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 

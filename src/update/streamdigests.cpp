@@ -1,9 +1,16 @@
 #include "update/streamdigests.h"
 
+#include "update/updatelogging.h"
+
 #include <QMetaObject>
-#include <QPointer>
 
 #include <openssl/evp.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace launcher {
 namespace {
@@ -33,99 +40,211 @@ QByteArray Final(EVP_MD_CTX* ctx)
     return digest;
 }
 
+void Update(EVP_MD_CTX* ctx, const char* data, qsizetype size)
+{
+    if (ctx && size > 0)
+        EVP_DigestUpdate(ctx, data, static_cast<size_t>(size));
+}
+
 } // namespace
 
-// Lives on the worker thread; touched from the owner only after finish().
-class DigestWorker : public QObject
+// Feeds chunks, in order, to one consumer on a thread of its own. A plain
+// queue rather than queued events: one wake-up per idle period, no event
+// allocation per chunk.
+class DigestLane
 {
 public:
-    explicit DigestWorker(qsizetype heldBack)
-        : m_heldBack(heldBack), m_md5(NewDigest(EVP_md5())), m_sha512(NewDigest(EVP_sha512()))
+    using Consume = std::function<void(const QByteArray&)>;
+
+    explicit DigestLane(Consume consume) : m_consume(std::move(consume))
     {
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error& error) {
+            qCWarning(lcUpdate) << "hashing on the calling thread:" << error.what();
+        }
     }
+
+    // Drops what is still queued; an unfinished stream has no digest.
+    ~DigestLane()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_queue.clear();
+            m_closed = true;
+            m_ended = {};
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    void push(const QByteArray& chunk)
+    {
+        if (!m_thread.joinable())
+            return m_consume(chunk);
+        bool wasIdle = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            wasIdle = m_queue.empty();
+            m_queue.push_back(chunk);
+        }
+        if (wasIdle)
+            m_wake.notify_one();
+    }
+
+    // ended runs on the lane's thread after the last chunk, or at once
+    // when the lane has no thread of its own.
+    void close(std::function<void()> ended)
+    {
+        if (!m_thread.joinable())
+            return ended();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closed = true;
+            m_ended = std::move(ended);
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_closed || !m_queue.empty(); });
+            if (m_queue.empty())
+                break;
+            const QByteArray chunk = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            m_consume(chunk);
+            lock.lock();
+        }
+        const std::function<void()> ended = std::move(m_ended);
+        lock.unlock();
+        if (ended)
+            ended();
+    }
+
+    Consume m_consume;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<QByteArray> m_queue;
+    bool m_closed = false;
+    std::function<void()> m_ended;
+    std::thread m_thread;
+};
+
+class Md5Digest
+{
+public:
+    void add(const QByteArray& chunk) { Update(m_ctx.get(), chunk.constData(), chunk.size()); }
+    void finish() { m_result = Final(m_ctx.get()); }
+    QByteArray result() const { return m_result; }
+
+private:
+    MdCtx m_ctx = NewDigest(EVP_md5());
+    QByteArray m_result;
+};
+
+// Hashes everything but the last heldBack bytes, which it keeps so the
+// digest of any longer prefix can still be had.
+class HeldBackSha512
+{
+public:
+    explicit HeldBackSha512(qsizetype heldBack) : m_heldBack(heldBack) {}
 
     void add(const QByteArray& chunk)
     {
-        if (m_md5)
-            EVP_DigestUpdate(m_md5.get(), chunk.constData(), static_cast<size_t>(chunk.size()));
-        m_tail += chunk;
-        const qsizetype ready = m_tail.size() - m_heldBack;
-        if (ready <= 0)
+        const qsizetype ready = m_tail.size() + chunk.size() - m_heldBack;
+        if (ready <= 0) {
+            m_tail += chunk;
             return;
-        if (m_sha512)
-            EVP_DigestUpdate(m_sha512.get(), m_tail.constData(), static_cast<size_t>(ready));
-        m_tail.remove(0, ready);
+        }
+        const qsizetype fromTail = qMin(ready, m_tail.size());
+        const qsizetype fromChunk = ready - fromTail;
+        Update(m_ctx.get(), m_tail.constData(), fromTail);
+        Update(m_ctx.get(), chunk.constData(), fromChunk);
+        // Only the held-back bytes are copied, never the chunk itself.
+        m_tail = m_tail.sliced(fromTail) + chunk.sliced(fromChunk);
         m_hashed += ready;
     }
 
-    void finish() { m_md5Result = Final(m_md5.get()); }
-
-    QByteArray md5() const { return m_md5Result; }
-
-    std::optional<QByteArray> sha512Of(qint64 length) const
+    std::optional<QByteArray> prefix(qint64 length) const
     {
         const qint64 fromTail = length - m_hashed;
-        if (!m_sha512 || fromTail < 0 || fromTail > m_tail.size())
+        if (!m_ctx || fromTail < 0 || fromTail > m_tail.size())
             return std::nullopt;
         MdCtx copy(EVP_MD_CTX_new());
-        if (!copy || EVP_MD_CTX_copy_ex(copy.get(), m_sha512.get()) != 1 ||
-            EVP_DigestUpdate(copy.get(), m_tail.constData(), static_cast<size_t>(fromTail)) != 1)
+        if (!copy || EVP_MD_CTX_copy_ex(copy.get(), m_ctx.get()) != 1)
             return std::nullopt;
+        Update(copy.get(), m_tail.constData(), fromTail);
         const QByteArray digest = Final(copy.get());
         return digest.isEmpty() ? std::nullopt : std::optional<QByteArray>(digest);
     }
 
 private:
     qsizetype m_heldBack;
-    MdCtx m_md5;
-    MdCtx m_sha512;
+    MdCtx m_ctx = NewDigest(EVP_sha512());
     QByteArray m_tail;
     qint64 m_hashed = 0;
-    QByteArray m_md5Result;
 };
 
 StreamDigests::StreamDigests(qsizetype heldBack, QObject* parent)
-    : QObject(parent), m_worker(std::make_unique<DigestWorker>(heldBack))
+    : QObject(parent), m_md5(std::make_unique<Md5Digest>()),
+      m_sha512(std::make_unique<HeldBackSha512>(heldBack))
 {
-    m_worker->moveToThread(&m_thread);
-    m_thread.start();
+    Md5Digest* md5 = m_md5.get();
+    HeldBackSha512* sha512 = m_sha512.get();
+    m_md5Lane = std::make_unique<DigestLane>([md5](const QByteArray& c) { md5->add(c); });
+    m_sha512Lane = std::make_unique<DigestLane>([sha512](const QByteArray& c) { sha512->add(c); });
 }
 
 StreamDigests::~StreamDigests()
 {
-    m_thread.quit();
-    m_thread.wait();
+    // Stop the threads before the digests they feed go, and before this
+    // object stops taking the events they post.
+    m_md5Lane.reset();
+    m_sha512Lane.reset();
 }
 
 void StreamDigests::add(const QByteArray& chunk)
 {
-    DigestWorker* worker = m_worker.get();
-    QMetaObject::invokeMethod(
-        worker, [worker, chunk] { worker->add(chunk); }, Qt::QueuedConnection);
+    m_md5Lane->push(chunk);
+    m_sha512Lane->push(chunk);
 }
 
 void StreamDigests::finish(std::function<void()> done)
 {
-    DigestWorker* worker = m_worker.get();
-    QPointer<StreamDigests> self(this);
-    QMetaObject::invokeMethod(
-        worker,
-        [worker, self, done = std::move(done)] {
-            worker->finish();
-            if (self)
-                QMetaObject::invokeMethod(self, done, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    m_done = std::move(done);
+    m_lanesRunning = 2;
+    const auto reportBack = [this] {
+        QMetaObject::invokeMethod(this, &StreamDigests::laneFinished, Qt::QueuedConnection);
+    };
+    Md5Digest* md5 = m_md5.get();
+    m_md5Lane->close([md5, reportBack] {
+        md5->finish();
+        reportBack();
+    });
+    m_sha512Lane->close(reportBack);
+}
+
+void StreamDigests::laneFinished()
+{
+    if (--m_lanesRunning == 0 && m_done)
+        m_done();
 }
 
 QByteArray StreamDigests::md5() const
 {
-    return m_worker->md5();
+    return m_md5->result();
 }
 
 std::optional<QByteArray> StreamDigests::sha512Of(qint64 length) const
 {
-    return m_worker->sha512Of(length);
+    return m_sha512->prefix(length);
 }
 
 } // namespace launcher

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -10,11 +9,14 @@
 
 namespace launcher {
 
-class DigestWorker;
+class DigestLane;
+class Md5Digest;
+class HeldBackSha512;
 
 // The MD5 of a whole stream and the SHA-512 of all of it but a held-back
-// tail, computed on a worker thread while the bytes arrive, so the finished
-// download need not be read again. The tail holds the signed trailer, whose
+// tail, computed while the bytes arrive, so the finished download need not
+// be read again. Each digest runs on a thread of its own: the two together
+// cost more than the transfer. The tail holds the signed trailer, whose
 // size is known only at the end.
 class StreamDigests : public QObject
 {
@@ -23,6 +25,7 @@ public:
     explicit StreamDigests(qsizetype heldBack, QObject* parent = nullptr);
     ~StreamDigests() override;
 
+    // Shares the chunk; it is not copied.
     void add(const QByteArray& chunk);
     // Calls done on this object's thread once every chunk added is hashed.
     void finish(std::function<void()> done);
@@ -34,8 +37,14 @@ public:
     std::optional<QByteArray> sha512Of(qint64 length) const;
 
 private:
-    QThread m_thread;
-    std::unique_ptr<DigestWorker> m_worker;
+    void laneFinished();
+
+    std::unique_ptr<Md5Digest> m_md5;
+    std::unique_ptr<HeldBackSha512> m_sha512;
+    std::unique_ptr<DigestLane> m_md5Lane;
+    std::unique_ptr<DigestLane> m_sha512Lane;
+    std::function<void()> m_done;
+    int m_lanesRunning = 0;
 };
 
 } // namespace launcher

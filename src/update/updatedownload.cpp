@@ -11,7 +11,13 @@
 namespace launcher {
 namespace {
 
-constexpr qint64 kReadBufferSize = 0; // unbounded: we drain it on every readyRead
+// Unbounded: a bounded reply buffer throttles the transfer far below what
+// the link gives. We drain it on every readyRead.
+constexpr qint64 kReadBufferSize = 0;
+// Data arriving faster than we take it piles up in one large buffer; taking
+// it in blocks lets the digests start on the first block while the rest is
+// still being written.
+constexpr qint64 kBlockSize = 1 << 20;
 
 } // namespace
 
@@ -63,21 +69,33 @@ bool UpdateDownload::openFile()
 
 void UpdateDownload::onData()
 {
-    const QByteArray chunk = m_transfer->reply()->readAll();
+    for (QNetworkReply* reply = m_transfer->reply(); reply && reply->bytesAvailable() > 0;
+         reply = m_transfer->reply()) {
+        const QByteArray block = reply->read(kBlockSize);
+        if (block.isEmpty() || !take(block))
+            return;
+    }
+}
+
+bool UpdateDownload::take(const QByteArray& chunk)
+{
     if (m_existing + m_written + chunk.size() > m_limits.sizeCap) {
         AppendUpdateLog(
             QStringLiteral("Update refused.Download larger than limit:%1").arg(m_limits.sizeCap));
-        return stop(true);
+        stop(true);
+        return false;
     }
     if (m_file.write(chunk) != chunk.size()) {
         LogTransferFailure(QStringLiteral("Cannot write ") + m_file.fileName() +
                            QStringLiteral(":") + m_file.errorString());
-        return stop(false);
+        stop(false);
+        return false;
     }
     if (m_digests)
         m_digests->add(chunk);
     m_written += chunk.size();
     emit progress(m_existing + m_written, m_total);
+    return true;
 }
 
 void UpdateDownload::onEnded(HttpTransfer::End end, const QString& failure)

@@ -39,6 +39,7 @@ signals:
 private:
     void onHeaders(int status);
     void onData();
+    bool take(const QByteArray& chunk);
     void onEnded(HttpTransfer::End end, const QString& failure);
     bool openFile();
     void stop(bool removeFile);
