@@ -1,5 +1,7 @@
 #include "platform/lockedfile.h"
 
+#include "platform/linux/filedescriptor.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -33,18 +35,7 @@ bool LockedFile::appendAll(const QByteArray& bytes)
 {
     if (m_fd < 0 || ::lseek(m_fd, 0, SEEK_END) < 0)
         return false;
-    const char* data = bytes.constData();
-    size_t left = static_cast<size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
+    return WriteFully(m_fd, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 qint64 SizeIfUnheld(const QString& path)

@@ -19,20 +19,6 @@ QString ErrorText(const QString& what, int error)
     return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
 }
 
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // A temporary file beside the destination; removed again unless committed.
 class TemporarySibling
 {
@@ -107,7 +93,7 @@ Status AtomicCopyFile(const QString& source, const QString& destination, bool ma
             return Fail(ErrorText(QStringLiteral("cannot read ") + source, errno), errno);
         if (n == 0)
             break;
-        if (!WriteAll(temp.fd(), buffer, static_cast<size_t>(n)))
+        if (!WriteFully(temp.fd(), buffer, static_cast<size_t>(n)))
             return Fail(ErrorText(QStringLiteral("cannot write beside ") + destination, errno),
                         errno);
     }
@@ -119,7 +105,7 @@ Status AtomicWriteFile(const QString& path, const QByteArray& bytes)
     TemporarySibling temp(path);
     if (temp.fd() < 0)
         return Fail(ErrorText(QStringLiteral("cannot create a file beside ") + path, errno), errno);
-    if (!WriteAll(temp.fd(), bytes.constData(), static_cast<size_t>(bytes.size())))
+    if (!WriteFully(temp.fd(), bytes.constData(), static_cast<size_t>(bytes.size())))
         return Fail(ErrorText(QStringLiteral("cannot write beside ") + path, errno), errno);
     struct stat existing
     {
