@@ -9,17 +9,17 @@ namespace launcher {
 bool CreateShortcut(const QString& target, const QString& arguments, const QString& folder,
                     const QString& fileName, bool withUninstallIcon)
 {
-    ShortcutSpec spec;
+    ShortcutDefinition definition;
     const QString suffix = Shortcuts::system().fileSuffix();
-    spec.name = fileName.endsWith(suffix) ? fileName.chopped(suffix.size()) : fileName;
-    spec.target = NativePath(target);
-    spec.arguments = arguments;
+    definition.name = fileName.endsWith(suffix) ? fileName.chopped(suffix.size()) : fileName;
+    definition.target = NativePath(target);
+    definition.arguments = arguments;
     if (withUninstallIcon) {
-        const QString folderOfTarget = spec.target.left(spec.target.lastIndexOf(u'/'));
-        spec.iconPath = folderOfTarget + QStringLiteral("/res/uninstall.ico");
+        const QString folderOfTarget = definition.target.left(definition.target.lastIndexOf(u'/'));
+        definition.iconPath = folderOfTarget + QStringLiteral("/res/uninstall.ico");
     }
     const QString path = NativePath(folder + u'/' + fileName);
-    const Status saved = Shortcuts::system().save(path, spec);
+    const Status saved = Shortcuts::system().save(path, definition);
     if (!saved)
         qCWarning(lcLogin) << "shortcut not saved:" << saved.errorText();
     else

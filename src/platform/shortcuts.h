@@ -8,7 +8,7 @@ namespace launcher {
 
 // What a shortcut starts and how it looks. The description is always empty
 // and the program starts in a normal window with no working directory set.
-struct ShortcutSpec
+struct ShortcutDefinition
 {
     QString name;      // the title the desktop shows
     QString target;    // full path of the program
@@ -24,7 +24,7 @@ public:
     // The ending of a shortcut file name, with its dot.
     virtual QString fileSuffix() const = 0;
     // Writes (or replaces) the shortcut file at path.
-    virtual Status save(const QString& path, const ShortcutSpec& spec) const = 0;
+    virtual Status save(const QString& path, const ShortcutDefinition& definition) const = 0;
 
     // The platform's implementation.
     static const Shortcuts& system();

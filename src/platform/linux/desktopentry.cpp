@@ -34,12 +34,12 @@ QString EscapeValue(const QString& value)
     return out;
 }
 
-QString ExecLine(const ShortcutSpec& spec)
+QString ExecLine(const ShortcutDefinition& definition)
 {
     // The program is always quoted, as desktops expect of a full path.
-    QString line = QuoteExecArgument(spec.target, true);
+    QString line = QuoteExecArgument(definition.target, true);
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (const QString& argument : spec.arguments.split(blanks, Qt::SkipEmptyParts))
+    for (const QString& argument : definition.arguments.split(blanks, Qt::SkipEmptyParts))
         line += u' ' + QuoteExecArgument(argument);
     return line;
 }
@@ -49,9 +49,9 @@ class DesktopEntryShortcuts final : public Shortcuts
 public:
     QString fileSuffix() const override { return QStringLiteral(".desktop"); }
 
-    Status save(const QString& path, const ShortcutSpec& spec) const override
+    Status save(const QString& path, const ShortcutDefinition& definition) const override
     {
-        const Status written = AtomicWriteFile(path, DesktopEntryText(spec));
+        const Status written = AtomicWriteFile(path, DesktopEntryText(definition));
         if (!written)
             return written;
         // Desktops start launchers on the desktop only when they are executable.
@@ -83,15 +83,15 @@ QString QuoteExecArgument(const QString& argument, bool alwaysQuote)
     return quoted + u'"';
 }
 
-QByteArray DesktopEntryText(const ShortcutSpec& spec)
+QByteArray DesktopEntryText(const ShortcutDefinition& definition)
 {
     QString text = QStringLiteral("[Desktop Entry]\n"
                                   "Type=Application\n"
                                   "Version=1.0\n");
-    text += QStringLiteral("Name=") + EscapeValue(spec.name) + u'\n';
-    text += QStringLiteral("Exec=") + EscapeValue(ExecLine(spec)) + u'\n';
-    if (!spec.iconPath.isEmpty())
-        text += QStringLiteral("Icon=") + EscapeValue(spec.iconPath) + u'\n';
+    text += QStringLiteral("Name=") + EscapeValue(definition.name) + u'\n';
+    text += QStringLiteral("Exec=") + EscapeValue(ExecLine(definition)) + u'\n';
+    if (!definition.iconPath.isEmpty())
+        text += QStringLiteral("Icon=") + EscapeValue(definition.iconPath) + u'\n';
     text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
 }

@@ -7,9 +7,9 @@
 
 namespace launcher {
 
-// The text of a freedesktop.org desktop entry that starts spec.target with
-// spec.arguments.
-QByteArray DesktopEntryText(const ShortcutSpec& spec);
+// The text of a freedesktop.org desktop entry that starts definition.target with
+// definition.arguments.
+QByteArray DesktopEntryText(const ShortcutDefinition& definition);
 
 // One Exec argument, quoted when it needs to be, before the file-level
 // escaping of backslashes.

@@ -34,8 +34,9 @@ TEST(DesktopEntries, OddProgramPathsStayIntactFromEntryToArgv)
         QDir().mkpath(QFileInfo(program).absolutePath());
         ASSERT_TRUE(QFile::copy(QStringLiteral(ARGV_PROBE_EXE), program));
         const QString entry = root + QStringLiteral("/entry.desktop");
-        ShortcutSpec spec{name, program, QStringLiteral("-u"), root + QStringLiteral("/icon.ico")};
-        ASSERT_TRUE(Shortcuts::system().save(entry, spec).ok());
+        ShortcutDefinition definition{name, program, QStringLiteral("-u"),
+                                      root + QStringLiteral("/icon.ico")};
+        ASSERT_TRUE(Shortcuts::system().save(entry, definition).ok());
 
         const ProcessResult valid = RunCommand(QStringLiteral("desktop-file-validate"), {entry});
         EXPECT_EQ(valid.exitCode, 0) << valid.output.toStdString();
@@ -63,6 +64,7 @@ TEST(DesktopEntries, OddProgramPathsStayIntactFromEntryToArgv)
 TEST(DesktopEntries, AnEntryThatCannotBeWrittenIsAFailure)
 {
     const QString root = MakeTemporaryFolder(QStringLiteral("entries"));
-    const ShortcutSpec spec{QStringLiteral("x"), QStringLiteral("/bin/true"), {}, {}};
-    EXPECT_FALSE(Shortcuts::system().save(root + QStringLiteral("/missing/x.desktop"), spec).ok());
+    const ShortcutDefinition definition{QStringLiteral("x"), QStringLiteral("/bin/true"), {}, {}};
+    EXPECT_FALSE(
+        Shortcuts::system().save(root + QStringLiteral("/missing/x.desktop"), definition).ok());
 }
