@@ -62,14 +62,19 @@ ArchiveResult ArchiveReader::closeEntryData()
 ArchiveResult ArchiveReader::moveTo(int index)
 {
     closeEntryData();
+    // After a failed step minizip may stand on the broken record, not on
+    // ours: the next move starts over from the first entry.
     if (index < m_currentIndex) {
+        m_currentIndex = m_count;
         if (unzGoToFirstFile(m_zip.get()) != UNZ_OK)
             return kArchiveHeaderMismatch;
         m_currentIndex = 0;
     }
     while (m_currentIndex < index) {
-        if (unzGoToNextFile(m_zip.get()) != UNZ_OK)
+        if (unzGoToNextFile(m_zip.get()) != UNZ_OK) {
+            m_currentIndex = m_count;
             return kArchiveHeaderMismatch;
+        }
         ++m_currentIndex;
     }
     return kArchiveOk;

@@ -353,3 +353,20 @@ TEST_F(ArchiveReaderTest, ZipCommandArchivesKeepUnixReadOnlyAndDirectoryBits)
     EXPECT_FALSE(QFileInfo(m_base + QStringLiteral("/d/ro.txt")).isWritable() && ::geteuid() != 0);
     EXPECT_EQ(QFile::permissions(m_base + QStringLiteral("/d/ro.txt")) & QFile::WriteOwner, 0);
 }
+
+TEST_F(ArchiveReaderTest, AFailedMoveToABrokenEntryLeavesTheEarlierEntriesReadable)
+{
+    QByteArray zip = MakeWithPython({Entry(QStringLiteral("a"), QStringLiteral("first")),
+                                     Entry(QStringLiteral("b"), QStringLiteral("second")),
+                                     Entry(QStringLiteral("c"), QStringLiteral("third"))});
+    zip[CentralHeaderOffset(zip, 1)] = 'X'; // the walk cannot step past entry 1
+    auto reader = open(zip);
+    ASSERT_TRUE(reader);
+    ArchiveEntry entry;
+    EXPECT_EQ(GetArchiveEntry(reader.get(), 2, entry), kArchiveHeaderMismatch);
+    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, entry), kArchiveOk);
+    EXPECT_EQ(entry.name, QStringLiteral("a"));
+    EXPECT_EQ(GetArchiveEntry(reader.get(), 1, entry), kArchiveHeaderMismatch);
+    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, QStringLiteral("a")), kArchiveOk);
+    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/a")), QByteArray("first"));
+}
