@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kStoredNameLimit = 259;
 constexpr uLong kEncryptedFlag = 0x1;
+constexpr uLong kStored = 0;
 
 QString WithTrailingSeparator(const QString& directory)
 {
@@ -105,6 +106,7 @@ ArchiveResult ArchiveReader::buildRecord(int index, ArchiveEntry& record)
                                 nullptr, 0) != UNZ_OK)
         return kArchiveHeaderMismatch;
     m_currentEncrypted = (info.flag & kEncryptedFlag) != 0;
+    m_currentMethod = info.compression_method;
     QByteArray extra;
     if (const ArchiveResult read = readLocalExtraField(extra))
         return read;
@@ -181,6 +183,9 @@ ArchiveResult ArchiveReader::extract(int index, const QString& destination)
     }
     if (m_currentEncrypted) // never tried: there is no password to give
         return kArchiveEncrypted;
+    // minizip hands out the packed bytes of methods it cannot undo, unchecked.
+    if (m_currentMethod != kStored && m_currentMethod != Z_DEFLATED)
+        return kArchiveDataCorrupt;
     const qsizetype split = std::max(destination.lastIndexOf(u'/'), destination.lastIndexOf(u'\\'));
     if (split >= 0)
         MakeDirectories(base, destination.left(split + 1));

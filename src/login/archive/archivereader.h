@@ -52,6 +52,7 @@ private:
     int m_currentIndex = 0;
     int m_openIndex = -1;
     bool m_currentEncrypted = false;
+    uLong m_currentMethod = 0;
     QString m_baseDirectory;
     std::optional<ArchiveEntry> m_lastRecord;
     std::unique_ptr<char[]> m_buffer;

@@ -370,3 +370,18 @@ TEST_F(ArchiveReaderTest, AFailedMoveToABrokenEntryLeavesTheEarlierEntriesReadab
     EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, QStringLiteral("a")), kArchiveOk);
     EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/a")), QByteArray("first"));
 }
+
+TEST_F(ArchiveReaderTest, EntriesOfAnotherCompressionMethodAreNotWrittenAsTheirRawBytes)
+{
+    QByteArray zip = MakeWithPython({Entry(QStringLiteral("packed.txt"),
+                                           QString(300, u'b') + QStringLiteral("end"), "bzip2")});
+    // Sizes that agree, so only the method can tell the bytes are still packed.
+    const quint32 compressed = Read32(zip, CentralHeaderOffset(zip, 0) + central::CompressedSize);
+    Write32(zip, LocalHeaderOffset(zip, 0) + local::UncompressedSize, compressed);
+    Write32(zip, CentralHeaderOffset(zip, 0) + central::UncompressedSize, compressed);
+    auto reader = open(zip);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, QStringLiteral("packed.txt")),
+              kArchiveDataCorrupt);
+    EXPECT_TRUE(FilesUnder(m_sandbox).isEmpty());
+}

@@ -2,7 +2,7 @@
 """Writes a ZIP archive with Python's zipfile from a JSON description.
 
 usage: makezip.py <output.zip> '<json list of entries>'
-Each entry: name, data (text), and optionally method ("stored"/"deflated"),
+Each entry: name, data (text), and optionally method ("stored"/"deflated"/"bzip2"),
 create_system, external_attr, date_time [y,mo,d,h,mi,s], extra (hex),
 flag_bits.
 """
@@ -10,7 +10,8 @@ import json
 import sys
 import zipfile
 
-METHODS = {"stored": zipfile.ZIP_STORED, "deflated": zipfile.ZIP_DEFLATED}
+METHODS = {"stored": zipfile.ZIP_STORED, "deflated": zipfile.ZIP_DEFLATED,
+           "bzip2": zipfile.ZIP_BZIP2}
 
 
 def main():
