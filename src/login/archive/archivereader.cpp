@@ -40,6 +40,7 @@ ArchiveResult ArchiveReader::open(QByteArrayView block)
         return kArchiveCannotOpen;
     }
     m_count = static_cast<int>(info.number_entry);
+    m_reachable = m_count;
     m_currentIndex = 0;
     m_openIndex = -1;
     m_lastRecord.reset();
@@ -63,16 +64,23 @@ ArchiveResult ArchiveReader::closeEntryData()
 ArchiveResult ArchiveReader::moveTo(int index)
 {
     closeEntryData();
+    // No walk gets past a central record that cannot be read; trying again
+    // for every later index would make listing a broken archive quadratic.
+    if (index >= m_reachable)
+        return kArchiveHeaderMismatch;
     // After a failed step minizip may stand on the broken record, not on
     // ours: the next move starts over from the first entry.
     if (index < m_currentIndex) {
         m_currentIndex = m_count;
-        if (unzGoToFirstFile(m_zip.get()) != UNZ_OK)
+        if (unzGoToFirstFile(m_zip.get()) != UNZ_OK) {
+            m_reachable = 0;
             return kArchiveHeaderMismatch;
+        }
         m_currentIndex = 0;
     }
     while (m_currentIndex < index) {
         if (unzGoToNextFile(m_zip.get()) != UNZ_OK) {
+            m_reachable = m_currentIndex + 1;
             m_currentIndex = m_count;
             return kArchiveHeaderMismatch;
         }

@@ -50,6 +50,7 @@ private:
     UnzipFile m_zip;
     int m_count = 0;
     int m_currentIndex = 0;
+    int m_reachable = 0; // indexes from here on lie past a broken central record
     int m_openIndex = -1;
     bool m_currentEncrypted = false;
     uLong m_currentMethod = 0;
