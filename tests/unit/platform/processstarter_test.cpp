@@ -83,5 +83,7 @@ TEST(ProcessStarter, NoRoomForTheProgramIsAFailure)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as started; 2: wrong error; 3: set-up failed";
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "cannot change user or limits here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as started; 2: wrong error";
 }
