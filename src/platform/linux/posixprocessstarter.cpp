@@ -45,13 +45,16 @@ public:
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
-        int execError = 0;
-        const ssize_t got = ::read(pipeFds[0], &execError, sizeof execError);
+        // Either stage that fails sends its error number before it ends.
+        int startError = 0;
+        ssize_t got = 0;
+        while ((got = ::read(pipeFds[0], &startError, sizeof startError)) < 0 && errno == EINTR) {
+        }
         ::close(pipeFds[0]);
-        if (got == static_cast<ssize_t>(sizeof execError))
-            return Fail(QStringLiteral("exec of %1 failed: %2")
-                            .arg(program, QString::fromLocal8Bit(std::strerror(execError))),
-                        execError);
+        if (got == static_cast<ssize_t>(sizeof startError))
+            return Fail(QStringLiteral("cannot start %1: %2")
+                            .arg(program, QString::fromLocal8Bit(std::strerror(startError))),
+                        startError);
         qCDebug(lcPlatform) << "started" << program << "with command line" << commandLine;
         return Success();
     }
@@ -71,11 +74,19 @@ private:
             }
             char* const argv[] = {const_cast<char*>(arg0), nullptr};
             ::execv(path, argv);
-            const int error = errno;
-            [[maybe_unused]] const ssize_t written = ::write(pipeFds[1], &error, sizeof error);
-            ::_exit(127);
+            reportErrorAndExit(pipeFds[1], 127);
         }
-        ::_exit(grandchild < 0 ? 1 : 0);
+        if (grandchild < 0)
+            reportErrorAndExit(pipeFds[1], 1);
+        ::_exit(0);
+    }
+
+    // Sends errno to the waiting parent.
+    [[noreturn]] static void reportErrorAndExit(int fd, int exitCode)
+    {
+        const int error = errno;
+        [[maybe_unused]] const ssize_t written = ::write(fd, &error, sizeof error);
+        ::_exit(exitCode);
     }
 };
 

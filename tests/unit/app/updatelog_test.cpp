@@ -6,9 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace launcher;
 using testsupport::ReadFileBytes;
@@ -114,4 +121,23 @@ TEST_F(UpdateLogTest, ALogHeldByAnotherProcessLosesTheLineAndKeepsItsBytes)
     ASSERT_TRUE(holder.waitForFinished(30000));
     EXPECT_TRUE(log.append(QStringLiteral("after"), QDateTime::currentDateTime()));
     EXPECT_EQ(ReadUtf16Lines(m_path).size(), 2);
+}
+
+// A pipe where the log should be has no size to judge: trimming leaves it
+// and returns at once instead of waiting for a writer.
+TEST_F(UpdateLogTest, TrimDoesNotWaitOnAPipeInPlaceOfTheLog)
+{
+    const QByteArray fifo = QFile::encodeName(m_path);
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
+    auto trimmed = std::async(std::launch::async, [&] { return UpdateLogFile(m_path).trim(); });
+    const bool returned = trimmed.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!returned) {
+        // Let the stuck open finish so the test can end.
+        const int writer = ::open(fifo.constData(), O_WRONLY);
+        ::close(writer);
+    }
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(trimmed.get());
+    EXPECT_TRUE(QFileInfo(m_path).exists());
+    EXPECT_FALSE(UpdateLogFile(m_path).append(QStringLiteral("x"), QDateTime::currentDateTime()));
 }

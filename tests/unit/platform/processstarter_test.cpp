@@ -7,7 +7,11 @@
 #include <QFile>
 
 #include <cerrno>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace launcher;
 
@@ -55,4 +59,31 @@ TEST(ProcessStarter, FailuresCarryTheSystemError)
     QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner);
     const Status notExecutable = ProcessStarter::system().startDetached(plain, {});
     EXPECT_FALSE(notExecutable.ok());
+}
+
+// With room for one more process only, the detached program itself cannot
+// be made: that is a failure, not a start.
+TEST(ProcessStarter, NoRoomForTheProgramIsAFailure)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the child as a user with no other processes";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kLoneUser = 54321;
+        const rlimit oneMore{2, 2}; // this child and one process besides
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kLoneUser, kLoneUser, kLoneUser) != 0 ||
+            ::setresuid(kLoneUser, kLoneUser, kLoneUser) != 0 ||
+            ::setrlimit(RLIMIT_NPROC, &oneMore) != 0)
+            ::_exit(3);
+        const Status started =
+            ProcessStarter::system().startDetached(QStringLiteral("/bin/true"), {});
+        ::_exit(started.ok() ? 1 : started.errorCode() == EAGAIN ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "cannot change user or limits here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as started; 2: wrong error";
 }
