@@ -31,6 +31,9 @@ HttpTransfer::HttpTransfer(QNetworkAccessManager& manager, const QUrl& url, Boun
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
+    // The announced length must count the bytes we store: no transfer encoding
+    // that Qt would undo behind our back.
+    request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     m_reply = manager.get(request);
     m_reply->setReadBufferSize(readBufferSize);
     connect(m_reply, &QNetworkReply::redirected, this, &HttpTransfer::onRedirected);

@@ -60,6 +60,7 @@ void LoopbackHttpServer::onConnection()
             socket->setProperty("answered", true);
             const QByteArray target = pending->left(pending->indexOf("\r\n")).split(' ').value(1);
             m_requests << target;
+            m_requestHeads << pending->left(end);
             const QByteArray path =
                 target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
             CannedResponse response = HttpReply(404, "no such file");

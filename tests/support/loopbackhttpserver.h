@@ -42,6 +42,9 @@ public:
     void serve(const QByteArray& path, const CannedResponse& response);
     // Request targets (path and query) in the order they arrived.
     QList<QByteArray> requests() const { return m_requests; }
+    // Request lines and headers, in the same order; while a route runs, the
+    // last one is the request it answers.
+    QList<QByteArray> requestHeads() const { return m_requestHeads; }
 
 private:
     void onConnection();
@@ -49,6 +52,7 @@ private:
     QTcpServer m_server;
     QList<QPair<QByteArray, Route>> m_routes;
     QList<QByteArray> m_requests;
+    QList<QByteArray> m_requestHeads;
 };
 
 // A port where connecting never completes: its listen queue is full and

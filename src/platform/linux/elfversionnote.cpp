@@ -39,7 +39,8 @@ public:
         const quint64 shoff = m_is64 ? word(m_header, 0x28, 8) : word(m_header, 0x20, 4);
         const quint64 shentsize = word(m_header, m_is64 ? 0x3A : 0x2E, 2);
         const quint64 shnum = word(m_header, m_is64 ? 0x3C : 0x30, 2);
-        if (shoff == 0 || shentsize < (m_is64 ? 64u : 40u) || shnum > 4096)
+        // Real section headers are 40 or 64 bytes; anything far larger is not ours.
+        if (shoff == 0 || shentsize < (m_is64 ? 64u : 40u) || shentsize > 256 || shnum > 4096)
             return;
         const QByteArray table =
             m_readAt(static_cast<qint64>(shoff), static_cast<qint64>(shentsize * shnum));

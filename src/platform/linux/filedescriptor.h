@@ -41,6 +41,8 @@ inline bool WriteFully(int fd, const char* data, std::size_t size)
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO; // no progress and no error number of its own
         if (n <= 0)
             return false;
         data += n;

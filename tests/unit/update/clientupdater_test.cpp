@@ -229,6 +229,28 @@ TEST_F(SelfUpdateTest, AVerifiedDownloadIsHandedOverWithTheTargetPath)
         << "replacing is the new process's job";
 }
 
+// A server that compresses whenever the client allows it (as web servers
+// commonly do) must still deliver the announced bytes unchanged.
+TEST_F(SelfUpdateTest, AServerThatCompressesWhenAllowedStillDeliversTheExactFile)
+{
+    const QByteArray update = SignedLauncher(QStringLiteral("1.0.0.6"));
+    answer(fileUrl().toUtf8());
+    m_server.route("/files/new", [this, update](const QByteArray&) {
+        const QByteArray head = m_server.requestHeads().last().toLower();
+        if (!head.contains("accept-encoding:") || head.contains("deflate")) {
+            const QByteArray deflated = qCompress(update).mid(4); // zlib stream
+            return HttpReply(
+                200, deflated, std::nullopt,
+                {{QByteArrayLiteral("Content-Encoding"), QByteArrayLiteral("deflate")}});
+        }
+        return HttpReply(200, update);
+    });
+    runCheck();
+    EXPECT_EQ(ReadFileBytes(UpdateDownloadPath()), update);
+    ASSERT_EQ(m_starter.starts.size(), 1);
+    EXPECT_EQ(m_exitCodes, QList<int>{0});
+}
+
 TEST_F(SelfUpdateTest, DownloadsThatAreNotGenuineNewerUpdatesAreRefusedAndDeleted)
 {
     const auto foreign = GenerateEd25519KeyPair();
