@@ -109,9 +109,10 @@ TEST_F(Uninstall, CancellingTheQuestionChangesNothing)
     const auto before = m_profile.snapshot();
     QProcess confirm;
     confirm.setEnvironment(m_profile.environment());
+    confirm.setProcessChannelMode(QProcess::MergedChannels);
     confirm.start(m_profile.installedExe(), {QStringLiteral("-u")});
     const QString box = waitForBox();
-    ASSERT_FALSE(box.isEmpty());
+    ASSERT_FALSE(box.isEmpty()) << confirm.readAll().toStdString();
     Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(confirm.waitForFinished(30000));
     EXPECT_EQ(confirm.exitCode(), 0);
