@@ -15,12 +15,11 @@
 namespace launcher {
 namespace {
 
+// An empty path means the folder holding the item is unknown.
 void RecycleAndNotify(const QString& path)
 {
-    if (path.isEmpty())
-        return;
-    if (RecycleItem(path))
-        NotifyItemRemoved(path);
+    if (!path.isEmpty())
+        RecycleFolderAndNotify(path);
 }
 
 void RecycleFolderWhenEmpty(const QString& folder)
@@ -43,9 +42,7 @@ void DeleteExecutable(const QString& exe)
 
 Status StartUninstallCleanup(const QString& selfPath, ProcessStarter& starter)
 {
-    const QString cache = CacheDir();
-    if (!QFileInfo::exists(cache))
-        QDir().mkpath(cache);
+    QDir().mkpath(CacheDir());
     const QString copy = UninstallerCopyPath();
     // Without a fresh copy nothing starts: an older copy left in the cache
     // is not ours to run.

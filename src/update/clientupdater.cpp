@@ -59,14 +59,13 @@ CClientUpdater::CClientUpdater(UpdateSettings settings, QObject* parent)
 
 void CClientUpdater::InitClientUpdater(const QString& tempName, const QString& subFolder)
 {
-    const QString appData = AppDataDir();
-    const QString cache = NativePath(appData + QStringLiteral("\\cache"));
+    const QString cache = CacheDir();
     if (!QDir().mkpath(cache))
         qCWarning(lcUpdate) << "cannot create the cache folder" << cache;
     m_tempExePath = NativePath(cache + tempName);
     if (QFile::exists(m_tempExePath) && !QFile::remove(m_tempExePath))
         qCWarning(lcUpdate) << "cannot remove the old download" << m_tempExePath;
-    m_targetExePath = NativePath(appData + subFolder + FileNameOf(m_settings.selfPath));
+    m_targetExePath = NativePath(AppDataDir() + subFolder + FileNameOf(m_settings.selfPath));
     m_subFolder = subFolder;
 }
 

@@ -1,10 +1,9 @@
 #include "update/streamdigests.h"
 
+#include "update/opensslhandles.h"
 #include "update/updatelogging.h"
 
 #include <QMetaObject>
-
-#include <openssl/evp.h>
 
 #include <condition_variable>
 #include <deque>
@@ -13,40 +12,6 @@
 #include <thread>
 
 namespace launcher {
-namespace {
-
-struct MdCtxFree
-{
-    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
-using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
-
-MdCtx NewDigest(const EVP_MD* type)
-{
-    MdCtx ctx(EVP_MD_CTX_new());
-    if (ctx && EVP_DigestInit_ex(ctx.get(), type, nullptr) != 1)
-        ctx.reset();
-    return ctx;
-}
-
-QByteArray Final(EVP_MD_CTX* ctx)
-{
-    QByteArray digest(EVP_MAX_MD_SIZE, '\0');
-    unsigned int size = 0;
-    if (!ctx ||
-        EVP_DigestFinal_ex(ctx, reinterpret_cast<unsigned char*>(digest.data()), &size) != 1)
-        return {};
-    digest.truncate(size);
-    return digest;
-}
-
-void Update(EVP_MD_CTX* ctx, const char* data, qsizetype size)
-{
-    if (ctx && size > 0)
-        EVP_DigestUpdate(ctx, data, static_cast<size_t>(size));
-}
-
-} // namespace
 
 // Feeds chunks, in order, to one consumer on a thread of its own. A plain
 // queue rather than queued events: one wake-up per idle period, no event
@@ -140,8 +105,11 @@ private:
 class Md5Digest
 {
 public:
-    void add(const QByteArray& chunk) { Update(m_ctx.get(), chunk.constData(), chunk.size()); }
-    void finish() { m_result = Final(m_ctx.get()); }
+    void add(const QByteArray& chunk)
+    {
+        UpdateDigest(m_ctx.get(), chunk.constData(), chunk.size());
+    }
+    void finish() { m_result = FinalDigest(m_ctx.get()); }
     QByteArray result() const { return m_result; }
 
 private:
@@ -165,8 +133,8 @@ public:
         }
         const qsizetype fromTail = qMin(ready, m_tail.size());
         const qsizetype fromChunk = ready - fromTail;
-        Update(m_ctx.get(), m_tail.constData(), fromTail);
-        Update(m_ctx.get(), chunk.constData(), fromChunk);
+        UpdateDigest(m_ctx.get(), m_tail.constData(), fromTail);
+        UpdateDigest(m_ctx.get(), chunk.constData(), fromChunk);
         // Only the held-back bytes are copied, never the chunk itself.
         m_tail = m_tail.sliced(fromTail) + chunk.sliced(fromChunk);
         m_hashed += ready;
@@ -180,8 +148,8 @@ public:
         MdCtx copy(EVP_MD_CTX_new());
         if (!copy || EVP_MD_CTX_copy_ex(copy.get(), m_ctx.get()) != 1)
             return std::nullopt;
-        Update(copy.get(), m_tail.constData(), fromTail);
-        const QByteArray digest = Final(copy.get());
+        UpdateDigest(copy.get(), m_tail.constData(), fromTail);
+        const QByteArray digest = FinalDigest(copy.get());
         return digest.isEmpty() ? std::nullopt : std::optional<QByteArray>(digest);
     }
 

@@ -3,7 +3,6 @@
 #include "app/fileutils.h"
 #include "app/productstrings.h"
 #include "platform/files.h"
-#include "platform/processstarter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +18,7 @@ UpdateSettings UpdateSettings::FromProduct()
     settings.productCode = LoadProductString(ids::GameCode);
     settings.publicKey = QByteArray::fromBase64(LoadProductString(ids::UpdatePublicKey).toLatin1());
     settings.sizeCap = LeadingInteger(LoadProductString(ids::UpdateSizeCap));
-    settings.starter = &ProcessStarter::system();
-    settings.endProcess = [](int exitCode) { EndProcessNow(exitCode); };
+    // The updater fills in the system's starter and process end itself.
     return settings;
 }
 

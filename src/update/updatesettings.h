@@ -22,6 +22,7 @@ struct UpdateSettings
     int connectTimeoutMs = 5000;
     // A transfer that receives nothing for this long is given up.
     int stallTimeoutMs = 60000;
+    // Unset: the system's starter and EndProcessNow.
     ProcessStarter* starter = nullptr;
     std::function<void(int exitCode)> endProcess;
 

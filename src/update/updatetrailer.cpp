@@ -1,14 +1,12 @@
 #include "update/updatetrailer.h"
 
 #include "update/ed25519.h"
+#include "update/opensslhandles.h"
 
 #include <QFile>
 #include <QtEndian>
 
-#include <openssl/evp.h>
-
 #include <functional>
-#include <memory>
 
 namespace launcher {
 namespace {
@@ -134,20 +132,19 @@ std::optional<SignedTrailer> ReadSignedTrailer(const QByteArray& image)
 
 Result<QByteArray> Sha512OfPrefix(QFile& file, qint64 length)
 {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha512(), nullptr) != 1 || !file.seek(0))
+    const MdCtx ctx = NewDigest(EVP_sha512());
+    if (!ctx || !file.seek(0))
         return Fail(QStringLiteral("cannot start the digest"));
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (qint64 left = length; left > 0;) {
         const qint64 got = file.read(buffer.data(), qMin<qint64>(left, buffer.size()));
         if (got <= 0)
             return Fail(QStringLiteral("cannot read ") + file.fileName());
-        EVP_DigestUpdate(ctx.get(), buffer.constData(), static_cast<size_t>(got));
+        UpdateDigest(ctx.get(), buffer.constData(), got);
         left -= got;
     }
-    QByteArray digest(kSha512Size, '\0');
-    unsigned int size = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(digest.data()), &size) != 1)
+    const QByteArray digest = FinalDigest(ctx.get());
+    if (digest.size() != kSha512Size)
         return Fail(QStringLiteral("cannot finish the digest"));
     return digest;
 }

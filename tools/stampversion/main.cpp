@@ -20,15 +20,10 @@ int main(int argc, char** argv)
         return 1;
     }
     QByteArray image = input.readAll();
-    const auto slot = launcher::FindVersionNoteSlot(image);
-    const QByteArray version(argv[3]);
-    if (!slot || version.size() >= slot->capacity) {
+    if (!launcher::StampVersionNote(image, QByteArray(argv[3]))) {
         std::fprintf(stderr, "%s has no version note that fits '%s'\n", argv[1], argv[3]);
         return 1;
     }
-    QByteArray field = version;
-    field.append(QByteArray(slot->capacity - version.size(), '\0'));
-    image.replace(slot->offset, slot->capacity, field);
     const QString outputPath = QString::fromLocal8Bit(argv[2]);
     const auto written = launcher::AtomicWriteFile(outputPath, image);
     if (!written || !QFile::setPermissions(outputPath, QFile::permissions(input.fileName()))) {

@@ -110,35 +110,17 @@ std::optional<VersionNoteSlot> FindSlot(ElfReader& elf, const ReadAt& readAt)
     return found;
 }
 
-} // namespace
-
-std::optional<VersionNoteSlot> FindVersionNoteSlot(const QByteArray& elfImage)
+std::optional<VersionNoteSlot> SlotOf(const ReadAt& readAt)
 {
-    const ReadAt readAt = [&elfImage](qint64 offset, qint64 length) {
-        if (offset < 0 || length < 0 || offset > elfImage.size())
-            return QByteArray();
-        return elfImage.mid(offset, length);
-    };
     ElfReader elf(readAt);
     if (!elf.readHeader())
         return std::nullopt;
     return FindSlot(elf, readAt);
 }
 
-std::optional<QString> ReadVersionNote(const QString& path)
+std::optional<QString> NoteText(const ReadAt& readAt)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const ReadAt readAt = [&file](qint64 offset, qint64 length) {
-        if (offset < 0 || length < 0 || !file.seek(offset))
-            return QByteArray();
-        return file.read(length);
-    };
-    ElfReader elf(readAt);
-    if (!elf.readHeader())
-        return std::nullopt;
-    const std::optional<VersionNoteSlot> slot = FindSlot(elf, readAt);
+    const std::optional<VersionNoteSlot> slot = SlotOf(readAt);
     if (!slot)
         return std::nullopt;
     QByteArray text = readAt(slot->offset, slot->capacity);
@@ -146,6 +128,48 @@ std::optional<QString> ReadVersionNote(const QString& path)
     if (end >= 0)
         text.truncate(end);
     return QString::fromUtf8(text);
+}
+
+ReadAt ImageReader(const QByteArray& image)
+{
+    return [&image](qint64 offset, qint64 length) {
+        if (offset < 0 || length < 0 || offset > image.size())
+            return QByteArray();
+        return image.mid(offset, length);
+    };
+}
+
+} // namespace
+
+std::optional<VersionNoteSlot> FindVersionNoteSlot(const QByteArray& elfImage)
+{
+    return SlotOf(ImageReader(elfImage));
+}
+
+bool StampVersionNote(QByteArray& elfImage, const QByteArray& version)
+{
+    const std::optional<VersionNoteSlot> slot = FindVersionNoteSlot(elfImage);
+    if (!slot || version.size() >= slot->capacity)
+        return false;
+    elfImage.replace(slot->offset, slot->capacity, version.leftJustified(slot->capacity, '\0'));
+    return true;
+}
+
+std::optional<QString> ReadVersionNote(const QByteArray& elfImage)
+{
+    return NoteText(ImageReader(elfImage));
+}
+
+std::optional<QString> ReadVersionNote(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return NoteText([&file](qint64 offset, qint64 length) {
+        if (offset < 0 || length < 0 || !file.seek(offset))
+            return QByteArray();
+        return file.read(length);
+    });
 }
 
 } // namespace launcher

@@ -16,11 +16,7 @@ QByteArray LauncherAt(const QString& version)
     static QHash<QString, QByteArray> cache;
     if (!cache.contains(version)) {
         QByteArray image = testsupport::ReadFileBytes(QStringLiteral(LAUNCHER_EXE));
-        const auto slot = launcher::FindVersionNoteSlot(image);
-        EXPECT_TRUE(slot.has_value());
-        if (slot)
-            image.replace(slot->offset, slot->capacity,
-                          version.toUtf8().leftJustified(slot->capacity, '\0'));
+        EXPECT_TRUE(launcher::StampVersionNote(image, version.toUtf8()));
         cache.insert(version, image);
     }
     return cache.value(version);
