@@ -19,3 +19,7 @@ endif()
 if(NOT LAUNCHER_UPDATE_SIZE_CAP MATCHES "^[1-9][0-9]*$")
     message(FATAL_ERROR "LAUNCHER_UPDATE_SIZE_CAP must be a positive number of bytes, got '${LAUNCHER_UPDATE_SIZE_CAP}'")
 endif()
+# The name goes into a file name, a desktop entry and the version note's JSON.
+if(NOT LAUNCHER_EXECUTABLE_NAME MATCHES "^[A-Za-z0-9][A-Za-z0-9._+-]*$")
+    message(FATAL_ERROR "LAUNCHER_EXECUTABLE_NAME may hold letters, digits and ._+- only, got '${LAUNCHER_EXECUTABLE_NAME}'")
+endif()

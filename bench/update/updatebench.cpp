@@ -47,11 +47,8 @@ QByteArray ReadFile(const QString& path)
 QByteArray LargeSignedUpdate()
 {
     QByteArray image = ReadFile(QStringLiteral(LAUNCHER_EXE));
-    const auto slot = FindVersionNoteSlot(image);
-    if (!slot)
+    if (!StampVersionNote(image, "9.0.0.0"))
         return {};
-    image.replace(slot->offset, slot->capacity,
-                  QByteArray("9.0.0.0").leftJustified(slot->capacity, '\0'));
     QByteArray padding(kFileSize - image.size() - 200, Qt::Uninitialized);
     QRandomGenerator(42).fillRange(reinterpret_cast<quint32*>(padding.data()), padding.size() / 4);
     const QByteArray key =

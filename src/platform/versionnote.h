@@ -7,14 +7,15 @@
 
 namespace launcher {
 
-// The version text carried in an executable's version note, or nothing when
-// the file is no executable of ours (not ELF, no note, unreadable).
+// The version text carried in an executable's package metadata note (ELF
+// note "FDO", type 0xcafe1a7e, a JSON object with "version"), or nothing when
+// the file is no executable of ours (not ELF, no note, no version, unreadable).
 std::optional<QString> ReadVersionNote(const QString& path);
 // The same for an executable held in memory.
 std::optional<QString> ReadVersionNote(const QByteArray& elfImage);
 
-// Offset and capacity of the version text inside an executable's note, so a
-// tool can stamp another version into a copy. Nothing when there is no note.
+// Offset and capacity of the note's JSON inside an executable, so a tool can
+// stamp another version into a copy. Nothing when there is no note.
 struct VersionNoteSlot
 {
     qint64 offset = 0;
@@ -22,8 +23,8 @@ struct VersionNoteSlot
 };
 std::optional<VersionNoteSlot> FindVersionNoteSlot(const QByteArray& elfImage);
 
-// Writes version into the image's note; false when there is no note or the
-// text does not fit.
+// Writes version into the image's note, keeping its other keys; false when
+// there is no note, its JSON is unreadable or the new JSON does not fit.
 bool StampVersionNote(QByteArray& elfImage, const QByteArray& version);
 
 } // namespace launcher

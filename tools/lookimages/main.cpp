@@ -52,6 +52,7 @@ int main(int argc, char** argv)
     images += lookimages::BoxImages();
     images += lookimages::LoginImages();
     images += lookimages::OverlayImages();
+    images += lookimages::ArchiveImages();
     if (!SaveAll(folder, images)) {
         return 1;
     }

@@ -48,5 +48,6 @@ ImageList BandImages();
 ImageList BoxImages();
 ImageList LoginImages();
 ImageList OverlayImages();
+ImageList ArchiveImages();
 
 } // namespace lookimages

@@ -1,5 +1,6 @@
 // Writes the launcher's embedded archive: the default settings file and the
-// uninstall icon, as an MS-DOS zip tool would have stored them.
+// uninstall icon (from its committed PNG), as an MS-DOS zip tool would have
+// stored them. The output depends only on committed files and zlib.
 #include "uninstallicon.h"
 #include "zipwriter.h"
 
@@ -38,9 +39,14 @@ QDateTime Local(int y, int mo, int d, int h, int mi, int s)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-archive <output.zip>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make-archive <uninstall icon.png> <output.zip>\n");
         return 2;
+    }
+    const QByteArray icon = EncodeUninstallIcon(QString::fromLocal8Bit(argv[1]));
+    if (icon.isEmpty()) {
+        std::fprintf(stderr, "%s is no readable 16x16 PNG\n", argv[1]);
+        return 1;
     }
     try {
         constexpr quint32 kArchiveAndNotIndexed = 0x2020;
@@ -52,12 +58,12 @@ int main(int argc, char** argv)
                  {}});
         // The NTFS field holds the same moment in UTC, as written at UTC+8.
         const QDateTime iconUtc(QDate(2013, 11, 22), QTime(3, 28, 40), Qt::UTC);
-        zip.add({QStringLiteral("uninstall.ico"), MakeUninstallIcon(),
-                 Local(2013, 11, 22, 11, 28, 40), kArchiveAndNotIndexed, NtfsTimeField(iconUtc)});
-        QFile out(QString::fromLocal8Bit(argv[1]));
+        zip.add({QStringLiteral("uninstall.ico"), icon, Local(2013, 11, 22, 11, 28, 40),
+                 kArchiveAndNotIndexed, NtfsTimeField(iconUtc)});
+        QFile out(QString::fromLocal8Bit(argv[2]));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(zip.finish()) < 0 ||
             !out.flush()) {
-            std::fprintf(stderr, "cannot write %s\n", argv[1]);
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
             return 1;
         }
     } catch (const std::exception& error) {

@@ -1,6 +1,8 @@
 #include "platform/versionnote.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstring>
 #include <functional>
@@ -8,8 +10,10 @@
 namespace launcher {
 namespace {
 
-constexpr char kOwner[] = "LAUNCHER"; // with its NUL: 9 bytes
-constexpr quint32 kVersionType = 1;
+// The freedesktop package metadata note: owner "FDO", a JSON object.
+constexpr char kOwner[] = "FDO"; // with its NUL: 4 bytes
+constexpr quint32 kPackageMetadataType = 0xcafe1a7e;
+const QString kVersionKey = QStringLiteral("version");
 constexpr quint32 kSectionNote = 7;
 
 using ReadAt = std::function<QByteArray(qint64 offset, qint64 length)>;
@@ -97,7 +101,7 @@ std::optional<VersionNoteSlot> FindSlot(ElfReader& elf, const ReadAt& readAt)
             const quint64 descAt = nameAt + Align4(nameSize);
             if (nameSize > size || descSize > size || descAt + descSize > size)
                 return false;
-            if (type == kVersionType && nameSize == sizeof kOwner &&
+            if (type == kPackageMetadataType && nameSize == sizeof kOwner &&
                 std::memcmp(notes.constData() + nameAt, kOwner, sizeof kOwner) == 0) {
                 found = VersionNoteSlot{sectionOffset + static_cast<qint64>(descAt),
                                         static_cast<qint64>(descSize)};
@@ -118,16 +122,33 @@ std::optional<VersionNoteSlot> SlotOf(const ReadAt& readAt)
     return FindSlot(elf, readAt);
 }
 
+// The note's JSON: the slot's bytes up to the first NUL.
+QByteArray SlotText(const ReadAt& readAt, const VersionNoteSlot& slot)
+{
+    QByteArray text = readAt(slot.offset, slot.capacity);
+    const qsizetype end = text.indexOf('\0');
+    if (end >= 0)
+        text.truncate(end);
+    return text;
+}
+
+std::optional<QJsonObject> ParseMetadata(const QByteArray& text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
 std::optional<QString> NoteText(const ReadAt& readAt)
 {
     const std::optional<VersionNoteSlot> slot = SlotOf(readAt);
     if (!slot)
         return std::nullopt;
-    QByteArray text = readAt(slot->offset, slot->capacity);
-    const qsizetype end = text.indexOf('\0');
-    if (end >= 0)
-        text.truncate(end);
-    return QString::fromUtf8(text);
+    const std::optional<QJsonObject> metadata = ParseMetadata(SlotText(readAt, *slot));
+    if (!metadata || !metadata->value(kVersionKey).isString())
+        return std::nullopt;
+    return metadata->value(kVersionKey).toString();
 }
 
 ReadAt ImageReader(const QByteArray& image)
@@ -149,9 +170,16 @@ std::optional<VersionNoteSlot> FindVersionNoteSlot(const QByteArray& elfImage)
 bool StampVersionNote(QByteArray& elfImage, const QByteArray& version)
 {
     const std::optional<VersionNoteSlot> slot = FindVersionNoteSlot(elfImage);
-    if (!slot || version.size() >= slot->capacity)
+    if (!slot)
         return false;
-    elfImage.replace(slot->offset, slot->capacity, version.leftJustified(slot->capacity, '\0'));
+    std::optional<QJsonObject> metadata = ParseMetadata(SlotText(ImageReader(elfImage), *slot));
+    if (!metadata)
+        return false;
+    metadata->insert(kVersionKey, QString::fromUtf8(version));
+    const QByteArray text = QJsonDocument(*metadata).toJson(QJsonDocument::Compact);
+    if (text.size() >= slot->capacity)
+        return false;
+    elfImage.replace(slot->offset, slot->capacity, text.leftJustified(slot->capacity, '\0'));
     return true;
 }
 

@@ -256,8 +256,8 @@ TEST(LookResources, CommittedImagesMatchTheGenerator)
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
 
     const QString committed = QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images");
-    for (const QString& kind :
-         {QStringLiteral("png"), QStringLiteral("bitmap"), QStringLiteral("icon")}) {
+    for (const QString& kind : {QStringLiteral("png"), QStringLiteral("bitmap"),
+                                QStringLiteral("icon"), QStringLiteral("archive")}) {
         const QStringList drawn = QDir(out + u'/' + kind).entryList(QDir::Files, QDir::Name);
         const QStringList kept = QDir(committed + u'/' + kind).entryList(QDir::Files, QDir::Name);
         EXPECT_EQ(drawn, kept) << kind.toStdString();
@@ -267,7 +267,12 @@ TEST(LookResources, CommittedImagesMatchTheGenerator)
             const QImage old(committed + u'/' + kind + u'/' + name);
             ASSERT_EQ(fresh.size(), old.size());
             EXPECT_EQ(fresh.hasAlphaChannel(), old.hasAlphaChannel());
-            // Font rasterising may differ in a few edge pixels between machines.
+            // The generator draws with QPainter and a font rasteriser, whose
+            // output is not the same on every machine: anti-aliased edges round
+            // differently on other SIMD paths (seen: 250 against 247) and glyph
+            // edges move with the FreeType build. Those touch edge pixels only,
+            // a few percent of a labelled button at most; a theme change that
+            // was not regenerated changes far more than the 5% allowed here.
             const QImage a = fresh.convertToFormat(QImage::Format_ARGB32);
             const QImage b = old.convertToFormat(QImage::Format_ARGB32);
             int differing = 0;

@@ -96,6 +96,10 @@ QImage Composite(const QImage& background, const QImage& picture)
     return result.convertToFormat(QImage::Format_RGB32);
 }
 
+// Pixels that differ by more than 2 levels in a channel. The grab comes from
+// the window's backing store and the expectation from a QImage painter: the
+// two may round alpha blending a level or two apart (SIMD paths differ by
+// CPU). A wrong picture, state or offset differs by far more.
 int DifferingPixels(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size()) {

@@ -238,6 +238,11 @@ struct DamageCase
     ArchiveResult extractResult;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.what << " (record " << c.recordResult << ", extract " << c.extractResult << ')';
+}
+
 class DamagedArchive : public ArchiveReaderTest, public ::testing::WithParamInterface<DamageCase>
 {
 };
@@ -373,8 +378,8 @@ TEST_F(ArchiveReaderTest, AFailedMoveToABrokenEntryLeavesTheEarlierEntriesReadab
 
 TEST_F(ArchiveReaderTest, EntriesOfAnotherCompressionMethodAreNotWrittenAsTheirRawBytes)
 {
-    QByteArray zip = MakeWithPython({Entry(QStringLiteral("packed.txt"),
-                                           QString(300, u'b') + QStringLiteral("end"), "bzip2")});
+    QByteArray zip = MakeWithPython(
+        {Entry(QStringLiteral("packed.txt"), QString(300, u'b') + QStringLiteral("end"), "bzip2")});
     // Sizes that agree, so only the method can tell the bytes are still packed.
     const quint32 compressed = Read32(zip, CentralHeaderOffset(zip, 0) + central::CompressedSize);
     Write32(zip, LocalHeaderOffset(zip, 0) + local::UncompressedSize, compressed);

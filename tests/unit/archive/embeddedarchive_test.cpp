@@ -8,6 +8,7 @@
 #include "support/temphome.h"
 #include "testarchives.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QResource>
@@ -24,6 +25,7 @@ namespace {
 
 const QString kResource = QStringLiteral(":/zip/269.zip");
 const QString kCommitted = QStringLiteral(LAUNCHER_SOURCE_DIR "/res/zip/269.zip");
+const QString kIconSource = QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/archive/uninstall.png");
 
 // Python's zipfile describes every entry.
 QJsonArray DescribeWithPython(const QString& zipPath)
@@ -49,6 +51,8 @@ qint64 LocalStamp(int y, int mo, int d, int h, int mi, int s)
 
 } // namespace
 
+// Packing needs no renderer: the same committed inputs give the same bytes
+// on any machine.
 TEST(EmbeddedArchive, IsTheCommittedFileAndTheToolMakesItAgainByteForByte)
 {
     QResource resource(kResource);
@@ -59,10 +63,28 @@ TEST(EmbeddedArchive, IsTheCommittedFileAndTheToolMakesItAgainByteForByte)
     const QString fresh =
         testsupport::MakeTemporaryFolder(QStringLiteral("regen")) + QStringLiteral("/269.zip");
     const testsupport::ProcessResult made =
-        testsupport::RunCommand(QStringLiteral(MAKE_ARCHIVE_EXE), {fresh});
+        testsupport::RunCommand(QStringLiteral(MAKE_ARCHIVE_EXE), {kIconSource, fresh});
     ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
     EXPECT_EQ(ReadFileBytes(fresh), ReadFileBytes(kCommitted))
         << "res/zip/269.zip is stale: run make-archive";
+}
+
+TEST(EmbeddedArchive, ToolRefusesAnIconThatIsNoSixteenPixelPng)
+{
+    const QString folder = testsupport::MakeTemporaryFolder(QStringLiteral("badicon"));
+    const QString notPng = folder + QStringLiteral("/text.png");
+    ASSERT_TRUE(testsupport::WriteFileBytes(notPng, "not a picture"));
+    const QString wrongSize = QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/png/320.png");
+    for (const QString& icon :
+         QStringList{wrongSize, notPng, folder + QStringLiteral("/missing.png")}) {
+        SCOPED_TRACE(icon.toStdString());
+        const QString out = folder + QStringLiteral("/out.zip");
+        const testsupport::ProcessResult made =
+            testsupport::RunCommand(QStringLiteral(MAKE_ARCHIVE_EXE), {icon, out});
+        EXPECT_EQ(made.exitCode, 1) << made.output.toStdString();
+        EXPECT_TRUE(made.output.contains(QStringLiteral("no readable 16x16 PNG")));
+        EXPECT_FALSE(QFile::exists(out));
+    }
 }
 
 TEST(EmbeddedArchive, OutsideReadersSeeTwoDeflatedDosEntriesWithTheirStamps)

@@ -1,6 +1,7 @@
 #include "login/archive/archiveentry.h"
 #include "login/archive/entrymetadata.h"
 
+#include "support/casename.h"
 #include "support/qtprinters.h"
 
 #include <QtEndian>
@@ -96,10 +97,17 @@ TEST(DosTime, IsTakenAsLocalTimeAndConvertedToUtc)
 
 struct AttributeCase
 {
+    const char* name;
     int host;
     quint32 external;
     quint32 expected;
 };
+
+void PrintTo(const AttributeCase& c, std::ostream* os)
+{
+    *os << c.name << ": host " << c.host << std::hex << ", external 0x" << c.external << " -> 0x"
+        << c.expected;
+}
 
 class AttributeMapping : public ::testing::TestWithParam<AttributeCase>
 {
@@ -112,12 +120,16 @@ TEST_P(AttributeMapping, FollowsTheRulesOfTheHost)
 
 INSTANTIATE_TEST_SUITE_P(
     Hosts, AttributeMapping,
-    ::testing::Values(AttributeCase{0, 0x2020, 0x20}, AttributeCase{11, 0x37 | 0x80, 0x37},
-                      AttributeCase{7, 0x10, 0x10}, AttributeCase{14, 0x03, 0x03},
-                      AttributeCase{3, 0x81A40000, 0x20}, // -rw-r--r--
-                      AttributeCase{3, 0x81240000, 0x21}, // -r--r--r--
-                      AttributeCase{3, 0x41ED0010, 0x30}, // drwxr-xr-x
-                      AttributeCase{19, 0x02, 0x21}));    // low bits mean nothing here
+    ::testing::Values(AttributeCase{"MsDosArchive", 0, 0x2020, 0x20},
+                      AttributeCase{"NtfsHighBitDropped", 11, 0x37 | 0x80, 0x37},
+                      AttributeCase{"MacintoshDirectory", 7, 0x10, 0x10},
+                      AttributeCase{"VfatHiddenReadOnly", 14, 0x03, 0x03},
+                      AttributeCase{"UnixWritableFile", 3, 0x81A40000, 0x20}, // -rw-r--r--
+                      AttributeCase{"UnixReadOnlyFile", 3, 0x81240000, 0x21}, // -r--r--r--
+                      AttributeCase{"UnixDirectory", 3, 0x41ED0010, 0x30},    // drwxr-xr-x
+                      // Low bits mean nothing here.
+                      AttributeCase{"OsxLowBitsIgnored", 19, 0x02, 0x21}),
+    testsupport::CaseName());
 
 TEST(AttributeMapping, ReadOnlyClearsTheWriteBits)
 {

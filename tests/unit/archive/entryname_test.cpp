@@ -1,5 +1,6 @@
 #include "login/archive/entryname.h"
 
+#include "support/casename.h"
 #include "support/qtprinters.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,16 @@ using namespace launcher;
 
 struct CleanCase
 {
+    const char* name;
     const char16_t* stored;
     const char16_t* cleaned;
 };
+
+void PrintTo(const CleanCase& c, std::ostream* os)
+{
+    *os << c.name << ": \"" << QString::fromUtf16(c.stored).toStdString() << "\" -> \""
+        << QString::fromUtf16(c.cleaned).toStdString() << '"';
+}
 
 class CleanEntryNameTest : public ::testing::TestWithParam<CleanCase>
 {
@@ -24,16 +32,20 @@ TEST_P(CleanEntryNameTest, StripsDrivesLeadingSeparatorsAndClimbs)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, CleanEntryNameTest,
-    ::testing::Values(CleanCase{u"C:\\dir\\a.txt", u"dir\\a.txt"},
-                      CleanCase{u"/x/y.txt", u"x/y.txt"}, CleanCase{u"a/../b.txt", u"b.txt"},
-                      CleanCase{u"x\\..\\..\\y",
-                                u"..\\y"}, // a ".." without a separator before it stays
-                      CleanCase{u"\\\\server\\share\\f", u"server\\share\\f"},
-                      CleanCase{u"C:/../../etc/passwd", u"etc/passwd"},
-                      CleanCase{u"a\\../b/..\\c", u"c"}, // "\../" first, then "/..\"
-                      CleanCase{u"d:e:f.txt", u"f.txt"}, // drive letters one after another
-                      CleanCase{u"../up.txt", u"../up.txt"}, CleanCase{u"plain.txt", u"plain.txt"},
-                      CleanCase{u"", u""}));
+    ::testing::Values(CleanCase{"DriveLetter", u"C:\\dir\\a.txt", u"dir\\a.txt"},
+                      CleanCase{"LeadingSlash", u"/x/y.txt", u"x/y.txt"},
+                      CleanCase{"ClimbInside", u"a/../b.txt", u"b.txt"},
+                      // A ".." without a separator before it stays.
+                      CleanCase{"ClimbAboveRoot", u"x\\..\\..\\y", u"..\\y"},
+                      CleanCase{"UncServer", u"\\\\server\\share\\f", u"server\\share\\f"},
+                      CleanCase{"DriveThenClimbs", u"C:/../../etc/passwd", u"etc/passwd"},
+                      // "\../" first, then "/..\".
+                      CleanCase{"MixedSeparatorClimbs", u"a\\../b/..\\c", u"c"},
+                      CleanCase{"DriveLettersInARow", u"d:e:f.txt", u"f.txt"},
+                      CleanCase{"LeadingClimbStays", u"../up.txt", u"../up.txt"},
+                      CleanCase{"PlainName", u"plain.txt", u"plain.txt"},
+                      CleanCase{"Empty", u"", u""}),
+    testsupport::CaseName());
 
 TEST(DestinationNames, AbsoluteFormsAndEscapesAreRecognised)
 {

@@ -164,7 +164,7 @@ TEST(UpdateTools, KeysFromTheGeneratorSignFilesThatVerifyAndOpensslAgrees)
     EXPECT_EQ(ReadVersionNote(signedPath), QStringLiteral("1.0.0.6")) << "trailer broke the note";
     const auto readelf =
         testsupport::RunCommand(QStringLiteral("readelf"), {QStringLiteral("-n"), signedPath});
-    EXPECT_TRUE(readelf.output.contains(QStringLiteral("31 2e 30 2e 30 2e 36 00")))
+    EXPECT_TRUE(readelf.output.contains(QStringLiteral("\"version\":\"1.0.0.6\"")))
         << readelf.output.toStdString();
 
     const Status ours = VerifyUpdateFile(signedPath, {publicKey, QStringLiteral("qnbx"), kRunning});
