@@ -1,7 +1,7 @@
 // Prints how long the self-update takes to fetch, verify and hand over a
 // 50 MB signed file from a loopback server, beside `curl -o` of the same
 // file from the same server, and their ratio. Not a pass/fail test.
-#include "app/paths.h"
+#include "base/paths.h"
 #include "platform/processstarter.h"
 #include "platform/versionnote.h"
 #include "support/loopbackhttpserver.h"

@@ -1,6 +1,6 @@
 #include "app/commandline.h"
 
-#include "app/fileutils.h"
+#include "base/fileutils.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 #include "app/moderunners.h"
 
 #include "app/applogging.h"
-#include "app/productstrings.h"
-#include "app/uninstall.h"
-#include "login/firstruninstallation.h"
+#include "base/productstrings.h"
+#include "install/firstruninstallation.h"
+#include "install/uninstall.h"
 #include "platform/files.h"
 #include "platform/processstarter.h"
 #include "widgets/custommessagebox.h"

@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
 #include "app/applogging.h"
-#include "app/finishupdate.h"
-#include "app/paths.h"
+#include "base/paths.h"
+#include "update/finishupdate.h"
 
 #include <unistd.h>
 

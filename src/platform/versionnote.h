@@ -7,6 +7,12 @@
 
 namespace launcher {
 
+inline constexpr char16_t kNoVersionText[] = u"None VerSion Supprot";
+
+// The version text of an executable: empty when nothing exists at path,
+// "None VerSion Supprot" when it carries no version note of ours.
+QString GetFileVersionText(const QString& path);
+
 // The version text carried in an executable's package metadata note (ELF
 // note "FDO", type 0xcafe1a7e, a JSON object with "version"), or nothing when
 // the file is no executable of ours (not ELF, no note, no version, unreadable).

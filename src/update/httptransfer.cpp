@@ -1,6 +1,6 @@
 #include "update/httptransfer.h"
 
-#include "app/updatelog.h"
+#include "update/updatelog.h"
 #include "update/updatelogging.h"
 
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
 #include "update/replytextfetch.h"
 
-#include "app/updatelog.h"
+#include "update/updatelog.h"
 #include "update/updatelogging.h"
 
 #include <QNetworkReply>

@@ -1,10 +1,11 @@
 #include "update/updatecheck.h"
 
-#include "app/fileutils.h"
-#include "app/paths.h"
-#include "app/productstrings.h"
-#include "app/updatelog.h"
+#include "base/fileutils.h"
+#include "base/paths.h"
+#include "base/productstrings.h"
+#include "platform/versionnote.h"
 #include "update/clientupdater.h"
+#include "update/updatelog.h"
 #include "update/updatelogging.h"
 
 #include <QTimer>

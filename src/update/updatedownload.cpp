@@ -1,8 +1,8 @@
 #include "update/updatedownload.h"
 
-#include "app/fileutils.h"
-#include "app/updatelog.h"
+#include "base/fileutils.h"
 #include "update/streamdigests.h"
+#include "update/updatelog.h"
 #include "update/updatelogging.h"
 #include "update/updatetrailer.h"
 

@@ -1,7 +1,7 @@
 #include "update/updatesettings.h"
 
-#include "app/fileutils.h"
-#include "app/productstrings.h"
+#include "base/fileutils.h"
+#include "base/productstrings.h"
 #include "platform/files.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Appends the signed update trailer to a built launcher. Stamp the version
 // first: the signature covers the file as it is, version note included.
-#include "app/productstrings.h"
+#include "base/productstrings.h"
 #include "platform/files.h"
 #include "update/updatesigner.h"
 

@@ -1,5 +1,5 @@
-#include "login/archive/archivereader.h"
-#include "login/archive/entrymetadata.h"
+#include "archive/archivereader.h"
+#include "archive/entrymetadata.h"
 
 #include "support/processrunner.h"
 #include "support/temphome.h"

@@ -1,7 +1,7 @@
 // The archive the launcher carries: its bytes, what outside readers see in
 // it, and what our reader makes of it.
-#include "login/archive/archivereader.h"
-#include "login/archive/entrymetadata.h"
+#include "archive/archivereader.h"
+#include "archive/entrymetadata.h"
 
 #include "support/launcherprofile.h"
 #include "support/processrunner.h"

@@ -1,5 +1,5 @@
-#include "login/archive/archiveentry.h"
-#include "login/archive/entrymetadata.h"
+#include "archive/archiveentry.h"
+#include "archive/entrymetadata.h"
 
 #include "support/casename.h"
 #include "support/qtprinters.h"

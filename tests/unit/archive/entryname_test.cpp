@@ -1,4 +1,4 @@
-#include "login/archive/entryname.h"
+#include "archive/entryname.h"
 
 #include "support/casename.h"
 #include "support/qtprinters.h"

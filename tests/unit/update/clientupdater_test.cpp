@@ -5,7 +5,7 @@
 #include "update/updatecheck.h"
 #include "updatetestdata.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "platform/processstarter.h"
 #include "support/filebytes.h"
 #include "support/loopbackhttpserver.h"

@@ -1,6 +1,6 @@
 #include "updatetestdata.h"
 
-#include "app/productstrings.h"
+#include "base/productstrings.h"
 #include "platform/versionnote.h"
 #include "support/filebytes.h"
 #include "update/updatesigner.h"

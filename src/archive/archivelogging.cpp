@@ -1,0 +1,3 @@
+#include "archive/archivelogging.h"
+
+Q_LOGGING_CATEGORY(lcArchive, "launcher.archive")

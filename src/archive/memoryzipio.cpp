@@ -1,0 +1,105 @@
+#include "archive/memoryzipio.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace launcher {
+namespace {
+
+struct MemoryStream
+{
+    QByteArrayView bytes;
+    ZPOS64_T position = 0;
+    bool shortRead = false; // minizip takes a short read as success unless told
+};
+
+MemoryStream* StreamOf(voidpf stream)
+{
+    return static_cast<MemoryStream*>(stream);
+}
+
+voidpf ZCALLBACK OpenStream(voidpf, const void* block, int mode)
+{
+    // Read-only: the block is a resource or a buffer we do not own.
+    if (!block || (mode & ZLIB_FILEFUNC_MODE_WRITE))
+        return nullptr;
+    return new MemoryStream{static_cast<const MemoryBlock*>(block)->bytes, 0, false};
+}
+
+uLong ZCALLBACK ReadStream(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    MemoryStream* s = StreamOf(stream);
+    const auto length = static_cast<ZPOS64_T>(s->bytes.size());
+    const ZPOS64_T available = s->position < length ? length - s->position : 0;
+    const ZPOS64_T count = std::min<ZPOS64_T>(size, available);
+    std::memcpy(buffer, s->bytes.data() + s->position, static_cast<size_t>(count));
+    s->position += count;
+    if (count < size)
+        s->shortRead = true;
+    return static_cast<uLong>(count);
+}
+
+uLong ZCALLBACK WriteStream(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK TellStream(voidpf, voidpf stream)
+{
+    return StreamOf(stream)->position;
+}
+
+long ZCALLBACK SeekStream(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    MemoryStream* s = StreamOf(stream);
+    const auto length = static_cast<ZPOS64_T>(s->bytes.size());
+    ZPOS64_T base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET:
+        base = 0;
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        base = s->position;
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        base = length;
+        break;
+    default:
+        return -1;
+    }
+    // minizip passes negative moves from the end as wrapped unsigned values.
+    const ZPOS64_T target = base + offset;
+    if (target > length)
+        return -1;
+    s->position = target;
+    return 0;
+}
+
+int ZCALLBACK CloseStream(voidpf, voidpf stream)
+{
+    delete StreamOf(stream);
+    return 0;
+}
+
+int ZCALLBACK StreamError(voidpf, voidpf stream)
+{
+    return StreamOf(stream)->shortRead ? 1 : 0;
+}
+
+} // namespace
+
+zlib_filefunc64_def MemoryZipFunctions()
+{
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = OpenStream;
+    functions.zread_file = ReadStream;
+    functions.zwrite_file = WriteStream;
+    functions.ztell64_file = TellStream;
+    functions.zseek64_file = SeekStream;
+    functions.zclose_file = CloseStream;
+    functions.zerror_file = StreamError;
+    functions.opaque = nullptr;
+    return functions;
+}
+
+} // namespace launcher

@@ -1,0 +1,30 @@
+#include "install/createshortcut.h"
+
+#include "base/paths.h"
+#include "install/installlogging.h"
+#include "platform/shortcuts.h"
+
+namespace launcher {
+
+bool CreateShortcut(const QString& target, const QString& arguments, const QString& folder,
+                    const QString& fileName, bool withUninstallIcon)
+{
+    ShortcutDefinition definition;
+    const QString suffix = Shortcuts::system().fileSuffix();
+    definition.name = fileName.endsWith(suffix) ? fileName.chopped(suffix.size()) : fileName;
+    definition.target = NativePath(target);
+    definition.arguments = arguments;
+    if (withUninstallIcon) {
+        const QString folderOfTarget = definition.target.left(definition.target.lastIndexOf(u'/'));
+        definition.iconPath = folderOfTarget + QStringLiteral("/res/uninstall.ico");
+    }
+    const QString path = NativePath(folder + u'/' + fileName);
+    const Status saved = Shortcuts::system().save(path, definition);
+    if (!saved)
+        qCWarning(lcInstall) << "shortcut not saved:" << saved.errorText();
+    else
+        qCInfo(lcInstall) << "shortcut written:" << path;
+    return saved.ok();
+}
+
+} // namespace launcher

@@ -1,3 +1,0 @@
-#include "login/loginlogging.h"
-
-Q_LOGGING_CATEGORY(lcLogin, "launcher.login")

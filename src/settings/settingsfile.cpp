@@ -1,0 +1,52 @@
+#include "settings/settingsfile.h"
+
+#include "base/paths.h"
+#include "platform/files.h"
+#include "settings/inidocument.h"
+#include "settings/settingslogging.h"
+
+#include <QFile>
+
+namespace launcher {
+
+QString SettingsFile::read(const QString& section, const QString& key,
+                           const QString& fallback) const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fallback;
+    const std::optional<QString> value = IniDocument(file.readAll()).value(section, key);
+    return value ? value->left(kSettingValueLimit) : fallback;
+}
+
+Status SettingsFile::write(const QString& section, const QString& key, const QString& value) const
+{
+    QByteArray bytes;
+    QFile file(m_path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return Fail(QStringLiteral("cannot read %1: %2").arg(m_path, file.errorString()));
+        bytes = file.readAll();
+        file.close();
+    }
+    IniDocument document(bytes);
+    const Status changed = document.setValue(section, key, value);
+    if (!changed)
+        return changed;
+    const Status written = AtomicWriteFile(m_path, document.toBytes());
+    if (!written)
+        qCWarning(lcSettings) << "settings not saved:" << written.errorText();
+    return written;
+}
+
+QString ReadSetting(const QString& section, const QString& key, const QString& fallback)
+{
+    return SettingsFile(SettingsFilePath()).read(section, key, fallback);
+}
+
+Status WriteSetting(const QString& section, const QString& key, const QString& value)
+{
+    return SettingsFile(SettingsFilePath()).write(section, key, value);
+}
+
+} // namespace launcher

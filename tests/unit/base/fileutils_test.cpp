@@ -1,0 +1,66 @@
+#include "base/fileutils.h"
+
+#include "support/filebytes.h"
+#include "support/processrunner.h"
+#include "support/temphome.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace launcher;
+
+namespace {
+
+QString WriteFile(const QString& path, const QByteArray& bytes)
+{
+    EXPECT_TRUE(testsupport::WriteFileBytes(path, bytes)) << path.toStdString();
+    return path;
+}
+
+} // namespace
+
+TEST(FileMd5, MatchesMd5sumAndReportsFailure)
+{
+    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("md5"));
+    QString digest;
+    EXPECT_EQ(ComputeFileMd5(WriteFile(dir + QStringLiteral("/empty"), ""), digest), 1);
+    EXPECT_EQ(digest, QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+
+    QByteArray big(3 * 1024 * 1024 + 17, 'x');
+    for (qsizetype i = 0; i < big.size(); i += 4093)
+        big[i] = static_cast<char>(i);
+    const QString bigPath = WriteFile(dir + QStringLiteral("/big"), big);
+    digest.clear();
+    EXPECT_EQ(ComputeFileMd5(bigPath, digest), 1);
+    EXPECT_EQ(digest, testsupport::Md5SumOf(bigPath));
+
+    digest.clear();
+    EXPECT_EQ(ComputeFileMd5(dir + QStringLiteral("/missing"), digest), 0);
+    EXPECT_TRUE(digest.isEmpty());
+}
+
+TEST(FolderEmpty, OnlyAFolderWithoutEntriesIsEmpty)
+{
+    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("empty"));
+    QDir(dir).mkpath(QStringLiteral("empty"));
+    QDir(dir).mkpath(QStringLiteral("withsub/sub"));
+    QDir(dir).mkpath(QStringLiteral("withhidden"));
+    WriteFile(dir + QStringLiteral("/withhidden/.hidden"), "x");
+    EXPECT_TRUE(IsFolderEmpty(dir + QStringLiteral("/empty")));
+    EXPECT_TRUE(IsFolderEmpty(dir + QStringLiteral("/missing")));
+    EXPECT_FALSE(IsFolderEmpty(dir + QStringLiteral("/withsub")));
+    EXPECT_FALSE(IsFolderEmpty(dir + QStringLiteral("/withhidden")));
+}
+
+TEST(LeadingInteger, ReadsLikeTheCRuntime)
+{
+    const std::pair<const char*, qint64> cases[] = {
+        {"1001", 1001}, {"  1001", 1001}, {"0001001", 1001}, {"1001abc", 1001},
+        {"-1", -1},     {"+7", 7},        {"", 0},           {"abc", 0},
+        {"-", 0},       {" \t-12x", -12}, {"1000", 1000},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(LeadingInteger(QString::fromUtf8(text)), value) << text;
+}

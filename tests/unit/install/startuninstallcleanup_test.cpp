@@ -1,0 +1,43 @@
+#include "base/paths.h"
+#include "install/uninstall.h"
+#include "platform/processstarter.h"
+
+#include "support/filebytes.h"
+#include "support/recordingstarter.h"
+#include "support/temphome.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace launcher;
+using namespace testsupport;
+
+TEST(StartUninstallCleanup, CopiesItselfIntoTheCacheAndStartsTheCopyWithItsOwnPath)
+{
+    const QString self =
+        MakeTemporaryFolder(QStringLiteral("installed")) + QStringLiteral("/quorvel-launcher");
+    RecordingStarter starter;
+    for (const QByteArray& content : {QByteArray("first build"), QByteArray("second build")}) {
+        ASSERT_TRUE(WriteFileBytes(self, content));
+        ASSERT_TRUE(StartUninstallCleanup(self, starter).ok());
+        // A later confirmation replaces the earlier copy.
+        EXPECT_EQ(ReadFileBytes(UninstallerCopyPath()), content);
+        EXPECT_TRUE(QFileInfo(UninstallerCopyPath()).isExecutable());
+    }
+    EXPECT_EQ(QFileInfo(UninstallerCopyPath()).absolutePath(), CacheDir());
+    EXPECT_EQ(starter.starts, (QList<QPair<QString, QString>>(
+                                  2, {UninstallerCopyPath(), QStringLiteral("-u ") + self})));
+}
+
+TEST(StartUninstallCleanup, WithoutAFreshCopyNothingIsStarted)
+{
+    RecordingStarter starter;
+    ASSERT_TRUE(QDir().mkpath(CacheDir()));
+    ASSERT_TRUE(WriteFileBytes(UninstallerCopyPath(), "an old copy"));
+    EXPECT_FALSE(
+        StartUninstallCleanup(QStringLiteral("/nonexistent/quorvel-launcher"), starter).ok());
+    EXPECT_TRUE(starter.starts.isEmpty());
+    EXPECT_EQ(ReadFileBytes(UninstallerCopyPath()), QByteArray("an old copy"));
+}

@@ -1,0 +1,104 @@
+#include "update/finishupdate.h"
+
+#include "base/paths.h"
+#include "platform/processstarter.h"
+#include "support/filebytes.h"
+#include "support/processrunner.h"
+#include "support/recordingstarter.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace launcher;
+using testsupport::ReadFileBytes;
+using testsupport::RecordingStarter;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+class FinishUpdateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(GetInstallDir() + QStringLiteral("res"));
+        QFile::remove(UpdateLogPath());
+        ASSERT_TRUE(WriteFileBytes(m_target, "old launcher"));
+    }
+
+    QString m_target = GetInstallDir() + QStringLiteral("quorvel-launcher");
+    QString m_self = QStringLiteral(LAUNCHER_EXE);
+    RecordingStarter m_starter;
+};
+
+} // namespace
+
+TEST_F(FinishUpdateTest, ReplacesTheInstalledFileLogsAndStartsIt)
+{
+    EXPECT_EQ(
+        FinishUpdateMode(QStringLiteral("-d ") + m_target, m_self, GetInstallDir(), m_starter),
+        FinishOutcome::HandedOver);
+    EXPECT_EQ(ReadFileBytes(m_target), ReadFileBytes(m_self));
+    EXPECT_TRUE(QFileInfo(m_target).isExecutable());
+    ASSERT_EQ(m_starter.starts.size(), 1);
+    EXPECT_EQ(m_starter.starts[0].first, m_target);
+    EXPECT_TRUE(m_starter.starts[0].second.isEmpty());
+    const QStringList lines = testsupport::ReadUtf16Lines(UpdateLogPath());
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tFinish download,current file md5=") +
+                                  testsupport::Md5SumOf(m_target)));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\tUpdate success.Current Version:1.0.0.0")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("\t=====================")));
+}
+
+TEST_F(FinishUpdateTest, DashDAloneRunsTheWindowAndWritesNothing)
+{
+    EXPECT_EQ(FinishUpdateMode(QStringLiteral("-d"), m_self, GetInstallDir(), m_starter),
+              FinishOutcome::RunWindow);
+    EXPECT_FALSE(QFile::exists(UpdateLogPath()));
+    EXPECT_EQ(ReadFileBytes(m_target), QByteArray("old launcher"));
+    EXPECT_TRUE(m_starter.starts.isEmpty());
+}
+
+TEST_F(FinishUpdateTest, PathsOutsideTheInstallFolderAreRefused)
+{
+    const QString outside = QDir::homePath() + QStringLiteral("/precious");
+    ASSERT_TRUE(WriteFileBytes(outside, "keep me"));
+    const QString targets[] = {
+        QStringLiteral("-d ") + outside,
+        QStringLiteral("-d ") + GetInstallDir() + QStringLiteral("../../../precious"),
+        QStringLiteral("-d ") + GetInstallDir() + QStringLiteral("res/update.log"),
+        QStringLiteral("-d") + GetInstallDir() + QStringLiteral("quorvel-launcher"), // loses "/"
+    };
+    for (const QString& line : targets) {
+        EXPECT_EQ(FinishUpdateMode(line, m_self, GetInstallDir(), m_starter),
+                  FinishOutcome::RunWindow)
+            << line.toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(outside), QByteArray("keep me"));
+    EXPECT_EQ(ReadFileBytes(m_target), QByteArray("old launcher"));
+    EXPECT_TRUE(m_starter.starts.isEmpty());
+    const QStringList lines = testsupport::ReadUtf16Lines(UpdateLogPath());
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_TRUE(
+        lines[0].contains(QStringLiteral("\tUpdate refused.Target is not in the install folder:")));
+}
+
+TEST_F(FinishUpdateTest, AFailedCopyLogsTheSystemErrorAndKeepsTheOldFile)
+{
+    // A folder in the way of the target: the rename fails with EISDIR.
+    const QString blocked = GetInstallDir() + QStringLiteral("blocked");
+    QDir().mkpath(blocked + QStringLiteral("/inside"));
+    EXPECT_EQ(FinishUpdateMode(QStringLiteral("-d ") + blocked, m_self, GetInstallDir(), m_starter),
+              FinishOutcome::RunWindow);
+    const QStringList lines = testsupport::ReadUtf16Lines(UpdateLogPath());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tUpdate failure.Error Code:21")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\t=====================")));
+    EXPECT_TRUE(m_starter.starts.isEmpty());
+    // Only the installed file: no temporary copy is left behind.
+    EXPECT_EQ(QDir(GetInstallDir()).entryList(QDir::Hidden | QDir::Files),
+              QStringList{QStringLiteral("quorvel-launcher")});
+}
