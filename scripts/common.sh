@@ -7,6 +7,7 @@ BUILD_DIR="$ROOT/build"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config binutils
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
+    qt6-httpserver-dev qt6-websockets-dev
     libqt6webenginecore6-bin libgl-dev
     libminizip-dev zlib1g-dev libssl-dev
     libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "requestlog.h"
+
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QString>
+#include <QTcpSocket>
+
+struct Reply;
+
+// Where one request's reply goes. It may be kept and sent later; sending
+// notes the status in the request log and, when verbose, on stderr.
+class Answer
+{
+public:
+    Answer(QHttpServerResponder&& responder, QString request, RequestLog* log,
+           RequestLog::Ticket ticket);
+
+    // False when the client has gone away in the meantime.
+    bool clientConnected() const { return !m_socket.isNull(); }
+    void send(const Reply& reply);
+
+private:
+    QHttpServerResponder m_responder;
+    QPointer<QTcpSocket> m_socket;
+    QString m_request;
+    RequestLog* m_log;
+    RequestLog::Ticket m_ticket;
+};

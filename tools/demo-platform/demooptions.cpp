@@ -1,0 +1,78 @@
+#include "demooptions.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+const QCommandLineOption kPort(QStringLiteral("port"),
+                               QStringLiteral("Loopback port to listen on (0: any free port)."),
+                               QStringLiteral("N"));
+const QCommandLineOption kOfferUpdate(QStringLiteral("offer-update"),
+                                      QStringLiteral("Offer FILE as a newer launcher."),
+                                      QStringLiteral("FILE"));
+const QCommandLineOption kOfferVersion(QStringLiteral("offer-version"),
+                                       QStringLiteral("Version of the offered file; a launcher "
+                                                      "reporting it is not offered the file."),
+                                       QStringLiteral("X"));
+const QCommandLineOption kHold(QStringLiteral("hold-version-check"),
+                               QStringLiteral("Keep version checks open until "
+                                              "GET /control/release-version-check."));
+const QCommandLineOption kVerbose(QStringLiteral("verbose"),
+                                  QStringLiteral("Print one line per request on stderr."));
+
+ParsedOptions Failure(const QString& text)
+{
+    ParsedOptions parsed;
+    parsed.errorText = text;
+    return parsed;
+}
+
+std::optional<quint16> PortFrom(const QString& text)
+{
+    bool ok = false;
+    const uint port = text.toUInt(&ok);
+    if (!ok || port > 65535)
+        return std::nullopt;
+    return static_cast<quint16>(port);
+}
+
+} // namespace
+
+ParsedOptions ParseDemoOptions(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The game's web platform on 127.0.0.1."));
+    const QCommandLineOption help = parser.addHelpOption();
+    parser.addOptions({kPort, kOfferUpdate, kOfferVersion, kHold, kVerbose});
+    if (!parser.parse(arguments))
+        return Failure(parser.errorText());
+    if (parser.isSet(help)) {
+        ParsedOptions parsed;
+        parsed.helpText = parser.helpText();
+        return parsed;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return Failure(QStringLiteral("unexpected argument: ") + parser.positionalArguments()[0]);
+
+    DemoOptions options;
+    if (parser.isSet(kPort)) {
+        const auto port = PortFrom(parser.value(kPort));
+        if (!port)
+            return Failure(QStringLiteral("--port needs a number from 0 to 65535, got: ") +
+                           parser.value(kPort));
+        options.port = *port;
+    }
+    options.offerFile = parser.value(kOfferUpdate);
+    options.offerVersion = parser.value(kOfferVersion);
+    if (parser.isSet(kOfferUpdate) && options.offerFile.isEmpty())
+        return Failure(QStringLiteral("--offer-update needs a file"));
+    if (!options.offerFile.isEmpty() && options.offerVersion.isEmpty())
+        return Failure(QStringLiteral("--offer-update needs --offer-version"));
+    if (options.offerFile.isEmpty() && parser.isSet(kOfferVersion))
+        return Failure(QStringLiteral("--offer-version is only used with --offer-update"));
+    options.holdVersionCheck = parser.isSet(kHold);
+    options.verbose = parser.isSet(kVerbose);
+    ParsedOptions parsed;
+    parsed.options = options;
+    return parsed;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// How this run of the demo platform behaves, from its command line.
+struct DemoOptions
+{
+    quint16 port = DEMO_DEFAULT_PORT;
+    QString offerFile;    // served as a newer launcher when set
+    QString offerVersion; // the version that file carries: not offered again to it
+    bool holdVersionCheck = false;
+    bool verbose = false;
+};
+
+struct ParsedOptions
+{
+    std::optional<DemoOptions> options; // empty: errorText or helpText says why
+    QString errorText;
+    QString helpText;
+};
+
+ParsedOptions ParseDemoOptions(const QStringList& arguments);

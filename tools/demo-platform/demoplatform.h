@@ -1,0 +1,36 @@
+#pragma once
+
+#include "gamesite.h"
+#include "platformsite.h"
+#include "requestlog.h"
+#include "sessionstore.h"
+#include "updatesite.h"
+
+#include <QAbstractHttpServer>
+
+class Answer;
+
+// The game's web platform: routes each request to its site, logs it, and
+// serves the /control endpoints that tests use to look inside.
+class DemoPlatform final : public QAbstractHttpServer
+{
+    Q_OBJECT
+
+public:
+    DemoPlatform(UpdateOffer offer, bool holdVersionChecks, const QString& baseUrl,
+                 QObject* parent = nullptr);
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    Reply controlReply(const QHttpServerRequest& request);
+    Reply siteReply(const QHttpServerRequest& request);
+
+    SessionStore m_sessions;
+    RequestLog m_log;
+    PlatformSite m_platform;
+    GameSite m_game;
+    UpdateSite m_updates;
+};

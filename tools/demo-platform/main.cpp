@@ -1,0 +1,104 @@
+// demo-platform: the game's web platform on 127.0.0.1, for running and
+// testing the launcher on one machine. See README.md for the pages, the
+// demo accounts and the test hooks.
+#include "demologging.h"
+#include "demooptions.h"
+#include "demoplatform.h"
+#include "signalquitter.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTcpServer>
+
+#include <cstdio>
+#include <optional>
+#include <variant>
+
+namespace {
+
+// Exit codes, so scripts can tell the failures apart.
+enum ExitCode : int {
+    BadUsage = 2,
+    PortTaken = 3,
+    CannotListen = 4,
+    BadUpdateFile = 5,
+    NoSignalHandler = 6,
+};
+
+void PrintError(const QString& text)
+{
+    std::fprintf(stderr, "demo-platform: %s\n", qPrintable(text));
+}
+
+void ConfigureLogging(bool verbose)
+{
+    qSetMessagePattern(QStringLiteral("demo-platform: %{message}"));
+    QLoggingCategory::setFilterRules(verbose ? QStringLiteral("demo.platform.debug=false")
+                                             : QStringLiteral("demo.platform.debug=false\n"
+                                                              "demo.platform.info=false"));
+}
+
+// The listening socket, or the exit code that says why there is none.
+std::variant<QTcpServer*, int> ListenOnLoopback(quint16 port)
+{
+    auto* server = new QTcpServer;
+    if (server->listen(QHostAddress::LocalHost, port))
+        return server;
+    const bool taken = server->serverError() == QAbstractSocket::AddressInUseError;
+    PrintError(taken ? QStringLiteral("port %1 on 127.0.0.1 is already in use").arg(port)
+                     : QStringLiteral("cannot listen on 127.0.0.1:%1: %2")
+                           .arg(port)
+                           .arg(server->errorString()));
+    delete server;
+    return taken ? PortTaken : CannotListen;
+}
+
+std::optional<UpdateOffer> LoadOffer(const DemoOptions& options)
+{
+    if (options.offerFile.isEmpty())
+        return UpdateOffer();
+    QString errorText;
+    std::optional<UpdateOffer> offer =
+        UpdateOffer::fromFile(options.offerFile, options.offerVersion, errorText);
+    if (!offer)
+        PrintError(errorText);
+    return offer;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const ParsedOptions parsed = ParseDemoOptions(QCoreApplication::arguments());
+    if (!parsed.helpText.isEmpty()) {
+        std::fputs(qPrintable(parsed.helpText), stdout);
+        return 0;
+    }
+    if (!parsed.options) {
+        PrintError(parsed.errorText + QStringLiteral(" (see --help)"));
+        return BadUsage;
+    }
+    const DemoOptions& options = *parsed.options;
+    ConfigureLogging(options.verbose);
+    std::optional<UpdateOffer> offer = LoadOffer(options);
+    if (!offer)
+        return BadUpdateFile;
+    const std::variant<QTcpServer*, int> listening = ListenOnLoopback(options.port);
+    if (const int* failure = std::get_if<int>(&listening))
+        return *failure;
+    QTcpServer* socket = std::get<QTcpServer*>(listening);
+
+    const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(socket->serverPort());
+    DemoPlatform platform(std::move(*offer), options.holdVersionCheck, baseUrl);
+    socket->setParent(&platform);
+    platform.bind(socket);
+    SignalQuitter quitter;
+    if (!quitter.install()) {
+        PrintError(QStringLiteral("cannot set up the signal handlers"));
+        return NoSignalHandler;
+    }
+    std::printf("demo-platform listening on %s\n", qPrintable(baseUrl));
+    std::fflush(stdout);
+    return app.exec();
+}
