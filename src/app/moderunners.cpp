@@ -2,8 +2,10 @@
 
 #include "app/applogging.h"
 #include "base/productstrings.h"
-#include "install/firstruninstallation.h"
+#include "browser/webprofile.h"
 #include "install/uninstall.h"
+#include "login/loginsetup.h"
+#include "login/serverselectionwindow.h"
 #include "platform/files.h"
 #include "platform/processstarter.h"
 #include "widgets/custommessagebox.h"
@@ -33,16 +35,25 @@ int RunUninstallCleanup(int&, char**, const QString& commandLine)
     return UninstallCleanupMode(commandLine);
 }
 
-int RunWindowMode(int&, char**, const WindowRunArgs& args)
+int RunWindowMode(int& argc, char** argv, const WindowRunArgs& args)
 {
     if (args.parentWindow != 0) {
         qCWarning(lcApp) << "the secondary game window is not available yet in this build";
         return 2;
     }
-    // The server-selection window takes this call over once it exists.
-    RunFirstRunInstallation();
-    qCWarning(lcApp) << "the login page and the game window are not available yet in this build";
-    return 2;
+    // Qt WebEngine shares its GL contexts with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    // The profile outlives every page that uses it.
+    WebProfile profile(WebProfile::defaultStorageFolder());
+    QString address;
+    {
+        ServerSelectionWindow window(LoginSetup::fromProduct(&profile));
+        address = window.exec();
+    }
+    // The game window takes the address from here once it exists.
+    qCInfo(lcApp).noquote() << "game address:" << address;
+    return 0;
 }
 
 } // namespace launcher

@@ -1,0 +1,3 @@
+#include "browser/browserlogging.h"
+
+Q_LOGGING_CATEGORY(lcBrowser, "launcher.browser")

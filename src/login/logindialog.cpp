@@ -1,0 +1,172 @@
+#include "login/logindialog.h"
+
+#include "browser/browserview.h"
+#include "login/downloadprogress.h"
+#include "login/imageregion.h"
+#include "login/loginlogging.h"
+#include "login/loginpage.h"
+#include "login/unreachablepage.h"
+#include "update/updatecheck.h"
+#include "widgets/imagebutton.h"
+#include "widgets/imageresources.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace launcher {
+
+namespace {
+
+constexpr int kBackgroundId = 318;
+const QRgb kKeyColour = qRgb(0, 255, 0);
+constexpr double kOpacity = 250.0 / 255.0;
+// Normal, hover, pressed.
+constexpr int kMinimiseIds[] = {320, 321, 322};
+constexpr int kCloseIds[] = {323, 324, 325};
+
+} // namespace
+
+LoginDialog::LoginDialog(const LoginSetup& setup, QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), m_setup(setup),
+      m_background(loadBitmapImage(kBackgroundId)), m_view(new BrowserView(this)),
+      m_page(new LoginPage(setup.profile, m_view)), m_progress(new DownloadProgress(this)),
+      m_minimiseButton(new ImageButton(this)), m_closeButton(new ImageButton(this))
+{
+    setFixedSize(kSize);
+    setWindowOpacity(kOpacity);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    // The page starts loading before anything else, while nothing of it shows.
+    m_view->setPage(m_page);
+    m_view->setBlockedKeys({Qt::Key_Escape});
+    m_view->setPlacementRect(kPagePlacement);
+    m_view->setBrowserRect(QRect());
+    connect(m_page, &LoginPage::loadCompleted, this, &LoginDialog::onLoadCompleted);
+    connect(m_page, &LoginPage::loadFailed, this,
+            [this](const QUrl&, int code, const QString& text) { onLoadFailed(code, text); });
+    connect(m_page, &LoginPage::gameAddressSeen, this, &LoginDialog::onGameAddressSeen);
+    m_page->load(m_setup.loginUrl);
+
+    m_progress->setGeometry(kPagePlacement);
+    m_progress->hide();
+    placeButtons();
+    applyShape();
+    connect(m_minimiseButton, &ImageButton::clicked, this, &LoginDialog::minimiseRequested);
+    connect(m_closeButton, &ImageButton::clicked, this, &LoginDialog::quitRequested);
+}
+
+void LoginDialog::placeButtons()
+{
+    m_closeButton->loadStateImages(kCloseIds[0], kCloseIds[1], kCloseIds[2]);
+    m_closeButton->setGeometry(width() - 35, 1, 35, 36);
+    m_minimiseButton->loadStateImages(kMinimiseIds[0], kMinimiseIds[1], kMinimiseIds[2]);
+    m_minimiseButton->setGeometry(width() - 70, 5, 35, 36);
+}
+
+void LoginDialog::applyShape()
+{
+    // Key-coloured pixels are see-through and let clicks pass, except where a
+    // button draws over them.
+    QRegion shape = regionWithoutColour(m_background, kKeyColour);
+    shape += regionWithAlpha(loadPngImage(kCloseIds[0]), 1).translated(m_closeButton->pos());
+    shape += regionWithAlpha(loadPngImage(kMinimiseIds[0]), 1).translated(m_minimiseButton->pos());
+    setMask(shape);
+}
+
+void LoginDialog::alignToOwner()
+{
+    if (!parentWidget())
+        return;
+    move(parentWidget()->geometry().topLeft() + kOffset);
+    if (!isVisible())
+        show();
+}
+
+void LoginDialog::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), m_background);
+}
+
+void LoginDialog::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+    emit quitRequested();
+}
+
+void LoginDialog::keyPressEvent(QKeyEvent* e)
+{
+    // Enter and Escape never end the login.
+    e->accept();
+}
+
+void LoginDialog::onLoadCompleted()
+{
+    startUpdateCheck();
+    if (m_checkFinished)
+        m_view->applyPlacement();
+}
+
+void LoginDialog::onLoadFailed(int errorCode, const QString& errorText)
+{
+    // Negative codes are network errors: the platform did not answer. HTTP
+    // error pages come with the server's own text and stay as they are.
+    if (errorCode >= 0)
+        return;
+    qCWarning(lcLogin).noquote() << "the login page cannot be reached:" << errorText;
+    m_page->setHtml(unreachablePageHtml(m_setup.loginUrl, errorText + QStringLiteral(" (") +
+                                                              QString::number(errorCode) + u')'));
+}
+
+void LoginDialog::onGameAddressSeen(const QString& address)
+{
+    if (m_gameAddress.isEmpty())
+        m_gameAddress = address;
+    // A page that goes to the game at once never completes a load of its own.
+    startUpdateCheck();
+    if (m_checkFinished && !m_chosen) {
+        m_chosen = true;
+        emit gameAddressChosen(m_gameAddress);
+    }
+}
+
+void LoginDialog::startUpdateCheck()
+{
+    if (m_checkStarted)
+        return;
+    m_checkStarted = true;
+    if (!m_setup.startUpdateCheck) {
+        onUpdateCheckFinished();
+        return;
+    }
+    qCInfo(lcLogin) << "update check started";
+    m_check = m_setup.startUpdateCheck(this);
+    connect(m_check, &UpdateCheck::progress, this, &LoginDialog::onUpdateProgress);
+    connect(m_check, &UpdateCheck::finished, this, &LoginDialog::onUpdateCheckFinished);
+}
+
+void LoginDialog::onUpdateProgress(qint64 received, qint64 total)
+{
+    m_progress->setProgress(received, total);
+    if (!m_progress->isVisible()) {
+        m_progress->show();
+        m_progress->raise();
+    }
+}
+
+void LoginDialog::onUpdateCheckFinished()
+{
+    if (m_checkFinished)
+        return;
+    m_checkFinished = true;
+    qCInfo(lcLogin) << "update check finished; showing the login page";
+    m_progress->hide();
+    m_view->applyPlacement();
+    if (!m_gameAddress.isEmpty() && !m_chosen) {
+        m_chosen = true;
+        emit gameAddressChosen(m_gameAddress);
+    }
+}
+
+} // namespace launcher

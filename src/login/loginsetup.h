@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QUrl>
+
+#include <functional>
+
+class QObject;
+class QWebEngineProfile;
+
+namespace launcher {
+
+class UpdateCheck;
+
+// What the login windows take from outside. The product fills it from its
+// strings; tests point it at their own platform and watch the ends.
+struct LoginSetup
+{
+    QUrl loginUrl;                        // string 114
+    QWebEngineProfile* profile = nullptr; // not owned; outlives the windows
+    // Starts the self-update; the check reports finished() or ends the process.
+    std::function<UpdateCheck*(QObject* parent)> startUpdateCheck;
+    // Brings the per-user installation up to date.
+    std::function<void()> installation;
+    // Ends the process at once (a confirmed quit).
+    std::function<void(int exitCode)> endProcess;
+
+    static LoginSetup fromProduct(QWebEngineProfile* profile);
+};
+
+} // namespace launcher

@@ -1,0 +1,156 @@
+#include "login/serverselectionwindow.h"
+
+#include "base/productstrings.h"
+#include "login/imageregion.h"
+#include "login/logindialog.h"
+#include "login/loginlogging.h"
+#include "login/quitconfirmation.h"
+#include "platform/windowshape.h"
+#include "widgets/imagebutton.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+namespace launcher {
+
+namespace {
+
+constexpr int kPictureId = 319;
+// Without a compositor translucent pixels come out dark: only the mostly
+// opaque ones belong to the window then.
+constexpr int kOpaqueEnough = 128;
+
+} // namespace
+
+ServerSelectionWindow::ServerSelectionWindow(const LoginSetup& setup, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_setup(setup),
+      m_picture(loadPngImage(kPictureId))
+{
+    setWindowTitle(LoadProductString(ids::LauncherTitle));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(m_picture.size());
+    centre();
+    m_dialog = new LoginDialog(m_setup, this);
+    connect(m_dialog, &LoginDialog::minimiseRequested, this, &QWidget::showMinimized);
+    connect(m_dialog, &LoginDialog::quitRequested, this,
+            [this] { confirmQuit(m_dialog, m_setup.endProcess); });
+    connect(m_dialog, &LoginDialog::gameAddressChosen, this,
+            &ServerSelectionWindow::onGameAddressChosen);
+}
+
+QString ServerSelectionWindow::exec()
+{
+    show();
+    applyShape();
+    m_dialog->alignToOwner();
+    QEventLoop loop;
+    connect(this, &ServerSelectionWindow::gameAddressChosen, &loop, &QEventLoop::quit);
+    // The page is already loading; the file work follows once the windows are up.
+    QTimer::singleShot(0, this, [this] {
+        if (m_setup.installation)
+            m_setup.installation();
+    });
+    if (m_gameAddress.isEmpty())
+        loop.exec();
+    m_dialog->hide();
+    hide();
+    return m_gameAddress;
+}
+
+void ServerSelectionWindow::onGameAddressChosen(const QString& address)
+{
+    if (!m_gameAddress.isEmpty())
+        return;
+    m_gameAddress = address;
+    qCInfo(lcLogin).noquote() << "server chosen:" << address;
+    emit gameAddressChosen(address);
+}
+
+void ServerSelectionWindow::centre()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void ServerSelectionWindow::applyShape()
+{
+    WindowShape& shape = WindowShape::system();
+    if (shape.compositorRunning()) {
+        const QRegion visible = regionWithAlpha(m_picture, 1);
+        const QList<QRect> rects(visible.begin(), visible.end());
+        if (shape.setInputShape(winId(), rects))
+            return;
+    }
+    setMask(regionWithAlpha(m_picture, kOpaqueEnough));
+}
+
+void ServerSelectionWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(0, 0), m_picture);
+}
+
+void ServerSelectionWindow::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(e);
+        return;
+    }
+    m_dragging = true;
+    m_dragOffset = e->globalPosition().toPoint() - pos();
+}
+
+void ServerSelectionWindow::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_dragging)
+        move(e->globalPosition().toPoint() - m_dragOffset);
+}
+
+void ServerSelectionWindow::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        m_dragging = false;
+}
+
+void ServerSelectionWindow::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    if (m_dialog->isVisible())
+        m_dialog->alignToOwner();
+}
+
+void ServerSelectionWindow::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || !isVisible())
+        return;
+    // The dialog is a window of its own: it goes to the task bar and comes
+    // back with this one.
+    if (isMinimized()) {
+        m_dialog->hide();
+    } else {
+        m_dialog->alignToOwner();
+    }
+}
+
+void ServerSelectionWindow::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+    confirmQuit(this, m_setup.endProcess);
+}
+
+void ServerSelectionWindow::keyPressEvent(QKeyEvent* e)
+{
+    // Enter and Escape do nothing here.
+    e->accept();
+}
+
+} // namespace launcher
