@@ -40,6 +40,7 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+        qCDebug(lcBrowser).noquote() << "loaded" << info.url().toString();
         emit loadCompleted(info.url());
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:

@@ -1,5 +1,6 @@
 #include "login/logindialog.h"
 
+#include "base/productstrings.h"
 #include "browser/browserview.h"
 #include "login/downloadprogress.h"
 #include "login/imageregion.h"
@@ -34,6 +35,7 @@ LoginDialog::LoginDialog(const LoginSetup& setup, QWidget* owner)
       m_minimiseButton(new ImageButton(this)), m_closeButton(new ImageButton(this))
 {
     setFixedSize(kSize);
+    setWindowTitle(LoadProductString(ids::LauncherTitle));
     setWindowOpacity(kOpacity);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -163,6 +165,7 @@ void LoginDialog::onUpdateCheckFinished()
     qCInfo(lcLogin) << "update check finished; showing the login page";
     m_progress->hide();
     m_view->applyPlacement();
+    m_view->setFocus();
     if (!m_gameAddress.isEmpty() && !m_chosen) {
         m_chosen = true;
         emit gameAddressChosen(m_gameAddress);

@@ -1,0 +1,102 @@
+#include "launcherrun.h"
+
+#include "support/processrunner.h"
+
+#include <QRegularExpression>
+
+using testsupport::RunCommand;
+using testsupport::WaitFor;
+
+LauncherRun::LauncherRun()
+{
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList env = m_profile.environment();
+    env << QStringLiteral("QT_LOGGING_RULES=launcher.*.debug=true");
+    m_process.setEnvironment(env);
+}
+
+LauncherRun::~LauncherRun()
+{
+    if (isRunning()) {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+}
+
+bool LauncherRun::start()
+{
+    m_process.start(QStringLiteral(LAUNCHER_EXE), {QStringLiteral("1")});
+    return m_process.waitForStarted(30000);
+}
+
+QString LauncherRun::log()
+{
+    m_log += QString::fromUtf8(m_process.readAll());
+    return m_log;
+}
+
+bool LauncherRun::waitForLog(const QString& text, int timeoutMs)
+{
+    WaitFor([&] { return log().contains(text) || !isRunning(); }, timeoutMs);
+    return log().contains(text);
+}
+
+int LauncherRun::waitForExit(int timeoutMs)
+{
+    WaitFor([&] { return !isRunning(); }, timeoutMs);
+    log();
+    if (isRunning() || m_process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return m_process.exitCode();
+}
+
+QString LauncherRun::gameAddress()
+{
+    static const QRegularExpression line(QStringLiteral("launcher\\.app: game address: (\\S*)"));
+    const QRegularExpressionMatch match = line.match(log());
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QRect LauncherRun::geometry(quint64 window) const
+{
+    const testsupport::ProcessResult result = RunCommand(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)},
+        20000);
+    QRect rect;
+    for (const QString& entry : result.output.split(u'\n')) {
+        const int value = entry.section(u'=', 1).toInt();
+        if (entry.startsWith(QStringLiteral("X=")))
+            rect.moveLeft(value);
+        else if (entry.startsWith(QStringLiteral("Y=")))
+            rect.moveTop(value);
+        else if (entry.startsWith(QStringLiteral("WIDTH=")))
+            rect.setWidth(value);
+        else if (entry.startsWith(QStringLiteral("HEIGHT=")))
+            rect.setHeight(value);
+    }
+    return rect;
+}
+
+bool LauncherRun::waitForWindows()
+{
+    return WaitFor(
+               [&] {
+                   const testsupport::ProcessResult found =
+                       RunCommand(QStringLiteral("xdotool"),
+                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--pid"), QString::number(m_process.processId())},
+                                  20000);
+                   for (const QString& id : found.output.split(u'\n', Qt::SkipEmptyParts)) {
+                       const quint64 window = id.trimmed().toULongLong();
+                       const QSize size = geometry(window).size();
+                       if (size == QSize(1199, 733))
+                           m_pictureWindow = window;
+                       else if (size == QSize(714, 488))
+                           m_dialogWindow = window;
+                   }
+                   return (m_pictureWindow != 0 && m_dialogWindow != 0) || !isRunning();
+               },
+               60000) &&
+           m_pictureWindow != 0 && m_dialogWindow != 0;
+}
