@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,21 @@ double DifferentShare(const QImage& a, const QImage& b)
         }
     }
     return static_cast<double>(different) / (static_cast<double>(a.width()) * a.height());
+}
+
+// True once the panel shows a painted page: not the dialog's background and
+// not the blank white of a page that has not drawn yet.
+bool PageDrawn(const QImage& panel, const QImage& background)
+{
+    qint64 white = 0;
+    for (int y = 0; y < panel.height(); ++y) {
+        for (int x = 0; x < panel.width(); ++x) {
+            if (panel.pixel(x, y) == qRgb(255, 255, 255))
+                ++white;
+        }
+    }
+    const double area = static_cast<double>(panel.width()) * panel.height();
+    return static_cast<double>(white) / area < 0.5 && DifferentShare(panel, background) > 0.3;
 }
 
 QJsonObject RequestLog()
@@ -211,4 +227,176 @@ TEST_F(LoginRoadE2e, OrdinaryLinkGoesOnAndQuitConfirmedEndsWithExitZero)
     EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
     EXPECT_TRUE(m_run.gameAddress().isEmpty());
     EXPECT_TRUE(m_run.log().contains(QStringLiteral("quit confirmed")));
+}
+
+TEST_F(LoginRoadE2e, PageStaysHiddenUntilTheCheckAnswersWhileTheWindowsCanBeDragged)
+{
+    startPlatform({QStringLiteral("--hold-version-check")});
+    startLauncher(false);
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath));
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("update check started")));
+
+    // Held: the panel shows the dialog's own background, no page.
+    const QImage background =
+        QImage(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/bitmap/318.png"))
+            .copy(kPagePanel)
+            .convertToFormat(QImage::Format_RGB32);
+    EXPECT_LT(DifferentShare(GrabScreen(panelOnScreen()), background), 0.01);
+    GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-check-held.png")));
+
+    // Dragged by the picture's banner with the pointer; the dialog follows.
+    const QRect before = pictureRect();
+    ASSERT_TRUE(xdo::MoveTo(before.topLeft() + QPoint(230, 600)));
+    ASSERT_TRUE(xdo::Run({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdo::MoveTo(before.topLeft() + QPoint(250, 610)));
+    ASSERT_TRUE(xdo::MoveTo(before.topLeft() + QPoint(290, 640)));
+    ASSERT_TRUE(xdo::Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    EXPECT_TRUE(WaitFor([&] {
+        return pictureRect().topLeft() == before.topLeft() + QPoint(60, 40);
+    })) << "picture at "
+        << pictureRect().x() << "," << pictureRect().y();
+    EXPECT_TRUE(
+        WaitFor([&] { return dialogRect().topLeft() == pictureRect().topLeft() + kDialogOffset; }));
+    EXPECT_FALSE(m_run.log().contains(QStringLiteral("showing the login page")));
+
+    HttpExchange::get(QUrl(kBase + QStringLiteral("/control/release-version-check")));
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")));
+    EXPECT_TRUE(WaitFor([&] { return PageDrawn(GrabScreen(panelOnScreen()), background); }));
+    GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-page-shown.png")));
+}
+
+TEST_F(LoginRoadE2e, SeeThroughPixelsLetClicksReachTheWindowBelow)
+{
+    // A window under the launcher's that counts the presses reaching it.
+    QList<QPoint> presses;
+    class Catcher : public QWidget
+    {
+    public:
+        explicit Catcher(QList<QPoint>& presses) : m_presses(presses) {}
+
+    protected:
+        void mousePressEvent(QMouseEvent* e) override
+        {
+            m_presses.append(e->globalPosition().toPoint());
+        }
+
+    private:
+        QList<QPoint>& m_presses;
+    } catcher(presses);
+    catcher.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    catcher.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    catcher.show();
+    ASSERT_TRUE(WaitFor([&] { return catcher.windowHandle()->isExposed(); }));
+
+    startPlatform();
+    startLauncher();
+    const QImage picture(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/png/319.png"));
+    const QImage dialog(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/bitmap/318.png"));
+    const QPoint clear(20, 20);  // outside the banner and the panel
+    const QPoint green(200, 20); // in the dialog's band, away from its buttons
+    ASSERT_EQ(qAlpha(picture.pixel(clear)), 0);
+    ASSERT_EQ(dialog.pixel(green), qRgb(0, 255, 0));
+
+    const QPoint point = pictureRect().topLeft() + clear;
+    ASSERT_TRUE(xdo::MoveTo(point));
+    ASSERT_TRUE(xdo::Click());
+    ASSERT_TRUE(WaitFor([&] { return !presses.isEmpty(); }));
+    EXPECT_EQ(presses.last(), point);
+
+    // Under the dialog's green band lies the picture window: a drag started
+    // there reaches it and moves both windows.
+    const QRect before = pictureRect();
+    const QPoint start = dialogRect().topLeft() + green;
+    ASSERT_TRUE(xdo::MoveTo(start));
+    ASSERT_TRUE(xdo::Run({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdo::MoveTo(start + QPoint(-10, 5)));
+    ASSERT_TRUE(xdo::MoveTo(start + QPoint(-30, 25)));
+    ASSERT_TRUE(xdo::Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    EXPECT_TRUE(
+        WaitFor([&] { return pictureRect().topLeft() == before.topLeft() + QPoint(-30, 25); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return dialogRect().topLeft() == pictureRect().topLeft() + kDialogOffset; }));
+}
+
+TEST_F(LoginRoadE2e, CancelledQuitEnterAndEscapeLeaveBothWindows)
+{
+    startPlatform();
+    startLauncher();
+    ASSERT_TRUE(Focus(m_run.pictureWindow()));
+    ASSERT_TRUE(Keys({QStringLiteral("Return"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(Focus(m_run.dialogWindow()));
+    ASSERT_TRUE(Keys({QStringLiteral("Escape"), QStringLiteral("Return")}));
+
+    const QRect dialog = dialogRect();
+    ASSERT_TRUE(xdo::MoveTo(dialog.topLeft() + QPoint(714 - 35 + 17, 1 + 18)));
+    ASSERT_TRUE(xdo::Click());
+    ASSERT_TRUE(xdo::Run({QStringLiteral("search"), QStringLiteral("--sync"),
+                          QStringLiteral("--name"), QStringLiteral(u"关闭提示"),
+                          QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+    ASSERT_TRUE(Keys({QStringLiteral("Escape")}));
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("quit cancelled")));
+
+    // Still there, and the road still goes on to a game address.
+    EXPECT_TRUE(m_run.isRunning());
+    EXPECT_EQ(dialogRect(), dialog);
+    logIn();
+    ASSERT_TRUE(Keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return")}));
+    EXPECT_EQ(m_run.waitForExit(), 0);
+    EXPECT_EQ(m_run.gameAddress(), kBase + QStringLiteral("/play_gamecode/1"));
+}
+
+TEST_F(LoginRoadE2e, ClipboardKeysTabAndSpaceWorkInTheForm)
+{
+    startPlatform();
+    startLauncher();
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath));
+    ASSERT_TRUE(Focus(m_run.dialogWindow()));
+    // Copy the password out of the user name field, type the name over the
+    // selection and paste the password into its own field.
+    ASSERT_TRUE(Type(QStringLiteral("quorvel")));
+    ASSERT_TRUE(Keys({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}));
+    ASSERT_TRUE(Type(QStringLiteral("player")));
+    ASSERT_TRUE(Keys({QStringLiteral("Tab"), QStringLiteral("ctrl+v"), QStringLiteral("Return")}));
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kServerList))
+        << m_run.log().toStdString();
+
+    // Log out, then a space typed into the password field makes it wrong:
+    // the platform answers with its error page instead of the server list.
+    ASSERT_TRUE(Keys({QStringLiteral("Tab"), QStringLiteral("Return")}));
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("logout.php")));
+    const int listsBefore = RequestCount(QStringLiteral("/ostrels/qnbx/serverlist.php"));
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath));
+    ASSERT_TRUE(WaitFor(
+        [&] { return m_run.log().count(QStringLiteral("loaded ") + kBase + kLoginPath) >= 2; }));
+    ASSERT_TRUE(Keys({QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(Type(QStringLiteral("player")));
+    ASSERT_TRUE(Keys({QStringLiteral("Tab")}));
+    ASSERT_TRUE(Type(QStringLiteral("quorvel")));
+    ASSERT_TRUE(Keys({QStringLiteral("space"), QStringLiteral("Return")}));
+    ASSERT_TRUE(WaitFor(
+        [&] { return m_run.log().count(QStringLiteral("loaded ") + kBase + kLoginPath) >= 3; }));
+    EXPECT_EQ(RequestCount(QStringLiteral("/ostrels/qnbx/serverlist.php")), listsBefore);
+}
+
+TEST_F(LoginRoadE2e, UnreachablePlatformShowsItsPageAndRetryReachesTheLogin)
+{
+    startLauncher(false);
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("cannot be reached"))) << m_run.log().toStdString();
+    // The update check still ran (and failed) before the page showed.
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")));
+    EXPECT_TRUE(m_run.log().contains(QStringLiteral("update check finished")));
+    ASSERT_TRUE(WaitFor([&] { return m_run.log().count(QStringLiteral("loaded data:")) >= 1; }));
+    const QImage background =
+        QImage(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/bitmap/318.png"))
+            .copy(kPagePanel)
+            .convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(WaitFor([&] { return PageDrawn(GrabScreen(panelOnScreen()), background); }));
+    GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-unreachable.png")));
+
+    startPlatform();
+    ASSERT_TRUE(Focus(m_run.dialogWindow()));
+    ASSERT_TRUE(Keys({QStringLiteral("Tab"), QStringLiteral("Return")}));
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath))
+        << m_run.log().toStdString();
+    EXPECT_EQ(RequestCount(kLoginPath), 1);
 }

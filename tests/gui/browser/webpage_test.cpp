@@ -125,7 +125,8 @@ struct MarkerRoute
     const char* script; // run in the logged-in server list
     const char* target; // the cancelled address, after the platform's base
     bool mainFrame;
-    int minimumReports; // navigations reported up to and with the target
+    int minimumReports;  // navigations reported up to and with the target
+    const char* staysOn; // where the main frame stays; empty: the server list
 };
 
 void PrintTo(const MarkerRoute& route, std::ostream* os)
@@ -134,16 +135,17 @@ void PrintTo(const MarkerRoute& route, std::ostream* os)
 }
 
 const MarkerRoute kRoutes[] = {
-    {"redirect_chain", "location.href = '/go/hop/3/2'", "/play_gamecode/2", true, 4},
-    {"script_sets_location", "location.href = '/go/script/3'", "/play_gamecode/3", true, 2},
+    {"redirect_chain", "location.href = '/go/hop/3/2'", "/play_gamecode/2", true, 4, ""},
+    {"script_sets_location", "location.href = '/go/script/3'", "/play_gamecode/3", true, 2,
+     "/go/script/3"},
     {"form_post", "document.querySelector('form[action=\"/go/form\"]').submit()",
-     "/play_gamecode/4", true, 2},
+     "/play_gamecode/4", true, 2, ""},
     {"link_in_iframe",
      "document.querySelector('iframe[src=\"/frames/server/5\"]').contentDocument"
      ".querySelector('a').click()",
-     "/play_gamecode/5", false, 1},
+     "/play_gamecode/5", false, 1, ""},
     {"marker_in_fragment", "document.querySelector('a[href$=\"#play_gamecode\"]').click()",
-     "/game/s7#play_gamecode", true, 1},
+     "/game/s7#play_gamecode", true, 1, ""},
 };
 
 class WebPageMarkerRoute : public WebPageTest, public ::testing::WithParamInterface<MarkerRoute>
@@ -168,8 +170,10 @@ TEST_P(WebPageMarkerRoute, NavigationIsReportedBeforeItHappensAndCancelled)
     EXPECT_EQ(target->mainFrame, route.mainFrame);
     EXPECT_GE(target - m_navigations.data() + 1, route.minimumReports);
     // The cancelled load is neither a completed nor a failed load, and the
-    // main frame stays on the server list.
-    EXPECT_EQ(RunScript(*m_page, QStringLiteral("location.href")).toString(), listUrl);
+    // main frame stays where it was asked from.
+    const QString stays = QString::fromUtf8(route.staysOn);
+    EXPECT_EQ(RunScript(*m_page, QStringLiteral("location.href")).toString(),
+              stays.isEmpty() ? listUrl : url(stays));
     EXPECT_TRUE(m_failed.isEmpty()) << m_failed.join(u' ').toStdString();
     for (qsizetype i = completedBefore; i < m_completed.size(); ++i)
         EXPECT_FALSE(m_completed.at(i).contains(kMarker));
