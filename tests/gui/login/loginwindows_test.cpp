@@ -1,0 +1,168 @@
+// The two login windows in this process, on a real demo platform whose
+// version check the test holds and releases: the order of the marker and
+// the update check, the marker's spelling, minimising, and the quit
+// confirmation answered with real keys.
+#include "browser/browserview.h"
+#include "browser/webprofile.h"
+#include "login/logindialog.h"
+#include "login/loginpage.h"
+#include "login/serverselectionwindow.h"
+#include "update/updatecheck.h"
+#include "widgets/imagebutton.h"
+
+#include "demoplatformprocess.h"
+#include "httpexchange.h"
+#include "xdotool.h"
+
+#include "support/processrunner.h"
+#include "support/temphome.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace launcher;
+using testsupport::WaitFor;
+
+namespace {
+
+class LoginWindowsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_profile = new WebProfile(testsupport::MakeTemporaryFolder(QStringLiteral("web")));
+    }
+    static void TearDownTestSuite() { delete s_profile; }
+
+    void SetUp() override
+    {
+        m_platform = std::make_unique<DemoPlatformProcess>(
+            QStringList{QStringLiteral("--hold-version-check")});
+        ASSERT_TRUE(m_platform->isListening());
+        ASSERT_TRUE(xdo::MoveTo(QPoint(5, 1000)));
+    }
+
+    LoginSetup setup(const QString& loginPath)
+    {
+        LoginSetup result;
+        result.loginUrl = QUrl(m_platform->url(loginPath));
+        result.profile = s_profile;
+        result.startUpdateCheck = [this](QObject* parent) {
+            UpdateSettings settings;
+            settings.baseUrl = m_platform->baseUrl();
+            settings.checkPage = QStringLiteral("getClientVersion.php?p=tivrun&g=qnbx&v=");
+            settings.selfPath = QStringLiteral(LAUNCHER_EXE);
+            settings.productCode = QStringLiteral("qnbx");
+            settings.endProcess = [](int) {};
+            return RunUpdateCheck(settings, parent);
+        };
+        result.installation = [this] { ++m_installations; };
+        result.endProcess = [this](int code) { m_exitCodes.append(code); };
+        return result;
+    }
+
+    void releaseCheck()
+    {
+        HttpExchange::get(QUrl(m_platform->url(QStringLiteral("/control/release-version-check"))));
+    }
+
+    static WebProfile* s_profile;
+    std::unique_ptr<DemoPlatformProcess> m_platform;
+    int m_installations = 0;
+    QList<int> m_exitCodes;
+};
+
+WebProfile* LoginWindowsTest::s_profile = nullptr;
+
+// Answers the question box that the next modal run opens with a real key.
+void AnswerNextBoxWith(const QString& key)
+{
+    QTimer::singleShot(0, [key] {
+        WaitFor([] {
+            QWidget* box = QApplication::activeModalWidget();
+            return box && box->windowHandle() && box->windowHandle()->isExposed() &&
+                   QGuiApplication::focusWindow() == box->windowHandle();
+        });
+        xdo::Key(key);
+    });
+}
+
+} // namespace
+
+TEST_F(LoginWindowsTest, MarkerSeenBeforeTheCheckEndsTheWindowOnlyAfterIt)
+{
+    // A login address that is itself a game address: no load ever completes.
+    ServerSelectionWindow window(setup(QStringLiteral("/play_gamecode/1")));
+    QString seen;
+    QObject::connect(window.loginDialog()->page(), &LoginPage::gameAddressSeen,
+                     [&](const QString& address) { seen = address; });
+    ASSERT_TRUE(WaitFor([&] { return !seen.isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return HttpExchange::get(QUrl(m_platform->url(QStringLiteral("/control/requests"))))
+            .text()
+            .contains(QStringLiteral("pending"));
+    }));
+    EXPECT_TRUE(window.gameAddress().isEmpty());
+    EXPECT_FALSE(window.loginDialog()->updateCheckFinished());
+
+    releaseCheck();
+    ASSERT_TRUE(WaitFor([&] { return !window.gameAddress().isEmpty(); }));
+    EXPECT_EQ(window.gameAddress(), m_platform->url(QStringLiteral("/play_gamecode/1")));
+}
+
+TEST_F(LoginWindowsTest, MarkerInCapitalsIsAnOrdinaryNavigation)
+{
+    releaseCheck();
+    ServerSelectionWindow window(setup(QStringLiteral("/news")));
+    LoginDialog* dialog = window.loginDialog();
+    ASSERT_TRUE(WaitFor([&] { return dialog->updateCheckFinished(); }));
+    const QString capitals = m_platform->url(QStringLiteral("/PLAY_GAMECODE/1"));
+    bool loaded = false;
+    QObject::connect(dialog->page(), &LoginPage::loadCompleted, [&] { loaded = true; });
+    QObject::connect(dialog->page(), &LoginPage::loadFailed, [&] { loaded = true; });
+    dialog->page()->load(QUrl(capitals));
+    ASSERT_TRUE(WaitFor([&] { return loaded; }));
+    EXPECT_EQ(dialog->page()->latestAddress(), capitals);
+    EXPECT_TRUE(window.gameAddress().isEmpty());
+}
+
+TEST_F(LoginWindowsTest, MinimiseTakesBothWindowsAndRestoreBringsBothBack)
+{
+    releaseCheck();
+    ServerSelectionWindow window(setup(QStringLiteral("/news")));
+    LoginDialog* dialog = window.loginDialog();
+    window.show();
+    dialog->alignToOwner();
+    ASSERT_TRUE(WaitFor([&] { return dialog->windowHandle()->isExposed(); }));
+    EXPECT_EQ(dialog->pos(), window.pos() + LoginDialog::kOffset);
+
+    ASSERT_TRUE(xdo::MoveOnto(dialog->minimiseButton()));
+    ASSERT_TRUE(xdo::Click());
+    ASSERT_TRUE(WaitFor([&] { return window.isMinimized(); }));
+    EXPECT_FALSE(dialog->isVisible());
+
+    window.showNormal();
+    ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); }));
+    EXPECT_EQ(dialog->pos(), window.pos() + LoginDialog::kOffset);
+}
+
+TEST_F(LoginWindowsTest, WindowCloseAsksAndOnlyOkEndsTheProcess)
+{
+    releaseCheck();
+    ServerSelectionWindow window(setup(QStringLiteral("/news")));
+    window.show();
+    window.loginDialog()->alignToOwner();
+
+    AnswerNextBoxWith(QStringLiteral("Escape"));
+    window.close();
+    EXPECT_TRUE(m_exitCodes.isEmpty());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.loginDialog()->isVisible());
+
+    AnswerNextBoxWith(QStringLiteral("Return"));
+    window.loginDialog()->close();
+    EXPECT_EQ(m_exitCodes, QList<int>{0});
+}
