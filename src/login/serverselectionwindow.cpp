@@ -55,6 +55,7 @@ QString ServerSelectionWindow::exec()
     QTimer::singleShot(0, this, [this] {
         if (m_setup.installation)
             m_setup.installation();
+        qCInfo(lcLogin) << "installation up to date";
     });
     if (m_gameAddress.isEmpty())
         loop.exec();

@@ -38,6 +38,12 @@ public:
     // Runs a launcher with its raw command line (empty: a plain start).
     ProcessResult run(const QString& executable, const QString& commandLine = {}) const;
 
+    // Starts a launcher with its raw command line (empty: a plain start),
+    // waits until its window run has brought the installation up to date and
+    // ends it there; finished is false when it never got that far.
+    ProcessResult runUntilInstalled(const QString& executable,
+                                    const QString& commandLine = {}) const;
+
     // Every file below home with its MD5, for before/after comparisons.
     QMap<QString, QString> snapshot() const;
 

@@ -26,8 +26,8 @@ class Uninstall : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const ProcessResult installed = m_profile.run(kLauncher);
-        ASSERT_TRUE(installed.finished);
+        const ProcessResult installed = m_profile.runUntilInstalled(kLauncher);
+        ASSERT_TRUE(installed.finished) << installed.output.toStdString();
         ASSERT_TRUE(QFileInfo::exists(m_profile.uninstallEntry()))
             << installed.output.toStdString();
         m_installedMd5 = Md5SumOf(m_profile.installedExe());
