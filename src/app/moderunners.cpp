@@ -6,7 +6,7 @@
 #include "install/uninstall.h"
 #include "platform/files.h"
 #include "platform/processstarter.h"
-#include "widgets/custommessagebox.h"
+#include "widgets/messagebox.h"
 
 #include <QApplication>
 
@@ -15,10 +15,10 @@ namespace launcher {
 int RunUninstallConfirm(int& argc, char** argv)
 {
     QApplication app(argc, argv);
-    CCustomMessageBox box;
-    box.SetMessage(QStringLiteral("卸载"),
+    MessageBox box;
+    box.setMessage(QStringLiteral("卸载"),
                    QStringLiteral("您是否确认卸载《%1》？").arg(LoadProductString(ids::GameName)));
-    if (box.DoModal() == IDCANCEL) {
+    if (box.exec() == MessageBox::Answer::Cancel) {
         qCInfo(lcApp) << "uninstall cancelled";
         return 0;
     }

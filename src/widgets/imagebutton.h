@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/gdiplusbitmapresource.h"
+#include "base/result.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -12,35 +12,35 @@ namespace launcher {
 // blended by their alpha over whatever the parent paints behind it. No text,
 // no focus rectangle. Owners place it with setGeometry and listen to
 // clicked().
-class CTouchButton : public QAbstractButton
+class ImageButton : public QAbstractButton
 {
     Q_OBJECT
 
 public:
     // The tooltip shows after the pointer has rested this long.
-    static constexpr int TooltipDelayMs = 2000;
+    static constexpr int kTooltipDelayMs = 2000;
 
     enum class Look { Normal, Hover, Pressed };
 
-    explicit CTouchButton(QWidget* parent = nullptr);
+    explicit ImageButton(QWidget* parent = nullptr);
 
-    // Loads the three PNG ids. The result is whether the hover picture
-    // loaded; a missing picture leaves that state showing only what lies
-    // behind the button.
-    bool LoadStateImages(int normalId, int hoverId, int pressedId);
+    // Loads the three PNG ids. Fails, naming the ids, when a picture is
+    // missing (each also logged by the loader); the button still works and
+    // that state shows only what lies behind it.
+    Status loadStateImages(int normalId, int hoverId, int pressedId);
 
     // An empty text leaves the tooltip as it was; activate = false keeps
     // the text but shows nothing.
-    void SetTooltipText(const QString& text, bool activate);
-    QString TooltipText() const { return m_tooltipText; }
-    bool IsTooltipActive() const { return m_tooltipActive; }
+    void setTooltipText(const QString& text, bool activate);
+    QString tooltipText() const { return m_tooltipText; }
+    bool isTooltipActive() const { return m_tooltipActive; }
 
     // The picture the next paint draws.
-    Look CurrentLook() const;
+    Look currentLook() const;
 
     // The hover brightening: every colour component c becomes 1.05 c + 0.05
     // (of full intensity, clamped); alpha stays.
-    static QImage BrightenForHover(const QImage& image);
+    static QImage brightenForHover(const QImage& image);
 
     QSize sizeHint() const override;
 
@@ -50,14 +50,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
-    void SetHover(bool hover);
-    void ShowTooltip();
+    void setHovered(bool hovered);
+    void showTooltip();
 
-    CGdiPlusBitmapResource m_normalImage;
-    CGdiPlusBitmapResource m_hoverImage;
-    CGdiPlusBitmapResource m_pressedImage;
-    QImage m_hoverPicture; // m_hoverImage brightened once, not per paint
-    bool m_bHover = false;
+    QImage m_normalImage;
+    QImage m_hoverImage; // brightened once when loaded, not per paint
+    QImage m_pressedImage;
+    bool m_hovered = false;
     QString m_tooltipText;
     bool m_tooltipActive = false;
     QTimer m_tooltipTimer;
