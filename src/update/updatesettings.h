@@ -22,14 +22,14 @@ struct UpdateSettings
     int connectTimeoutMs = 5000;
     // A transfer that receives nothing for this long is given up.
     int stallTimeoutMs = 60000;
-    // Unset: the system's starter and EndProcessNow.
+    // Unset: the system's starter and endProcessNow.
     ProcessStarter* starter = nullptr;
     std::function<void(int exitCode)> endProcess;
 
-    static UpdateSettings FromProduct();
+    static UpdateSettings fromProduct();
 };
 
 // Ends the process at once, without closing windows or saving anything.
-[[noreturn]] void EndProcessNow(int exitCode);
+[[noreturn]] void endProcessNow(int exitCode);
 
 } // namespace launcher

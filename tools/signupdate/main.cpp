@@ -39,14 +39,14 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString product = argc == 5 ? QString::fromLocal8Bit(argv[4])
-                                      : launcher::LoadProductString(launcher::ids::GameCode);
-    const auto signedImage = launcher::SignUpdateImage(image, key, product);
+                                      : launcher::productString(launcher::ids::GameCode);
+    const auto signedImage = launcher::signUpdateImage(image, key, product);
     if (!signedImage) {
         std::fprintf(stderr, "cannot sign %s: %s\n", argv[2], qPrintable(signedImage.errorText()));
         return 1;
     }
     const QString output = QString::fromLocal8Bit(argv[3]);
-    if (!launcher::AtomicWriteFile(output, signedImage.value()) ||
+    if (!launcher::atomicWriteFile(output, signedImage.value()) ||
         !QFile::setPermissions(output, QFile::permissions(QString::fromLocal8Bit(argv[2])))) {
         std::fprintf(stderr, "cannot write %s\n", argv[3]);
         return 1;

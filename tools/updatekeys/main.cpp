@@ -27,7 +27,7 @@ int main(int argc, char** argv)
                              "  neither file may exist yet\n");
         return 2;
     }
-    const auto pair = launcher::GenerateEd25519KeyPair();
+    const auto pair = launcher::generateEd25519KeyPair();
     if (!pair) {
         std::fprintf(stderr, "%s\n", qPrintable(pair.errorText()));
         return 1;
