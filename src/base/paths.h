@@ -12,7 +12,8 @@ QString nativePath(const QString& path);
 // empty when the platform cannot name it.
 QString appDataDir();
 
-// InstallDir for a given application-data folder: appData/<124>/<117>/.
+// InstallDir for a given application-data folder:
+// appData/<ids::PlatformCode>/<ids::GameCode>/.
 QString composeInstallDir(const QString& appData);
 
 // InstallDir, composed on first use and kept for the life of the process.
@@ -20,12 +21,13 @@ QString composeInstallDir(const QString& appData);
 QString installDir();
 
 QString resourceDir();         // InstallDir + "res"
-QString settingsFilePath();    // InstallDir + string 197
+QString settingsFilePath();    // InstallDir + ids::SettingsRelativePath
 QString updateLogPath();       // InstallDir + "res\update.log"
 QString cacheDir();            // appData + "\cache"
-QString updateDownloadPath();  // appData + "\cache" + string 118
-QString uninstallerCopyPath(); // appData + string 120
-QString updateSubFolder();     // string 119 + string 117 + "\", as text (not native)
+QString updateDownloadPath();  // appData + "\cache" + ids::UpdateFileName
+QString uninstallerCopyPath(); // appData + ids::UninstallerCopy
+// ids::PlatformCodeSlashed + ids::GameCode + "\", as text (not native).
+QString updateSubFolder();
 
 // appData + subFolder + the file name of the running executable.
 QString updateTargetPath(const QString& runningExecutable);
