@@ -12,35 +12,35 @@
 
 namespace launcher {
 
-int RunUninstallConfirm(int& argc, char** argv)
+int runUninstallConfirm(int& argc, char** argv)
 {
     QApplication app(argc, argv);
     MessageBox box;
     box.setMessage(QStringLiteral("卸载"),
-                   QStringLiteral("您是否确认卸载《%1》？").arg(LoadProductString(ids::GameName)));
+                   QStringLiteral("您是否确认卸载《%1》？").arg(productString(ids::GameName)));
     if (box.exec() == MessageBox::Answer::Cancel) {
         qCInfo(lcApp) << "uninstall cancelled";
         return 0;
     }
-    const Status started = StartUninstallCleanup(CurrentExecutablePath(), ProcessStarter::system());
+    const Status started = startUninstallCleanup(currentExecutablePath(), ProcessStarter::system());
     if (!started)
         qCWarning(lcApp) << "cannot start the uninstaller:" << started.errorText();
     return 0;
 }
 
-int RunUninstallCleanup(int&, char**, const QString& commandLine)
+int runUninstallCleanup(int&, char**, const QString& commandLine)
 {
-    return UninstallCleanupMode(commandLine);
+    return uninstallCleanupMode(commandLine);
 }
 
-int RunWindowMode(int&, char**, const WindowRunArgs& args)
+int runWindowMode(int&, char**, const WindowRunArgs& args)
 {
     if (args.parentWindow != 0) {
         qCWarning(lcApp) << "the secondary game window is not available yet in this build";
         return 2;
     }
     // The server-selection window takes this call over once it exists.
-    RunFirstRunInstallation();
+    runFirstRunInstallation();
     qCWarning(lcApp) << "the login page and the game window are not available yet in this build";
     return 2;
 }

@@ -48,9 +48,10 @@ Status ImageButton::loadStateImages(int normalId, int hoverId, int pressedId)
     noteMissing(hoverId, hover);
     noteMissing(pressedId, m_pressedImage);
     if (!missing.isEmpty()) {
-        return Fail(QStringLiteral("button pictures missing: %1").arg(missing.join(u' ')));
+        return fail(ErrorCode::NotFound,
+                    QStringLiteral("button pictures missing: %1").arg(missing.join(u' ')));
     }
-    return Success();
+    return success();
 }
 
 void ImageButton::setTooltipText(const QString& text, bool activate)
