@@ -31,6 +31,10 @@ public:
     QString uninstallerCopy() const { return cacheDir() + QStringLiteral("/zpqnbxtmpu.exe"); }
     QString updateDownload() const { return cacheDir() + QStringLiteral("/zpqnbxtmp.exe"); }
     QString updateLog() const { return resDir() + QStringLiteral("/update.log"); }
+    QString productIcon() const
+    {
+        return dataDir() + QStringLiteral("/icons/hicolor/256x256/apps/tivrun-qnbx.png");
+    }
 
     // Our environment with HOME pointed here and no session bus to find.
     QStringList environment() const;

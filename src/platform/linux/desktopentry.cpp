@@ -3,14 +3,18 @@
 #include "platform/files.h"
 #include "platform/platformlogging.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtEndian>
 
 namespace launcher {
 namespace {
 
 // Escapes for a string value of the file format.
-QString EscapeValue(const QString& value)
+QString escapeValue(const QString& value)
 {
     QString out;
     for (const QChar c : value) {
@@ -34,13 +38,13 @@ QString EscapeValue(const QString& value)
     return out;
 }
 
-QString ExecLine(const ShortcutDefinition& definition)
+QString execLine(const ShortcutDefinition& definition)
 {
     // The program is always quoted, as desktops expect of a full path.
-    QString line = QuoteExecArgument(definition.target, true);
+    QString line = quoteExecArgument(definition.target, true);
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     for (const QString& argument : definition.arguments.split(blanks, Qt::SkipEmptyParts))
-        line += u' ' + QuoteExecArgument(argument);
+        line += u' ' + quoteExecArgument(argument);
     return line;
 }
 
@@ -51,23 +55,98 @@ public:
 
     Status save(const QString& path, const ShortcutDefinition& definition) const override
     {
-        const Status written = AtomicWriteFile(path, DesktopEntryText(definition));
+        const Status written = atomicWriteFile(path, desktopEntryText(definition));
         if (!written)
             return written;
         // Desktops start launchers on the desktop only when they are executable.
         if (!QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner |
                                              QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther))
-            return Fail(QStringLiteral("cannot make %1 executable").arg(path));
-        QString error;
-        if (!MarkTrusted(path, &error))
-            qCDebug(lcPlatform) << "desktop entry" << path << "not marked trusted:" << error;
-        return Success();
+            return fail(ErrorCode::AccessDenied,
+                        QStringLiteral("cannot make %1 executable").arg(path));
+        // Desktops without the attribute still start the entry after asking.
+        if (const Status trusted = markTrusted(path); !trusted)
+            qCDebug(lcPlatform) << "desktop entry" << path
+                                << "not marked trusted:" << trusted.errorText();
+        return success();
+    }
+
+    Result<QString> installIcon(const QString& name, const QByteArray& png) const override
+    {
+        const Result<QString> path = iconPath(name, png);
+        if (!path)
+            return path;
+        if (const Status written = atomicWriteFile(path.value(), png); !written)
+            return fail(written.errorCode(), written.errorText(), written.systemError());
+        return name;
+    }
+
+    QStringList iconFiles(const QString& name) const override
+    {
+        QStringList files;
+        const QString theme = hicolorFolder();
+        if (theme.isEmpty() || !isPlainName(name))
+            return files;
+        const QDir sizes(theme);
+        for (const QString& size : sizes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString file = theme + u'/' + size + QStringLiteral("/apps/") + name + u".png";
+            if (QFileInfo::exists(file))
+                files.append(file);
+        }
+        return files;
+    }
+
+private:
+    // The user's part of the hicolor theme, which every desktop searches
+    // when an entry names an icon without a path.
+    static QString hicolorFolder()
+    {
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        return data.isEmpty() ? QString() : data + QStringLiteral("/icons/hicolor");
+    }
+
+    static bool isPlainName(const QString& name)
+    {
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]*$"));
+        return plain.match(name).hasMatch();
+    }
+
+    // <theme>/<w>x<h>/apps/<name>.png, the size read from the PNG header.
+    static Result<QString> iconPath(const QString& name, const QByteArray& png)
+    {
+        if (!isPlainName(name))
+            return fail(ErrorCode::InvalidInput, QStringLiteral("no plain icon name: ") + name);
+        const QSize size = pngSize(png);
+        if (size.isEmpty() || size.width() != size.height())
+            return fail(ErrorCode::InvalidInput,
+                        QStringLiteral("icon %1 is no square PNG").arg(name));
+        const QString theme = hicolorFolder();
+        if (theme.isEmpty())
+            return fail(ErrorCode::NotFound, QStringLiteral("no data folder for icons"));
+        const QString folder =
+            theme + QStringLiteral("/%1x%2/apps").arg(size.width()).arg(size.height());
+        if (!QDir().mkpath(folder))
+            return fail(ErrorCode::AccessDenied, QStringLiteral("cannot create ") + folder);
+        return QString(folder + u'/' + name + u".png");
     }
 };
 
 } // namespace
 
-QString QuoteExecArgument(const QString& argument, bool alwaysQuote)
+QSize pngSize(const QByteArray& png)
+{
+    // Signature, then the IHDR chunk: length, type, width, height (big endian).
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (png.size() < 24 || !png.startsWith(signature) || png.mid(12, 4) != "IHDR")
+        return {};
+    const auto width = qFromBigEndian<quint32>(png.constData() + 16);
+    const auto height = qFromBigEndian<quint32>(png.constData() + 20);
+    constexpr quint32 kLargest = 1024; // icon themes stop at 512
+    if (width == 0 || height == 0 || width > kLargest || height > kLargest)
+        return {};
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+QString quoteExecArgument(const QString& argument, bool alwaysQuote)
 {
     static const QRegularExpression reserved(QStringLiteral("[\\s\"'\\\\><~|&;$*?#()`]"));
     QString text = argument;
@@ -83,15 +162,17 @@ QString QuoteExecArgument(const QString& argument, bool alwaysQuote)
     return quoted + u'"';
 }
 
-QByteArray DesktopEntryText(const ShortcutDefinition& definition)
+QByteArray desktopEntryText(const ShortcutDefinition& definition)
 {
     QString text = QStringLiteral("[Desktop Entry]\n"
                                   "Type=Application\n"
                                   "Version=1.0\n");
-    text += QStringLiteral("Name=") + EscapeValue(definition.name) + u'\n';
-    text += QStringLiteral("Exec=") + EscapeValue(ExecLine(definition)) + u'\n';
+    text += QStringLiteral("Name=") + escapeValue(definition.name) + u'\n';
+    text += QStringLiteral("Exec=") + escapeValue(execLine(definition)) + u'\n';
     if (!definition.iconPath.isEmpty())
-        text += QStringLiteral("Icon=") + EscapeValue(definition.iconPath) + u'\n';
+        text += QStringLiteral("Icon=") + escapeValue(definition.iconPath) + u'\n';
+    if (!definition.windowClass.isEmpty())
+        text += QStringLiteral("StartupWMClass=") + escapeValue(definition.windowClass) + u'\n';
     text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
 }

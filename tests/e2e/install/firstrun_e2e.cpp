@@ -76,22 +76,30 @@ TEST_F(FirstRun, AFreshProfileGetsFoldersDefaultFilesEntriesAndTheExecutable)
     EXPECT_TRUE(IsExecutable(m_profile.installedExe()));
 
     const QString quotedExe = u'"' + m_profile.installedExe() + u'"';
+    // The game entries name the product icon, which lies in the user's icon
+    // theme, and the windows' class.
+    EXPECT_EQ(ReadFileBytes(m_profile.productIcon()),
+              ReadFileBytes(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/icon/273.png")));
+    const QString icon = QStringLiteral("tivrun-qnbx");
+    const QString windowClass = QFileInfo(kLauncher).fileName();
     struct Expected
     {
-        QString path, name, exec, icon;
+        QString path, name, exec, icon, windowClass;
     } entries[] = {
         {m_profile.desktopEntry(), QStringLiteral("Tesmora《Quorvel》"),
-         quotedExe + QStringLiteral(" 1"), QStringLiteral("<missing>")},
-        {m_profile.gameEntry(), QStringLiteral("Quorvel"), quotedExe + QStringLiteral(" 1"),
-         QStringLiteral("<missing>")},
+         quotedExe + QStringLiteral(" 1"), icon, windowClass},
+        {m_profile.gameEntry(), QStringLiteral("Quorvel"), quotedExe + QStringLiteral(" 1"), icon,
+         windowClass},
         {m_profile.uninstallEntry(), QStringLiteral("卸载-Quorvel"),
-         quotedExe + QStringLiteral(" -u"), m_profile.resDir() + QStringLiteral("/uninstall.ico")},
+         quotedExe + QStringLiteral(" -u"), m_profile.resDir() + QStringLiteral("/uninstall.ico"),
+         QStringLiteral("<missing>")},
     };
     for (const Expected& e : entries) {
         SCOPED_TRACE(e.path.toStdString());
         EXPECT_EQ(EntryValue(e.path, QStringLiteral("Name")), e.name);
         EXPECT_EQ(EntryValue(e.path, QStringLiteral("Exec")), e.exec);
         EXPECT_EQ(EntryValue(e.path, QStringLiteral("Icon")), e.icon);
+        EXPECT_EQ(EntryValue(e.path, QStringLiteral("StartupWMClass")), e.windowClass);
         EXPECT_EQ(EntryValue(e.path, QStringLiteral("Type")), QStringLiteral("Application"));
         EXPECT_TRUE(IsExecutable(e.path));
         const ProcessResult valid = RunCommand(QStringLiteral("desktop-file-validate"), {e.path});

@@ -42,7 +42,7 @@ protected:
         m_platform = std::make_unique<DemoPlatformProcess>(
             QStringList{QStringLiteral("--hold-version-check")});
         ASSERT_TRUE(m_platform->isListening());
-        ASSERT_TRUE(xdo::MoveTo(QPoint(5, 1000)));
+        ASSERT_TRUE(xdo::moveTo(QPoint(5, 1000)));
     }
 
     LoginSetup setup(const QString& loginPath)
@@ -57,7 +57,7 @@ protected:
             settings.selfPath = QStringLiteral(LAUNCHER_EXE);
             settings.productCode = QStringLiteral("qnbx");
             settings.endProcess = [](int) {};
-            return RunUpdateCheck(settings, parent);
+            return runUpdateCheck(settings, parent);
         };
         result.installation = [this] { ++m_installations; };
         result.endProcess = [this](int code) { m_exitCodes.append(code); };
@@ -86,7 +86,7 @@ void AnswerNextBoxWith(const QString& key)
             return box && box->windowHandle() && box->windowHandle()->isExposed() &&
                    QGuiApplication::focusWindow() == box->windowHandle();
         });
-        xdo::Key(key);
+        xdo::key(key);
     });
 }
 
@@ -139,8 +139,8 @@ TEST_F(LoginWindowsTest, MinimiseTakesBothWindowsAndRestoreBringsBothBack)
     ASSERT_TRUE(WaitFor([&] { return dialog->windowHandle()->isExposed(); }));
     EXPECT_EQ(dialog->pos(), window.pos() + LoginDialog::kOffset);
 
-    ASSERT_TRUE(xdo::MoveOnto(dialog->minimiseButton()));
-    ASSERT_TRUE(xdo::Click());
+    ASSERT_TRUE(xdo::moveOnto(dialog->minimiseButton()));
+    ASSERT_TRUE(xdo::click());
     ASSERT_TRUE(WaitFor([&] { return window.isMinimized(); }));
     EXPECT_FALSE(dialog->isVisible());
 
