@@ -98,10 +98,13 @@ bool Keys(const QStringList& names)
     return true;
 }
 
-bool Type(const QString& text)
+// Types letters one key press each.
+bool Type(const QString& letters)
 {
-    return xdo::run(
-        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
+    for (const QChar letter : letters)
+        arguments << QString(letter);
+    return xdo::run(arguments);
 }
 
 bool Focus(quint64 window)
@@ -151,8 +154,10 @@ protected:
         ASSERT_TRUE(Keys({QStringLiteral("Tab")}));
         ASSERT_TRUE(Type(QStringLiteral("quorvel")));
         ASSERT_TRUE(Keys({QStringLiteral("Return")}));
-        ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kServerList))
-            << m_run.log().toStdString();
+        const bool listed = m_run.waitForLog(QStringLiteral("loaded ") + kServerList);
+        if (!listed)
+            GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-failed.png")));
+        ASSERT_TRUE(listed) << m_run.log().toStdString();
     }
 
     QRect pictureRect() const { return m_run.geometry(m_run.pictureWindow()); }
