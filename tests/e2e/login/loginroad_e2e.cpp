@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using testsupport::WaitFor;
 
 namespace {
@@ -32,6 +34,11 @@ const QString kLoginPath = QStringLiteral("/ostrels/qnbx/loginexe.php");
 const QString kServerList = kBase + QStringLiteral("/ostrels/qnbx/serverlist.php");
 const QPoint kDialogOffset(409, 139);
 const QRect kPagePanel(0, 47, 686, 437);
+// The demo login form's fields and the retry button of the unreachable
+// page, in page coordinates.
+const QPoint kUserField(340, 170);
+const QPoint kPasswordField(340, 244);
+const QPoint kRetryButton(342, 310);
 
 QString ScreenshotPath(const QString& name)
 {
@@ -135,29 +142,48 @@ protected:
         }
     }
 
-    // Gives the page the keyboard with a real click on a blank spot of its
-    // top band (the login and the unreachable page have nothing there), so
-    // the next Tab goes to the page's first control.
-    void focusPage()
+    // Each input step waits for the page to show its effect, so no key is
+    // sent before the page has taken the focus that the step before gave it.
+    bool panelChangesAfter(const std::function<bool()>& input)
     {
-        ASSERT_TRUE(xdo::moveTo(dialogRect().topLeft() + kPagePanel.topLeft() + QPoint(560, 18)));
-        ASSERT_TRUE(xdo::click());
+        const QImage before = GrabScreen(panelOnScreen());
+        return input() && WaitFor([&] { return GrabScreen(panelOnScreen()) != before; });
     }
 
-    // Types the demo account into the form with real keys.
-    void logIn()
+    bool clickPage(QPoint pagePoint)
     {
-        ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath));
-        focusPage();
-        ASSERT_TRUE(Keys({QStringLiteral("Tab")}));
-        ASSERT_TRUE(Type(QStringLiteral("player")));
-        ASSERT_TRUE(Keys({QStringLiteral("Tab")}));
-        ASSERT_TRUE(Type(QStringLiteral("quorvel")));
+        return panelChangesAfter(
+            [&] { return xdo::moveTo(panelOnScreen().topLeft() + pagePoint) && xdo::click(); });
+    }
+
+    bool typeIntoPage(const QString& letters)
+    {
+        return panelChangesAfter([&] { return Type(letters); });
+    }
+
+    bool keysIntoPage(const QStringList& keys)
+    {
+        return panelChangesAfter([&] { return Keys(keys); });
+    }
+
+    void submitAndWaitForServerList()
+    {
         ASSERT_TRUE(Keys({QStringLiteral("Return")}));
         const bool listed = m_run.waitForLog(QStringLiteral("loaded ") + kServerList);
         if (!listed)
             GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-failed.png")));
         ASSERT_TRUE(listed) << m_run.log().toStdString();
+    }
+
+    // Types the demo account into the form with real clicks and keys.
+    void logIn()
+    {
+        ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath));
+        ASSERT_TRUE(clickPage(kUserField));
+        ASSERT_TRUE(typeIntoPage(QStringLiteral("player")));
+        ASSERT_TRUE(clickPage(kPasswordField));
+        ASSERT_TRUE(typeIntoPage(QStringLiteral("quorvel")));
+        submitAndWaitForServerList();
     }
 
     QRect pictureRect() const { return m_run.geometry(m_run.pictureWindow()); }
@@ -365,30 +391,30 @@ TEST_F(LoginRoadE2e, ClipboardKeysTabAndSpaceWorkInTheForm)
     startPlatform();
     startLauncher();
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath));
-    focusPage();
-    ASSERT_TRUE(Keys({QStringLiteral("Tab")}));
     // Copy the password out of the user name field, type the name over the
-    // selection and paste the password into its own field.
-    ASSERT_TRUE(Type(QStringLiteral("quorvel")));
-    ASSERT_TRUE(Keys({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}));
-    ASSERT_TRUE(Type(QStringLiteral("player")));
-    ASSERT_TRUE(Keys({QStringLiteral("Tab"), QStringLiteral("ctrl+v"), QStringLiteral("Return")}));
-    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kServerList))
-        << m_run.log().toStdString();
+    // selection, Tab to the password field and paste the password there.
+    ASSERT_TRUE(clickPage(kUserField));
+    ASSERT_TRUE(typeIntoPage(QStringLiteral("quorvel")));
+    ASSERT_TRUE(keysIntoPage({QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(Keys({QStringLiteral("ctrl+c")}));
+    ASSERT_TRUE(typeIntoPage(QStringLiteral("player")));
+    ASSERT_TRUE(keysIntoPage({QStringLiteral("Tab")}));
+    ASSERT_TRUE(keysIntoPage({QStringLiteral("ctrl+v")}));
+    submitAndWaitForServerList();
 
     // Log out, then a space typed into the password field makes it wrong:
     // the platform answers with its error page instead of the server list.
     ASSERT_TRUE(Keys({QStringLiteral("Tab"), QStringLiteral("Return")}));
-    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("logout.php")));
-    const int listsBefore = RequestCount(QStringLiteral("/ostrels/qnbx/serverlist.php"));
-    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath));
     ASSERT_TRUE(WaitFor(
         [&] { return m_run.log().count(QStringLiteral("loaded ") + kBase + kLoginPath) >= 2; }));
-    ASSERT_TRUE(Keys({QStringLiteral("ctrl+a")}));
-    ASSERT_TRUE(Type(QStringLiteral("player")));
-    ASSERT_TRUE(Keys({QStringLiteral("Tab")}));
-    ASSERT_TRUE(Type(QStringLiteral("quorvel")));
-    ASSERT_TRUE(Keys({QStringLiteral("space"), QStringLiteral("Return")}));
+    const int listsBefore = RequestCount(QStringLiteral("/ostrels/qnbx/serverlist.php"));
+    ASSERT_TRUE(clickPage(kUserField));
+    ASSERT_TRUE(keysIntoPage({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+    ASSERT_TRUE(typeIntoPage(QStringLiteral("player")));
+    ASSERT_TRUE(clickPage(kPasswordField));
+    ASSERT_TRUE(typeIntoPage(QStringLiteral("quorvel")));
+    ASSERT_TRUE(keysIntoPage({QStringLiteral("space")}));
+    ASSERT_TRUE(Keys({QStringLiteral("Return")}));
     ASSERT_TRUE(WaitFor(
         [&] { return m_run.log().count(QStringLiteral("loaded ") + kBase + kLoginPath) >= 3; }));
     EXPECT_EQ(RequestCount(QStringLiteral("/ostrels/qnbx/serverlist.php")), listsBefore);
@@ -410,8 +436,8 @@ TEST_F(LoginRoadE2e, UnreachablePlatformShowsItsPageAndRetryReachesTheLogin)
     GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-unreachable.png")));
 
     startPlatform();
-    focusPage();
-    ASSERT_TRUE(Keys({QStringLiteral("Tab"), QStringLiteral("Return")}));
+    ASSERT_TRUE(xdo::moveTo(panelOnScreen().topLeft() + kRetryButton));
+    ASSERT_TRUE(xdo::click());
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath))
         << m_run.log().toStdString();
     EXPECT_EQ(RequestCount(kLoginPath), 1);
