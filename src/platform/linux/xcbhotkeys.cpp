@@ -55,7 +55,7 @@ public:
         if (!m_x11)
             return m_x11.error();
         Registration registration{virtualKey, modifiers, scope, 0, 0, {}};
-        if (const Status grabbed = grabIfDue(registration); !grabbed) {
+        if (Status grabbed = grabIfDue(registration); !grabbed) {
             qCWarning(lcPlatform).noquote()
                 << "hot key" << id << "not registered:" << grabbed.errorText();
             return grabbed;
