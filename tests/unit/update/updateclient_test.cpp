@@ -201,6 +201,10 @@ TEST_F(SelfUpdateTest, DownloadsThatAreNotGenuineNewerUpdatesAreRefusedAndDelete
 
 TEST_F(SelfUpdateTest, StatusesLengthsAndStallsFollowTheDownloadAccounting)
 {
+    // With a bounded reply buffer, Qt 6.4 drops what the socket still holds
+    // when the server closes before the announced end; this test is about
+    // the accounting of every byte sent, the bound has tests of its own.
+    m_settings.transferBufferBytes = 0;
     const QByteArray good = SignedLauncher(QStringLiteral("1.0.0.6"));
     const QByteArray n = QByteArray::number(good.size());
     const QString head = QStringLiteral("Http QueryInfoStatusCode:200");
