@@ -7,6 +7,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+#include <iterator>
+
 namespace launcher {
 
 bool isHttpAddress(const QUrl& url)
@@ -16,6 +19,18 @@ bool isHttpAddress(const QUrl& url)
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+namespace {
+
+// The statuses Qt follows when we allow it; they have no body of interest.
+bool isFollowedRedirect(int status, const QByteArray& location)
+{
+    static constexpr int kFollowed[] = {301, 302, 303, 305, 307, 308};
+    return !location.isEmpty() &&
+           std::find(std::begin(kFollowed), std::end(kFollowed), status) != std::end(kFollowed);
+}
+
+} // namespace
+
 void logTransferFailure(const QString& failure)
 {
     appendUpdateLog(QStringLiteral("Try Download File Exception"));
@@ -23,7 +38,7 @@ void logTransferFailure(const QString& failure)
 }
 
 HttpTransfer::HttpTransfer(QNetworkAccessManager& manager, const QUrl& url, Bounds bounds,
-                           qint64 readBufferSize, QObject* parent)
+                           qint64 readBufferSize, const RawHeaders& headers, QObject* parent)
     : QObject(parent)
 {
     QNetworkRequest request(url);
@@ -34,11 +49,27 @@ HttpTransfer::HttpTransfer(QNetworkAccessManager& manager, const QUrl& url, Boun
     // The announced length must count the bytes we store: no transfer encoding
     // that Qt would undo behind our back.
     request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
     m_reply = manager.get(request);
+    // Bounded, so a server that sends faster than we take cannot fill memory.
     m_reply->setReadBufferSize(readBufferSize);
     connect(m_reply, &QNetworkReply::redirected, this, &HttpTransfer::onRedirected);
+    // Headers are judged as soon as they are in, so a reply we refuse is
+    // aborted before its body is read.
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        if (m_failure.isEmpty())
+            announceHeaders();
+    });
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &HttpTransfer::onFinished);
+    connect(m_reply, &QNetworkReply::downloadProgress, this,
+            [this](qint64 received) { m_received = received; });
+    startTimers(bounds);
+}
+
+void HttpTransfer::startTimers(const Bounds& bounds)
+{
     if (bounds.connectMs > 0) {
         m_connectTimer.setSingleShot(true);
         m_connectTimer.setTimerType(Qt::PreciseTimer);
@@ -59,6 +90,32 @@ HttpTransfer::HttpTransfer(QNetworkAccessManager& manager, const QUrl& url, Boun
         connect(m_reply, &QNetworkReply::downloadProgress, this, restart);
         m_stallTimer.start(bounds.stallMs);
     }
+    // The stall bound restarts on every byte; these two do not, so a server
+    // that drips cannot hold the transfer for long.
+    if (bounds.totalMs > 0) {
+        m_totalTimer.setSingleShot(true);
+        connect(&m_totalTimer, &QTimer::timeout, this, [this, ms = bounds.totalMs] {
+            giveUp(QStringLiteral("Transfer took longer than %1 ms").arg(ms));
+        });
+        m_totalTimer.start(bounds.totalMs);
+    }
+    if (bounds.rateWindowMs > 0 && bounds.minBytesPerSecond > 0)
+        startRateFloor(bounds.rateWindowMs, bounds.minBytesPerSecond);
+}
+
+void HttpTransfer::startRateFloor(int windowMs, qint64 minBytesPerSecond)
+{
+    connect(&m_rateTimer, &QTimer::timeout, this, [this, windowMs, minBytesPerSecond] {
+        const qint64 bytes = m_received - m_receivedAtWindowStart;
+        m_receivedAtWindowStart = m_received;
+        if (bytes * 1000 >= minBytesPerSecond * windowMs)
+            return;
+        giveUp(QStringLiteral("Transfer too slow,%1 bytes in %2 ms,less than %3 bytes/s")
+                   .arg(bytes)
+                   .arg(windowMs)
+                   .arg(minBytesPerSecond));
+    });
+    m_rateTimer.start(windowMs);
 }
 
 HttpTransfer::~HttpTransfer()
@@ -66,10 +123,17 @@ HttpTransfer::~HttpTransfer()
     cancel();
 }
 
-void HttpTransfer::cancel()
+void HttpTransfer::stopTimers()
 {
     m_connectTimer.stop();
     m_stallTimer.stop();
+    m_totalTimer.stop();
+    m_rateTimer.stop();
+}
+
+void HttpTransfer::cancel()
+{
+    stopTimers();
     if (!m_reply)
         return;
     m_reply->disconnect(this);
@@ -111,6 +175,8 @@ bool HttpTransfer::announceHeaders()
         refuseRedirect(target);
         return false;
     }
+    if (isFollowedRedirect(status.toInt(), location))
+        return false; // not the final response yet
     m_headersSeen = true;
     emit headersArrived(status.toInt());
     return m_reply != nullptr; // the receiver may have cancelled
@@ -124,8 +190,7 @@ void HttpTransfer::onReadyRead()
 
 void HttpTransfer::onFinished()
 {
-    m_connectTimer.stop();
-    m_stallTimer.stop();
+    stopTimers();
     if (m_failure.isEmpty())
         announceHeaders();
     if (!m_reply)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -18,8 +20,9 @@ bool isHttpAddress(const QUrl& url);
 void logTransferFailure(const QString& failure);
 
 // One GET with the bounds the updater needs: an optional bound on the
-// connect phase, a bound on silence during the whole transfer, and
-// redirects followed only to http or https addresses.
+// connect phase, on silence, on the whole exchange and on a slow average
+// rate, a bounded reply buffer, and redirects followed only to http or
+// https addresses.
 class HttpTransfer : public QObject
 {
     Q_OBJECT
@@ -28,11 +31,17 @@ public:
     {
         int connectMs = 0; // 0: the platform's own
         int stallMs = 0;   // 0: none
+        int totalMs = 0;   // 0: none
+        // Given up when fewer than minBytesPerSecond arrive on average
+        // over a window; 0: no floor.
+        int rateWindowMs = 0;
+        qint64 minBytesPerSecond = 0;
     };
     enum class End { Complete, Failed, Refused };
+    using RawHeaders = QList<QPair<QByteArray, QByteArray>>;
 
     HttpTransfer(QNetworkAccessManager& manager, const QUrl& url, Bounds bounds,
-                 qint64 readBufferSize, QObject* parent = nullptr);
+                 qint64 readBufferSize, const RawHeaders& headers = {}, QObject* parent = nullptr);
     ~HttpTransfer() override;
 
     // Stops without a further signal.
@@ -40,7 +49,8 @@ public:
     QNetworkReply* reply() const { return m_reply; }
 
 signals:
-    // Once, for the final response, before any body data.
+    // Once, for the final response, as soon as its headers are in and
+    // before any body data.
     void headersArrived(int status);
     void dataArrived();
     // failure: empty when the body ended; otherwise why the transfer did not finish.
@@ -51,12 +61,19 @@ private:
     void onReadyRead();
     void onFinished();
     void giveUp(const QString& reason);
+    void stopTimers();
     void refuseRedirect(const QUrl& to);
     bool announceHeaders();
+    void startTimers(const Bounds& bounds);
+    void startRateFloor(int windowMs, qint64 minBytesPerSecond);
 
     QPointer<QNetworkReply> m_reply;
     QTimer m_connectTimer;
     QTimer m_stallTimer;
+    QTimer m_totalTimer;
+    QTimer m_rateTimer;
+    qint64 m_received = 0;
+    qint64 m_receivedAtWindowStart = 0;
     QString m_failure;
     bool m_headersSeen = false;
 };

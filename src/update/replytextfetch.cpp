@@ -21,7 +21,7 @@ ReplyTextFetch::ReplyTextFetch(QNetworkAccessManager& manager, const QString& ad
         });
         return;
     }
-    m_transfer = new HttpTransfer(manager, url, bounds, kAnswerLimit * 2, this);
+    m_transfer = new HttpTransfer(manager, url, bounds, kAnswerLimit * 2, {}, this);
     connect(m_transfer, &HttpTransfer::headersArrived, this, &ReplyTextFetch::onHeaders);
     connect(m_transfer, &HttpTransfer::dataArrived, this, &ReplyTextFetch::onData);
     connect(m_transfer, &HttpTransfer::ended, this, &ReplyTextFetch::onEnded);

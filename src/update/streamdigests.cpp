@@ -19,6 +19,10 @@ namespace launcher {
 class DigestLane
 {
 public:
+    // A lane that falls behind makes the writer wait rather than hold the
+    // whole download in memory.
+    static constexpr qsizetype kMaxQueuedBytes = 8 << 20;
+
     using Consume = std::function<void(const QByteArray&)>;
 
     explicit DigestLane(Consume consume) : m_consume(std::move(consume))
@@ -38,6 +42,7 @@ public:
         {
             const std::lock_guard lock(m_mutex);
             m_queue.clear();
+            m_queuedBytes = 0;
             m_closed = true;
             m_ended = {};
         }
@@ -51,9 +56,11 @@ public:
             return m_consume(chunk);
         bool wasIdle = false;
         {
-            const std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
+            m_drained.wait(lock, [this] { return m_queuedBytes < kMaxQueuedBytes; });
             wasIdle = m_queue.empty();
             m_queue.push_back(chunk);
+            m_queuedBytes += chunk.size();
         }
         if (wasIdle)
             m_wake.notify_one();
@@ -86,6 +93,8 @@ private:
             lock.unlock();
             m_consume(chunk);
             lock.lock();
+            m_queuedBytes -= chunk.size();
+            m_drained.notify_one();
         }
         const std::function<void()> ended = std::move(m_ended);
         lock.unlock();
@@ -96,7 +105,9 @@ private:
     Consume m_consume;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_drained;
     std::deque<QByteArray> m_queue;
+    qsizetype m_queuedBytes = 0;
     bool m_closed = false;
     std::function<void()> m_ended;
     std::thread m_thread;

@@ -5,6 +5,7 @@
 #include "platform/processstarter.h"
 #include "update/handover.h"
 #include "update/replytextfetch.h"
+#include "update/resumerecord.h"
 #include "update/streamdigests.h"
 #include "update/updatedownload.h"
 #include "update/updatelog.h"
@@ -63,18 +64,34 @@ void UpdateClient::prepare(const QString& tempName, const QString& subFolder)
     if (!QDir().mkpath(cache))
         qCWarning(lcUpdate) << "cannot create the cache folder" << cache;
     m_tempExePath = nativePath(cache + tempName);
-    if (QFile::exists(m_tempExePath) && !QFile::remove(m_tempExePath))
-        qCWarning(lcUpdate) << "cannot remove the old download" << m_tempExePath;
+    removeUnresumableDownload();
     m_targetExePath = nativePath(appDataDir() + subFolder + fileNameOf(m_settings.selfPath));
     m_subFolder = subFolder;
+}
+
+// An interrupted download stays while its record can resume it; any other
+// earlier download goes.
+void UpdateClient::removeUnresumableDownload() const
+{
+    const std::optional<ResumeRecord> record = loadResumeRecord(m_tempExePath);
+    if (record && resumableBytes(m_tempExePath, record->url)) {
+        qCInfo(lcUpdate) << "keeping the interrupted download of" << record->url;
+        return;
+    }
+    removeResumeRecord(m_tempExePath);
+    if (QFile::exists(m_tempExePath) && !QFile::remove(m_tempExePath))
+        qCWarning(lcUpdate) << "cannot remove the old download" << m_tempExePath;
 }
 
 void UpdateClient::checkVersion(const QString& base, const QString& page, const QString& version)
 {
     m_checkUrl = base + u'/' + page + version;
     m_clientVersion = version;
-    ReplyTextFetch* fetch = fetchReplyText(
-        m_network, m_checkUrl, {m_settings.connectTimeoutMs, m_settings.stallTimeoutMs}, this);
+    HttpTransfer::Bounds bounds;
+    bounds.connectMs = m_settings.connectTimeoutMs;
+    bounds.stallMs = m_settings.stallTimeoutMs;
+    bounds.totalMs = m_settings.checkTimeoutMs;
+    ReplyTextFetch* fetch = fetchReplyText(m_network, m_checkUrl, bounds, this);
     connect(fetch, &ReplyTextFetch::fetched, this, [this, fetch](const QString& reply) {
         fetch->deleteLater();
         onReply(reply);
@@ -103,8 +120,13 @@ void UpdateClient::downloadUpdate(const QString& address)
         emit downloadEnded();
         return;
     }
-    auto* download = new UpdateDownload(m_network, url, m_tempExePath,
-                                        {m_settings.sizeCap, m_settings.stallTimeoutMs}, this);
+    UpdateDownload::Limits limits;
+    limits.sizeCap = m_settings.sizeCap;
+    limits.stallMs = m_settings.stallTimeoutMs;
+    limits.rateWindowMs = m_settings.rateWindowMs;
+    limits.minBytesPerSecond = m_settings.minBytesPerSecond;
+    limits.bufferBytes = m_settings.transferBufferBytes;
+    auto* download = new UpdateDownload(m_network, url, m_tempExePath, limits, this);
     connect(download, &UpdateDownload::progress, this, &UpdateClient::downloadProgress);
     connect(download, &UpdateDownload::stopped, this, [this, download] {
         download->deleteLater();
@@ -156,6 +178,7 @@ void UpdateClient::refuseDownload(const QString& logLine)
 {
     appendUpdateLog(logLine);
     qCWarning(lcUpdate).noquote() << logLine;
+    removeResumeRecord(m_tempExePath);
     if (!QFile::remove(m_tempExePath))
         qCWarning(lcUpdate) << "cannot remove the refused download" << m_tempExePath;
     emit downloadEnded();

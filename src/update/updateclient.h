@@ -18,7 +18,8 @@ class UpdateClient : public QObject
 public:
     explicit UpdateClient(UpdateSettings settings, QObject* parent = nullptr);
 
-    // Composes the paths, makes the cache folder and removes an old download.
+    // Composes the paths, makes the cache folder and removes an old download
+    // unless it can be resumed.
     void prepare(const QString& tempName, const QString& subFolder);
     // Asks the server; versionChecked() tells whether an update is to be fetched.
     void checkVersion(const QString& base, const QString& page, const QString& version);
@@ -40,6 +41,7 @@ private:
     void onReply(const QString& reply);
     void onDownloadComplete(qint64 total, const StreamDigests* digests);
     void refuseDownload(const QString& logLine);
+    void removeUnresumableDownload() const;
     QString downloadMd5(const StreamDigests* digests) const;
 
     UpdateSettings m_settings;

@@ -11,22 +11,49 @@
 namespace launcher {
 namespace {
 
-// Unbounded: a bounded reply buffer throttles the transfer far below what
-// the link gives. We drain it on every readyRead.
-constexpr qint64 kReadBufferSize = 0;
-// Data arriving faster than we take it piles up in one large buffer; taking
-// it in blocks lets the digests start on the first block while the rest is
-// still being written.
+// Data arriving faster than we take it waits in the reply's bounded buffer;
+// taking it in blocks lets the digests start on the first block while the
+// rest is still being written.
 constexpr qint64 kBlockSize = 1 << 20;
+
+// A weak tag may name a file with other bytes; If-Range takes strong ones only.
+QByteArray strongEtag(const QByteArray& etag)
+{
+    return etag.startsWith("W/") ? QByteArray() : etag;
+}
 
 } // namespace
 
 UpdateDownload::UpdateDownload(QNetworkAccessManager& manager, const QUrl& url,
                                const QString& filePath, Limits limits, QObject* parent)
-    : QObject(parent), m_file(filePath), m_limits(limits)
+    : QObject(parent), m_manager(manager), m_url(url), m_file(filePath), m_limits(limits)
 {
-    // No connect bound of our own here: only the stall bound applies.
-    m_transfer = new HttpTransfer(manager, url, {0, limits.stallMs}, kReadBufferSize, this);
+    const std::optional<qint64> present = resumableBytes(filePath, url.toString());
+    if (!present) {
+        removeResumeRecord(filePath);
+        QFile::remove(filePath);
+    }
+    startTransfer(present);
+}
+
+void UpdateDownload::startTransfer(std::optional<qint64> resumeFrom)
+{
+    HttpTransfer::RawHeaders headers;
+    m_resume.reset();
+    if (resumeFrom) {
+        m_resume = loadResumeRecord(m_file.fileName());
+        headers = {{"Range", "bytes=" + QByteArray::number(*resumeFrom) + '-'},
+                   {"If-Range", m_resume->validator()}};
+        appendUpdateLog(QStringLiteral("Resume download,Range:bytes=%1-,If-Range:%2")
+                            .arg(*resumeFrom)
+                            .arg(QString::fromLatin1(m_resume->validator())));
+    }
+    // No connect bound of our own here: the stall bound and the rate floor apply.
+    HttpTransfer::Bounds bounds;
+    bounds.stallMs = m_limits.stallMs;
+    bounds.rateWindowMs = m_limits.rateWindowMs;
+    bounds.minBytesPerSecond = m_limits.minBytesPerSecond;
+    m_transfer = new HttpTransfer(m_manager, m_url, bounds, m_limits.bufferBytes, headers, this);
     connect(m_transfer, &HttpTransfer::headersArrived, this, &UpdateDownload::onHeaders);
     connect(m_transfer, &HttpTransfer::dataArrived, this, &UpdateDownload::onData);
     connect(m_transfer, &HttpTransfer::ended, this, &UpdateDownload::onEnded);
@@ -36,32 +63,94 @@ void UpdateDownload::onHeaders(int status)
 {
     appendUpdateLog(QStringLiteral("Http QueryInfoStatusCode:%1").arg(status));
     if (status >= 400)
-        return stop(false);
-    m_total = leadingInteger(QString::fromLatin1(m_transfer->reply()->rawHeader("Content-Length")));
-    appendUpdateLog(QStringLiteral("Content length:%1").arg(m_total));
-    if (m_total > m_limits.sizeCap) {
-        appendUpdateLog(
+        return refuse(QString());
+    QNetworkReply* reply = m_transfer->reply();
+    const qint64 length = leadingInteger(QString::fromLatin1(reply->rawHeader("Content-Length")));
+    appendUpdateLog(QStringLiteral("Content length:%1").arg(length));
+    if (status == 206 && !acceptRange())
+        return;
+    if (status != 206 && m_resume) {
+        appendUpdateLog(QStringLiteral("Resume refused by server,download from the start"));
+        m_resume.reset();
+    }
+    m_existing = m_resume ? m_resume->length - length : 0;
+    m_total = m_existing + length;
+    if (m_total > m_limits.sizeCap)
+        return refuse(
             QStringLiteral("Update refused.Content length over limit:%1").arg(m_limits.sizeCap));
+    if (m_existing == m_total)
+        return refuse(QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit"));
+    if (!openFile(m_resume.has_value()))
         return stop(false);
-    }
-    if (!openFile())
-        return stop(false);
-    if (m_existing == m_total) {
-        appendUpdateLog(QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit"));
-        return stop(false);
-    }
+    rememberForResume();
     emit progress(m_existing, m_total);
 }
 
-bool UpdateDownload::openFile()
+// A 206 continues our file only when it starts where the file ends, for the
+// same length and validator; anything else would splice two files.
+bool UpdateDownload::acceptRange()
 {
-    // Appends to whatever an earlier run left, as the accounting expects.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    if (!m_resume) {
+        refuse(QStringLiteral("Update refused.Partial content that was not asked for"));
+        return false;
+    }
+    QNetworkReply* reply = m_transfer->reply();
+    const QByteArray rangeHeader = reply->rawHeader("Content-Range");
+    const std::optional<ContentRange> range = parseContentRange(rangeHeader);
+    const qint64 present = m_file.exists() ? m_file.size() : -1;
+    const QByteArray etag = strongEtag(reply->rawHeader("ETag"));
+    const QByteArray lastModified = reply->rawHeader("Last-Modified");
+    const bool sameFile = (etag.isEmpty() || etag == m_resume->etag) &&
+                          (lastModified.isEmpty() || !m_resume->etag.isEmpty() ||
+                           lastModified == m_resume->lastModified) &&
+                          (!etag.isEmpty() || !lastModified.isEmpty());
+    if (range && sameFile && range->first == present && range->length == m_resume->length &&
+        range->last == range->length - 1 &&
+        leadingInteger(QString::fromLatin1(reply->rawHeader("Content-Length"))) ==
+            range->last - range->first + 1) {
+        appendUpdateLog(QStringLiteral("Resume download,Content-Range:") +
+                        QString::fromLatin1(rangeHeader));
+        return true;
+    }
+    restartWhole(QStringLiteral("Resume refused,Content-Range:") +
+                 QString::fromLatin1(rangeHeader) + QStringLiteral(",download from the start"));
+    return false;
+}
+
+void UpdateDownload::restartWhole(const QString& logLine)
+{
+    appendUpdateLog(logLine);
+    m_transfer->cancel();
+    m_transfer->deleteLater();
+    removeResumeRecord(m_file.fileName());
+    QFile::remove(m_file.fileName());
+    startTransfer(std::nullopt);
+}
+
+void UpdateDownload::rememberForResume()
+{
+    QNetworkReply* reply = m_transfer->reply();
+    ResumeRecord record{m_url.toString(), strongEtag(reply->rawHeader("ETag")),
+                        reply->rawHeader("Last-Modified"), m_total};
+    if (m_resume)
+        record = *m_resume;
+    if (record.validator().isEmpty()) {
+        removeResumeRecord(m_file.fileName());
+        return;
+    }
+    const Status saved = saveResumeRecord(m_file.fileName(), record);
+    logAndContinue(lcUpdate, saved, "cannot keep the resume record:");
+}
+
+bool UpdateDownload::openFile(bool append)
+{
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered |
+                                     (append ? QIODevice::Append : QIODevice::Truncate);
+    if (!m_file.open(mode)) {
         qCWarning(lcUpdate) << "cannot open the download file:" << m_file.errorString();
         return false;
     }
-    m_existing = m_file.size();
-    // Hash while the bytes arrive when they will make up the whole file.
+    // Hash while the bytes arrive when they make up the whole file.
     if (m_existing == 0)
         m_digests = new StreamDigests(kMaxUpdateTrailerSize, this);
     return true;
@@ -80,9 +169,8 @@ void UpdateDownload::onData()
 bool UpdateDownload::take(const QByteArray& chunk)
 {
     if (m_existing + m_written + chunk.size() > m_limits.sizeCap) {
-        appendUpdateLog(
+        refuse(
             QStringLiteral("Update refused.Download larger than limit:%1").arg(m_limits.sizeCap));
-        stop(true);
         return false;
     }
     if (m_file.write(chunk) != chunk.size()) {
@@ -110,18 +198,32 @@ void UpdateDownload::onEnded(HttpTransfer::End end, const QString& failure)
     m_file.close();
     m_transfer->deleteLater();
     m_done = true;
-    if (flushed && m_existing + m_written == m_total) {
-        if (!m_digests) {
-            emit complete(m_total);
-            return;
-        }
-        m_digests->finish([this] { emit complete(m_total); });
-        return;
-    }
+    if (flushed && m_existing + m_written == m_total)
+        return finishComplete();
     qCInfo(lcUpdate) << "download incomplete:" << m_existing << "+" << m_written << "of" << m_total;
+    noteKeptForResume();
     emit stopped();
 }
 
+void UpdateDownload::finishComplete()
+{
+    removeResumeRecord(m_file.fileName());
+    if (!m_digests) {
+        emit complete(m_total);
+        return;
+    }
+    m_digests->finish([this] { emit complete(m_total); });
+}
+
+void UpdateDownload::refuse(const QString& logLine)
+{
+    if (!logLine.isEmpty())
+        appendUpdateLog(logLine);
+    stop(true);
+}
+
+// Kept bytes stay for a resume when their record names them; the next
+// run's preparation removes any others.
 void UpdateDownload::stop(bool removeFile)
 {
     if (m_done)
@@ -130,9 +232,23 @@ void UpdateDownload::stop(bool removeFile)
     m_transfer->cancel();
     m_transfer->deleteLater();
     m_file.close();
-    if (removeFile)
+    if (removeFile) {
+        removeResumeRecord(m_file.fileName());
         m_file.remove();
+    } else {
+        noteKeptForResume();
+    }
     emit stopped();
+}
+
+void UpdateDownload::noteKeptForResume()
+{
+    const std::optional<ResumeRecord> record = loadResumeRecord(m_file.fileName());
+    if (!record || !m_file.exists())
+        return;
+    appendUpdateLog(QStringLiteral("Download interrupted,%1 of %2 bytes kept for resume")
+                        .arg(m_file.size())
+                        .arg(record->length));
 }
 
 } // namespace launcher

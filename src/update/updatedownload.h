@@ -1,17 +1,24 @@
 #pragma once
 
 #include "update/httptransfer.h"
+#include "update/resumerecord.h"
 
 #include <QFile>
 #include <QObject>
 
+#include <optional>
+
 namespace launcher {
 
-// Streams one download into a file that may already hold bytes, and counts
-// it complete when the bytes present plus the bytes received equal the
-// announced length. Everything it refuses is logged the update log's way.
 class StreamDigests;
 
+// Streams one download into its file and counts it complete when the bytes
+// present plus the bytes received equal the announced length. An
+// interrupted download that the server can identify (ETag or Last-Modified)
+// keeps its bytes and a resume record, and the next download of the same
+// address asks only for the rest; a reply that is not the rest of the same
+// file starts the file over, so two files are never spliced. Everything it
+// refuses is logged the update log's way and leaves no file behind.
 class UpdateDownload : public QObject
 {
     Q_OBJECT
@@ -20,6 +27,9 @@ public:
     {
         qint64 sizeCap = 0;
         int stallMs = 0;
+        int rateWindowMs = 0;
+        qint64 minBytesPerSecond = 0;
+        qint64 bufferBytes = 1 << 20;
     };
 
     UpdateDownload(QNetworkAccessManager& manager, const QUrl& url, const QString& filePath,
@@ -37,17 +47,27 @@ signals:
     void stopped();
 
 private:
+    void startTransfer(std::optional<qint64> resumeFrom);
     void onHeaders(int status);
+    bool acceptRange();
+    void restartWhole(const QString& logLine);
+    void rememberForResume();
     void onData();
     bool take(const QByteArray& chunk);
     void onEnded(HttpTransfer::End end, const QString& failure);
-    bool openFile();
+    void finishComplete();
+    bool openFile(bool append);
+    void refuse(const QString& logLine);
     void stop(bool removeFile);
+    void noteKeptForResume();
 
+    QNetworkAccessManager& m_manager;
+    QUrl m_url;
     HttpTransfer* m_transfer = nullptr;
     StreamDigests* m_digests = nullptr;
     QFile m_file;
     Limits m_limits;
+    std::optional<ResumeRecord> m_resume; // what the range request continues
     qint64 m_total = 0;
     qint64 m_existing = 0;
     qint64 m_written = 0;

@@ -22,6 +22,15 @@ struct UpdateSettings
     int connectTimeoutMs = 5000;
     // A transfer that receives nothing for this long is given up.
     int stallTimeoutMs = 60000;
+    // The whole version check, connect bound included: after it the check
+    // counts as "no update", so a server that drips cannot hide the login page.
+    int checkTimeoutMs = 15000;
+    // A download whose average rate over a window stays below the floor is
+    // dropped (a drip that resets the stall bound on every byte).
+    int rateWindowMs = 60000;
+    qint64 minBytesPerSecond = 1024;
+    // What a download may hold in memory between the socket and the file.
+    qint64 transferBufferBytes = 1 << 20;
     // Unset: the system's starter and endProcessNow.
     ProcessStarter* starter = nullptr;
     std::function<void(int exitCode)> endProcess;

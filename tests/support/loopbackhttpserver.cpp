@@ -1,6 +1,7 @@
 #include "support/loopbackhttpserver.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -23,7 +24,9 @@ CannedResponse HttpReply(int status, const QByteArray& body,
     for (const auto& [name, value] : headers)
         bytes += name + ": " + value + "\r\n";
     bytes += "Connection: close\r\n\r\n" + body;
-    return {bytes, false};
+    CannedResponse response;
+    response.bytes = bytes;
+    return response;
 }
 
 LoopbackHttpServer::LoopbackHttpServer()
@@ -68,11 +71,60 @@ void LoopbackHttpServer::onConnection()
                 if (prefix == path)
                     response = route(target);
             }
-            socket->write(response.bytes);
-            if (!response.holdOpen)
-                socket->disconnectFromHost();
+            answer(socket, response);
         });
     }
+}
+
+void LoopbackHttpServer::answer(QTcpSocket* socket, const CannedResponse& response)
+{
+    send(socket, response.bytes);
+    if (response.more && response.moreIntervalMs > 0)
+        drip(socket, response);
+    else if (response.more)
+        keepFeeding(socket, response.more);
+    else if (!response.holdOpen)
+        socket->disconnectFromHost();
+}
+
+void LoopbackHttpServer::send(QTcpSocket* socket, const QByteArray& bytes)
+{
+    m_bytesSent += socket->write(bytes);
+}
+
+// Writes only while little is queued, so the server's own memory stays
+// small and the client's reading sets the pace.
+void LoopbackHttpServer::keepFeeding(QTcpSocket* socket, const std::function<QByteArray()>& more)
+{
+    constexpr qint64 kQueued = 256 * 1024;
+    const auto feed = [this, socket, more] {
+        while (socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() < kQueued) {
+            const QByteArray piece = more();
+            if (piece.isEmpty()) {
+                socket->disconnectFromHost();
+                return;
+            }
+            send(socket, piece);
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+    feed();
+}
+
+void LoopbackHttpServer::drip(QTcpSocket* socket, const CannedResponse& response)
+{
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [this, socket, timer, more = response.more] {
+        const QByteArray piece = more();
+        if (piece.isEmpty()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        send(socket, piece);
+    });
+    timer->start(response.moreIntervalMs);
 }
 
 UnacceptingListener::UnacceptingListener()

@@ -7,17 +7,23 @@
 #include <QString>
 #include <QTcpServer>
 
+class QTcpSocket;
+
 #include <functional>
 #include <optional>
 
 namespace testsupport {
 
 // What one connection gets: these bytes, then the connection is closed, or
-// held open without another byte (a stalled server).
+// held open without another byte (a stalled server). With more, the body
+// goes on: each call gives the next piece, written once the last has left
+// (an endless body) or one per moreIntervalMs (a drip), until a piece is empty.
 struct CannedResponse
 {
     QByteArray bytes;
     bool holdOpen = false;
+    std::function<QByteArray()> more;
+    int moreIntervalMs = 0;
 };
 
 // An HTTP/1.1 response. contentLength: the announced length (default: the
@@ -45,14 +51,21 @@ public:
     // Request lines and headers, in the same order; while a route runs, the
     // last one is the request it answers.
     QList<QByteArray> requestHeads() const { return m_requestHeads; }
+    // Bytes handed to the sockets so far, over all connections.
+    qint64 bytesSent() const { return m_bytesSent; }
 
 private:
     void onConnection();
+    void answer(QTcpSocket* socket, const CannedResponse& response);
+    void send(QTcpSocket* socket, const QByteArray& bytes);
+    void keepFeeding(QTcpSocket* socket, const std::function<QByteArray()>& more);
+    void drip(QTcpSocket* socket, const CannedResponse& response);
 
     QTcpServer m_server;
     QList<QPair<QByteArray, Route>> m_routes;
     QList<QByteArray> m_requests;
     QList<QByteArray> m_requestHeads;
+    qint64 m_bytesSent = 0;
 };
 
 // A port where connecting never completes: its listen queue is full and

@@ -1,58 +1,41 @@
 #include "platform/windowshape.h"
 
+#include "platform/linux/x11connection.h"
 #include "platform/platformlogging.h"
 
-#include <QGuiApplication>
-
 #include <xcb/shape.h>
-#include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace launcher {
 
 namespace {
 
-xcb_connection_t* qtConnection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
-
 class X11WindowShape : public WindowShape
 {
 public:
     bool compositorRunning() const override
     {
-        xcb_connection_t* connection = qtConnection();
-        if (!connection)
+        const Result<X11Connection> x11 = qtX11Connection();
+        if (!x11)
             return false;
-        // A compositing manager owns the selection _NET_WM_CM_S<screen>; our
-        // windows live on the connection's first screen.
-        const QByteArray name = QByteArrayLiteral("_NET_WM_CM_S0");
-        XcbReply<xcb_intern_atom_reply_t> atom(
-            xcb_intern_atom_reply(
-                connection,
-                xcb_intern_atom(connection, 1, static_cast<quint16>(name.size()), name.constData()),
-                nullptr),
-            &std::free);
-        if (!atom || atom->atom == XCB_ATOM_NONE)
+        xcb_connection_t* connection = x11.value().connection;
+        // A compositing manager owns the selection _NET_WM_CM_S<screen>; Qt
+        // uses the display's first screen.
+        const xcb_atom_t selection = internAtom(connection, "_NET_WM_CM_S0");
+        if (selection == XCB_ATOM_NONE)
             return false;
-        XcbReply<xcb_get_selection_owner_reply_t> owner(
+        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
             xcb_get_selection_owner_reply(connection,
-                                          xcb_get_selection_owner(connection, atom->atom), nullptr),
+                                          xcb_get_selection_owner(connection, selection), nullptr),
             &std::free);
         return owner && owner->owner != XCB_WINDOW_NONE;
     }
 
     bool setInputShape(quintptr window, const QList<QRect>& rects) override
     {
-        xcb_connection_t* connection = qtConnection();
-        if (!connection || window == 0)
+        const Result<X11Connection> x11 = qtX11Connection();
+        if (!x11 || window == 0)
             return false;
         std::vector<xcb_rectangle_t> shape;
         shape.reserve(static_cast<size_t>(rects.size()));
@@ -60,11 +43,12 @@ public:
             shape.push_back({static_cast<qint16>(r.x()), static_cast<qint16>(r.y()),
                              static_cast<quint16>(r.width()), static_cast<quint16>(r.height())});
         }
-        const xcb_void_cookie_t cookie = xcb_shape_rectangles_checked(
-            connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
-            static_cast<xcb_window_t>(window), 0, 0, static_cast<quint32>(shape.size()),
-            shape.data());
-        XcbReply<xcb_generic_error_t> error(xcb_request_check(connection, cookie), &std::free);
+        xcb_connection_t* connection = x11.value().connection;
+        const XcbError error = checkRequest(
+            connection, xcb_shape_rectangles_checked(
+                            connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                            XCB_CLIP_ORDERING_UNSORTED, static_cast<xcb_window_t>(window), 0, 0,
+                            static_cast<quint32>(shape.size()), shape.data()));
         if (error) {
             qCWarning(lcPlatform) << "cannot set the input shape of window" << window << "X error"
                                   << error->error_code;

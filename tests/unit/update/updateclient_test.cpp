@@ -1,9 +1,7 @@
 // The self-update in this process against a loopback HTTP server: every
 // answer, status, length and signature case, checked by its exact log lines.
+#include "selfupdatefixture.h"
 #include "update/ed25519.h"
-#include "update/updatecheck.h"
-#include "update/updateclient.h"
-#include "updatetestdata.h"
 
 #include "base/paths.h"
 #include "platform/processstarter.h"
@@ -21,97 +19,6 @@
 using namespace launcher;
 using namespace testsupport;
 using namespace updatetest;
-
-namespace {
-
-const QByteArray kPage = "/getClientVersion.php";
-const QString kRunning = QStringLiteral("1.0.0.5");
-const QString kSeparator = QStringLiteral("=====================");
-
-// An installed launcher at 1.0.0.5 in the temporary HOME, and a server.
-class SelfUpdateTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        QDir().mkpath(installDir() + QStringLiteral("res"));
-        QFile::remove(updateLogPath());
-        QFile::remove(updateDownloadPath());
-        m_installed = installDir() + QStringLiteral("quorvel-launcher");
-        ASSERT_TRUE(WriteFileBytes(m_installed, LauncherAt(kRunning)));
-        m_settings = UpdateSettings::fromProduct();
-        m_settings.baseUrl = m_server.baseUrl();
-        m_settings.selfPath = m_installed;
-        m_settings.stallTimeoutMs = 1000;
-        m_settings.starter = &m_starter;
-        m_settings.endProcess = [this](int code) { m_exitCodes << code; };
-    }
-
-    QString checkAddress(const QString& base) const
-    {
-        return base + QStringLiteral("/getClientVersion.php?p=tivrun&g=qnbx&v=") + kRunning;
-    }
-    QString fileUrl(const QString& name = QStringLiteral("new")) const
-    {
-        return m_server.baseUrl() + QStringLiteral("/files/") + name;
-    }
-    void answer(const QByteArray& text) { m_server.serve(kPage, HttpReply(200, text)); }
-    void offer(const CannedResponse& response)
-    {
-        answer(fileUrl().toUtf8());
-        m_server.serve("/files/new", response);
-    }
-
-    // Runs the whole check; returns the log lines after the check address.
-    QStringList runCheck()
-    {
-        UpdateCheck check(m_settings);
-        m_lastProgress = {};
-        QObject::connect(&check, &UpdateCheck::progress, [this](qint64 received, qint64 total) {
-            m_lastProgress = {received, total};
-        });
-        check.start();
-        EXPECT_TRUE(WaitFor([&] { return check.isFinished(); }, 60000));
-        QStringList lines = UpdateLogMessages(updateLogPath());
-        EXPECT_FALSE(lines.isEmpty());
-        if (!lines.isEmpty()) {
-            EXPECT_EQ(lines.takeFirst(), checkAddress(m_settings.baseUrl));
-        }
-        return lines;
-    }
-
-    // The lines up to and including the download's length line.
-    QStringList downloadStart(qint64 length) const
-    {
-        return {QStringLiteral("Http QueryInfoStatusCode:200"),
-                QStringLiteral("Server response check version msg:") + fileUrl(),
-                QStringLiteral("ExcuUpdate,URL=") + fileUrl(),
-                QStringLiteral("Http QueryInfoStatusCode:200"),
-                QStringLiteral("Content length:%1").arg(length)};
-    }
-
-    void expectNothingReplaced()
-    {
-        EXPECT_EQ(ReadFileBytes(m_installed), LauncherAt(kRunning));
-        EXPECT_TRUE(m_starter.starts.isEmpty());
-        EXPECT_TRUE(m_exitCodes.isEmpty());
-    }
-
-    LoopbackHttpServer m_server;
-    RecordingStarter m_starter;
-    QList<int> m_exitCodes;
-    UpdateSettings m_settings;
-    QString m_installed;
-    QList<qint64> m_lastProgress;
-};
-
-QStringList NoUpdate(const QString& answer)
-{
-    return {QStringLiteral("Server response check version msg:") + answer,
-            QStringLiteral("Finish Update."), kSeparator};
-}
-
-} // namespace
 
 TEST_F(SelfUpdateTest, ShortOrNegativeAnswersMeanNoUpdate)
 {
@@ -294,6 +201,10 @@ TEST_F(SelfUpdateTest, DownloadsThatAreNotGenuineNewerUpdatesAreRefusedAndDelete
 
 TEST_F(SelfUpdateTest, StatusesLengthsAndStallsFollowTheDownloadAccounting)
 {
+    // With a bounded reply buffer, Qt 6.4 drops what the socket still holds
+    // when the server closes before the announced end; this test is about
+    // the accounting of every byte sent, the bound has tests of its own.
+    m_settings.transferBufferBytes = 0;
     const QByteArray good = SignedLauncher(QStringLiteral("1.0.0.6"));
     const QByteArray n = QByteArray::number(good.size());
     const QString head = QStringLiteral("Http QueryInfoStatusCode:200");
@@ -313,12 +224,12 @@ TEST_F(SelfUpdateTest, StatusesLengthsAndStallsFollowTheDownloadAccounting)
          HttpReply(200, good, QByteArray()),
          {head, QStringLiteral("Content length:0"),
           QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")},
-         0},
+         -1},
         {"length not a number",
          HttpReply(200, good, "abc"),
          {head, QStringLiteral("Content length:0"),
           QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")},
-         0},
+         -1},
         {"one byte short",
          HttpReply(200, good, QByteArray::number(good.size() + 1)),
          {head, QStringLiteral("Content length:%1").arg(good.size() + 1)},
@@ -374,14 +285,18 @@ TEST_F(SelfUpdateTest, AnHttpRedirectIsFollowed)
     EXPECT_EQ(m_exitCodes, QList<int>{0});
 }
 
-TEST_F(SelfUpdateTest, AFileAlreadyPresentCountsTowardsTheAnnouncedLength)
+// A file in the download's place without a resume record is nobody's
+// partial download: its bytes are never counted towards the new file.
+TEST_F(SelfUpdateTest, AFileAlreadyPresentIsReplacedNotSplicedIn)
 {
     const QByteArray update = SignedLauncher(QStringLiteral("1.0.0.6"));
-    m_server.serve("/files/new",
-                   HttpReply(200, update.mid(1000), QByteArray::number(update.size())));
-    m_server.serve("/files/same", HttpReply(200, update));
+    m_server.serve("/files/new", HttpReply(200, update));
     answer(fileUrl().toUtf8());
-    const auto download = [&](const QString& url, const QByteArray& present) {
+    const QByteArray present[] = {update.left(1000), QByteArray(update.size(), 'x'),
+                                  QByteArray(100, 'x')};
+    for (const QByteArray& bytes : present) {
+        SCOPED_TRACE(bytes.size());
+        m_exitCodes.clear();
         UpdateClient updater(m_settings);
         updater.prepare(QStringLiteral("\\zpqnbxtmp.exe"), updateSubFolder());
         EXPECT_EQ(updater.tempExePath(), updateDownloadPath());
@@ -391,34 +306,15 @@ TEST_F(SelfUpdateTest, AFileAlreadyPresentCountsTowardsTheAnnouncedLength)
         updater.checkVersion(m_settings.baseUrl, m_settings.checkPage, kRunning);
         EXPECT_TRUE(WaitFor([&] { return checked; }, 60000));
         QFile::remove(updateLogPath());
-        EXPECT_TRUE(WriteFileBytes(updater.tempExePath(), present));
+        EXPECT_TRUE(WriteFileBytes(updater.tempExePath(), bytes));
         bool ended = false;
         QObject::connect(&updater, &UpdateClient::downloadEnded, [&] { ended = true; });
-        updater.downloadUpdate(url);
+        updater.downloadUpdate(fileUrl());
         EXPECT_TRUE(WaitFor([&] { return ended; }, 60000));
-        return UpdateLogMessages(updateLogPath());
-    };
-    // Already the announced size: nothing is fetched.
-    EXPECT_EQ(
-        download(fileUrl(QStringLiteral("same")), QByteArray(update.size(), 'x')),
-        (QStringList{QStringLiteral("ExcuUpdate,URL=") + fileUrl(QStringLiteral("same")),
-                     QStringLiteral("Http QueryInfoStatusCode:200"),
-                     QStringLiteral("Content length:%1").arg(update.size()),
-                     QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")}));
-    EXPECT_EQ(ReadFileBytes(updateDownloadPath()), QByteArray(update.size(), 'x'));
-    // The first bytes present, the rest sent: complete, verified, handed over.
-    const QStringList resumed = download(fileUrl(), update.left(1000));
-    ASSERT_EQ(resumed.size(), 5) << resumed.join(u'\n').toStdString();
-    EXPECT_EQ(resumed[2], QStringLiteral("Content length:%1").arg(update.size()));
-    EXPECT_EQ(ReadFileBytes(updateDownloadPath()), update);
-    EXPECT_EQ(m_exitCodes, QList<int>{0});
-    // Bytes present plus the body over the cap: refused while it arrives.
-    m_exitCodes.clear();
-    m_settings.sizeCap = update.size() + 10;
-    const QStringList capped = download(fileUrl(QStringLiteral("same")), QByteArray(100, 'x'));
-    EXPECT_EQ(capped.mid(3),
-              QStringList{QStringLiteral("Update refused.Download larger than limit:%1")
-                              .arg(update.size() + 10)});
-    EXPECT_FALSE(QFile::exists(updateDownloadPath()));
-    EXPECT_TRUE(m_exitCodes.isEmpty());
+        const QStringList lines = UpdateLogMessages(updateLogPath());
+        ASSERT_EQ(lines.size(), 5) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines[2], QStringLiteral("Content length:%1").arg(update.size()));
+        EXPECT_EQ(ReadFileBytes(updateDownloadPath()), update);
+        EXPECT_EQ(m_exitCodes, QList<int>{0});
+    }
 }

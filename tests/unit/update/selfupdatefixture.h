@@ -1,0 +1,113 @@
+#pragma once
+
+// An installed launcher at 1.0.0.5 in the temporary HOME, a loopback update
+// server, and the self-update run against it in this process.
+#include "update/updatecheck.h"
+#include "update/updateclient.h"
+#include "updatetestdata.h"
+
+#include "base/paths.h"
+#include "support/filebytes.h"
+#include "support/loopbackhttpserver.h"
+#include "support/processrunner.h"
+#include "support/recordingstarter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace updatetest {
+
+using namespace launcher;
+using namespace testsupport;
+
+inline const QByteArray kPage = "/getClientVersion.php";
+inline const QString kRunning = QStringLiteral("1.0.0.5");
+inline const QString kSeparator = QStringLiteral("=====================");
+
+// An installed launcher at 1.0.0.5 in the temporary HOME, and a server.
+class SelfUpdateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(installDir() + QStringLiteral("res"));
+        QFile::remove(updateLogPath());
+        QFile::remove(updateDownloadPath());
+        m_installed = installDir() + QStringLiteral("quorvel-launcher");
+        ASSERT_TRUE(WriteFileBytes(m_installed, LauncherAt(kRunning)));
+        m_settings = UpdateSettings::fromProduct();
+        m_settings.baseUrl = m_server.baseUrl();
+        m_settings.selfPath = m_installed;
+        m_settings.stallTimeoutMs = 1000;
+        m_settings.starter = &m_starter;
+        m_settings.endProcess = [this](int code) { m_exitCodes << code; };
+    }
+
+    QString checkAddress(const QString& base) const
+    {
+        return base + QStringLiteral("/getClientVersion.php?p=tivrun&g=qnbx&v=") + kRunning;
+    }
+    QString fileUrl(const QString& name = QStringLiteral("new")) const
+    {
+        return m_server.baseUrl() + QStringLiteral("/files/") + name;
+    }
+    void answer(const QByteArray& text) { m_server.serve(kPage, HttpReply(200, text)); }
+    void offer(const CannedResponse& response)
+    {
+        answer(fileUrl().toUtf8());
+        m_server.serve("/files/new", response);
+    }
+
+    // Runs the whole check; returns the log lines after the check address.
+    QStringList runCheck()
+    {
+        UpdateCheck check(m_settings);
+        m_lastProgress = {};
+        QObject::connect(&check, &UpdateCheck::progress, [this](qint64 received, qint64 total) {
+            m_lastProgress = {received, total};
+        });
+        check.start();
+        EXPECT_TRUE(WaitFor([&] { return check.isFinished(); }, 60000));
+        QStringList lines = UpdateLogMessages(updateLogPath());
+        EXPECT_FALSE(lines.isEmpty());
+        if (!lines.isEmpty()) {
+            EXPECT_EQ(lines.takeFirst(), checkAddress(m_settings.baseUrl));
+        }
+        return lines;
+    }
+
+    // The lines up to and including the download's length line.
+    QStringList downloadStart(qint64 length) const
+    {
+        return {QStringLiteral("Http QueryInfoStatusCode:200"),
+                QStringLiteral("Server response check version msg:") + fileUrl(),
+                QStringLiteral("ExcuUpdate,URL=") + fileUrl(),
+                QStringLiteral("Http QueryInfoStatusCode:200"),
+                QStringLiteral("Content length:%1").arg(length)};
+    }
+
+    void expectNothingReplaced()
+    {
+        EXPECT_EQ(ReadFileBytes(m_installed), LauncherAt(kRunning));
+        EXPECT_TRUE(m_starter.starts.isEmpty());
+        EXPECT_TRUE(m_exitCodes.isEmpty());
+    }
+
+    LoopbackHttpServer m_server;
+    RecordingStarter m_starter;
+    QList<int> m_exitCodes;
+    UpdateSettings m_settings;
+    QString m_installed;
+    QList<qint64> m_lastProgress;
+};
+
+inline QStringList NoUpdate(const QString& answer)
+{
+    return {QStringLiteral("Server response check version msg:") + answer,
+            QStringLiteral("Finish Update."), kSeparator};
+}
+
+} // namespace updatetest
