@@ -111,9 +111,13 @@ Status AtomicFile::open()
             return systemFailure(QStringLiteral("cannot create a file beside ") + m_destination,
                                  errno);
         // Blocking: only a cleaner can hold a fresh temporary, and briefly.
-        while (::flock(fd.get(), LOCK_EX) != 0)
-            if (errno != EINTR)
-                return systemFailure(QStringLiteral("cannot lock ") + temporaryPath(), errno);
+        while (::flock(fd.get(), LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                const int error = errno;
+                ::unlink(m_temporary.constData());
+                return systemFailure(QStringLiteral("cannot lock ") + temporaryPath(), error);
+            }
+        }
         if (namesSameFile(fd.get(), m_temporary)) {
             m_fd = fd.release();
             return success();
