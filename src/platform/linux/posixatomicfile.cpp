@@ -199,12 +199,13 @@ QStringList removeStaleTemporaries(const QString& folder)
     QStringList removed;
     if (folder.isEmpty())
         return removed; // not the current directory
+    const QDir dir(folder);
     const QStringList names =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString& name : names) {
         if (!isAtomicTemporaryName(name))
             continue;
-        const QString path = folder + u'/' + name;
+        const QString path = dir.filePath(name);
         if (!removeIfStale(QFile::encodeName(path)))
             continue;
         qCInfo(lcPlatform) << "removed the leftover of an interrupted write:" << path;
