@@ -93,12 +93,19 @@ TEST_F(FinishUpdateE2e, ATargetOutsideTheInstallFolderIsRefusedAndLeftUntouched)
     const QString outside = m_profile.home() + QStringLiteral("/Documents/quorvel-launcher");
     QDir().mkpath(m_profile.home() + QStringLiteral("/Documents"));
     ASSERT_TRUE(WriteFileBytes(outside, "a file of the player's"));
+    // The window run that follows installs the download over an older
+    // launcher; a newer one stays, so only the finish could change it.
+    const ProcessResult stamped = RunCommand(
+        QStringLiteral(STAMP_VERSION_EXE),
+        {QStringLiteral(LAUNCHER_EXE), m_profile.installedExe(), QStringLiteral("9.0.0.0")});
+    ASSERT_EQ(stamped.exitCode, 0) << stamped.output.toStdString();
+    const QByteArray installed = ReadFileBytes(m_profile.installedExe());
     const ProcessResult result =
         RunWithCommandLine(m_profile.updateDownload(), QStringLiteral("-d ") + outside,
                            ChildEnvironment(m_profile.home()));
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(ReadFileBytes(outside), QByteArray("a file of the player's"));
-    EXPECT_EQ(ReadFileBytes(m_profile.installedExe()), QByteArray("old installed launcher"));
+    EXPECT_EQ(ReadFileBytes(m_profile.installedExe()), installed);
     EXPECT_EQ(UpdateLogMessages(m_profile.updateLog()),
               (QStringList{QStringLiteral("Update refused.Target is not in the install folder:") +
                                outside,
