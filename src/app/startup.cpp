@@ -2,11 +2,28 @@
 
 #include "app/applogging.h"
 #include "base/paths.h"
+#include "platform/atomicfile.h"
 #include "update/finishupdate.h"
 
 #include <unistd.h>
 
 namespace launcher {
+namespace {
+
+// Writes that a crash or a full disk cut short leave their temporaries in
+// our folders; nothing else would ever remove them.
+void removeLeftoversOfInterruptedWrites()
+{
+    if (appDataDir().isEmpty())
+        return;
+    for (const QString& folder : {installDir(), resourceDir(), cacheDir()}) {
+        const QStringList removed = removeStaleTemporaries(nativePath(folder));
+        if (!removed.isEmpty())
+            qCInfo(lcApp) << "removed" << removed.size() << "leftover temporaries in" << folder;
+    }
+}
+
+} // namespace
 
 int runStartup(const QString& commandLine, const QString& selfPath, const ModeHandlers& handlers,
                ProcessStarter& starter)
@@ -14,6 +31,7 @@ int runStartup(const QString& commandLine, const QString& selfPath, const ModeHa
     const StartupMode mode = classifyCommandLine(commandLine);
     qCInfo(lcApp).noquote() << "start-up:" << modeName(mode) << "| executable" << selfPath
                             << "| pid" << ::getpid();
+    removeLeftoversOfInterruptedWrites();
     switch (mode) {
     case StartupMode::FinishUpdate:
         if (finishUpdateMode(commandLine, selfPath, installDir(), starter) ==

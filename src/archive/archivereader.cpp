@@ -5,10 +5,12 @@
 #include "archive/entrymetadata.h"
 #include "archive/entryname.h"
 #include "base/paths.h"
+#include "platform/atomicfile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <algorithm>
 
 namespace launcher {
 namespace {
@@ -16,6 +18,19 @@ namespace {
 constexpr int kStoredNameLimit = 259;
 constexpr uLong kEncryptedFlag = 0x1;
 constexpr uLong kStored = 0;
+
+// Every entry has a central record of at least 46 bytes, and the records
+// lie in the block ahead of the 22-byte end record.
+constexpr qsizetype kCentralRecordSize = 46;
+constexpr qsizetype kEndRecordSize = 22;
+
+quint64 maxEntryCount(qsizetype blockSize)
+{
+    if (blockSize < kEndRecordSize)
+        return 0;
+    const auto fits = static_cast<quint64>((blockSize - kEndRecordSize) / kCentralRecordSize);
+    return std::min<quint64>(fits, 0x7FFFFFFF); // indexes are signed 32-bit
+}
 
 QString withTrailingSeparator(const QString& directory)
 {
@@ -34,8 +49,15 @@ ArchiveStatus ArchiveReader::open(QByteArrayView block)
     zlib_filefunc64_def functions = memoryZipFunctions();
     m_zip.reset(unzOpen2_64(&m_block, &functions));
     unz_global_info64 info{};
-    if (!m_zip.isOpen() || unzGetGlobalInfo64(m_zip.get(), &info) != UNZ_OK ||
-        info.number_entry > 0x7FFFFFFF) {
+    if (!m_zip.isOpen() || unzGetGlobalInfo64(m_zip.get(), &info) != UNZ_OK) {
+        m_zip.reset();
+        return archiveFailure(ArchiveError::CannotOpen);
+    }
+    if (info.number_entry > maxEntryCount(block.size())) {
+        // A crafted end record may announce billions of entries; every
+        // index would then be visited in turn.
+        qCWarning(lcArchive) << "archive refused: it announces" << info.number_entry << "entries in"
+                             << block.size() << "bytes";
         m_zip.reset();
         return archiveFailure(ArchiveError::CannotOpen);
     }
@@ -214,7 +236,7 @@ ArchiveStatus ArchiveReader::extract(int index, const QString& destination)
     return extractFile(record.value(), *target);
 }
 
-ArchiveStatus ArchiveReader::copyEntryData(QSaveFile& file)
+ArchiveStatus ArchiveReader::copyEntryData(AtomicFile& file)
 {
     if (!m_buffer)
         m_buffer = std::make_unique<char[]>(kOutputBufferSize);
@@ -231,37 +253,36 @@ ArchiveStatus ArchiveReader::copyEntryData(QSaveFile& file)
                 return archiveFailure(ArchiveError::DataCorrupt);
             return success();
         }
-        if (file.write(m_buffer.get(), read) != read)
+        if (!file.write(m_buffer.get(), read))
             return archiveFailure(ArchiveError::WriteFailed);
     }
 }
 
 ArchiveStatus ArchiveReader::extractFile(const ArchiveEntry& record, const QString& target)
 {
-    // A temporary file renamed into place: a failed extraction never leaves
-    // a half-written file over a good one.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
+    // A temporary file renamed into place with its mode and times: a failed
+    // extraction never leaves a half-written file over a good one.
+    AtomicFile file(target);
+    if (const Status opened = file.open(); !opened) {
+        qCWarning(lcArchive) << "archive entry" << record.index << opened.errorText();
         return archiveFailure(ArchiveError::CannotOpen);
-    file.setPermissions(permissionsFor(record.attributes));
+    }
     if (ArchiveStatus copied = copyEntryData(file); !copied) {
         abandonEntryData();
-        file.cancelWriting();
         return copied;
     }
     if (!finishEntryData()) {
         qCWarning(lcArchive) << "archive entry" << record.index << "failed its CRC-32 check";
-        file.cancelWriting();
         return archiveFailure(ArchiveError::DataCorrupt);
     }
-    if (!file.flush())
-        return archiveFailure(ArchiveError::WriteFailed);
+    file.setPermissions(permissionsFor(record.attributes));
     // Linux keeps no creation time that a program may set.
-    file.setFileTime(dateTimeFromFileTime(record.accessTime), QFileDevice::FileAccessTime);
-    file.setFileTime(dateTimeFromFileTime(record.modificationTime),
-                     QFileDevice::FileModificationTime);
-    if (!file.commit())
+    file.setTimes(dateTimeFromFileTime(record.accessTime),
+                  dateTimeFromFileTime(record.modificationTime));
+    if (const Status committed = file.commit(); !committed) {
+        qCWarning(lcArchive) << "archive entry" << record.index << committed.errorText();
         return archiveFailure(ArchiveError::WriteFailed);
+    }
     return success();
 }
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <optional>
 
-class QSaveFile;
-
 namespace launcher {
+
+class AtomicFile;
 
 // Reads a ZIP archive that lies in memory, in place, and writes its entries
 // out as files under a base directory.
@@ -44,7 +44,7 @@ private:
     void abandonEntryData();
     ArchiveStatus finishEntryData();
     ArchiveStatus extractFile(const ArchiveEntry& record, const QString& target);
-    ArchiveStatus copyEntryData(QSaveFile& file);
+    ArchiveStatus copyEntryData(AtomicFile& file);
     std::optional<QString> targetPath(const QString& destination) const;
 
     MemoryBlock m_block;

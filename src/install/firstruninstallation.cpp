@@ -185,9 +185,16 @@ void runFirstRunInstallation()
     makeFolder(installDir);
     if (!alreadyUnpacked())
         unpackDefaults(installDir + QStringLiteral("/res"));
-    const QString installedExe = installDir + u'/' + fileNameOf(ownPath);
-    makeShortcuts(installedExe);
+    // The product's name, not the running file's: a launcher that runs from
+    // the cache folder (an update whose finish failed, the uninstaller's
+    // copy) must not install itself under its download name.
+    const QString installedExe = installDir + u'/' + productString(ids::ExecutableName);
     copyWhenNewer(ownPath, installedExe);
+    // Entries that name a missing program would start nothing.
+    if (QFileInfo(installedExe).isFile())
+        makeShortcuts(installedExe);
+    else
+        qCWarning(lcInstall) << "no launcher at" << installedExe << "- entries left as they are";
 }
 
 } // namespace launcher

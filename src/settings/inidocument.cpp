@@ -34,7 +34,27 @@ bool hasLineBreak(const QString& text)
     return text.contains(u'\n') || text.contains(u'\r');
 }
 
+// Reading trims names and decodes UTF-8, so a name with blanks at either
+// end, or one that UTF-8 cannot hold (a lone surrogate), could be written
+// but never found again.
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name == name.trimmed() && !hasLineBreak(name) &&
+           QString::fromUtf8(name.toUtf8()) == name;
+}
+
 } // namespace
+
+bool IniDocument::isSectionNameWritable(const QString& section)
+{
+    return isPlainName(section) && !section.contains(u']');
+}
+
+bool IniDocument::isKeyNameWritable(const QString& key)
+{
+    // A key line that starts with "[" and holds "]" reads as a section.
+    return isPlainName(key) && !key.contains(u'=') && !key.startsWith(u'[');
+}
 
 IniDocument::IniDocument(const QByteArray& bytes)
 {
@@ -92,8 +112,7 @@ void IniDocument::ensureLastLineEnds()
 
 Status IniDocument::setValue(const QString& section, const QString& key, const QString& value)
 {
-    if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || hasLineBreak(section) ||
-        hasLineBreak(key) || hasLineBreak(value) || section.contains(u']') || key.contains(u'='))
+    if (!isSectionNameWritable(section) || !isKeyNameWritable(key) || hasLineBreak(value))
         return fail(ErrorCode::InvalidInput,
                     QStringLiteral("invalid setting name or value: [%1] %2").arg(section, key));
     const QByteArray newLine = key.toUtf8() + '=' + value.toUtf8() + kCrLf;

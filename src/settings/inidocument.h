@@ -17,9 +17,17 @@ class IniDocument
 public:
     explicit IniDocument(const QByteArray& bytes);
 
-    // Section and key names match without regard to case.
+    // Section and key names match without regard to case. Values come back
+    // without blanks at either end, as the Windows profile functions give
+    // them: " x " is written as it stands and read as "x".
     std::optional<QString> value(const QString& section, const QString& key) const;
+    // Refuses, and changes nothing, when the names could not be read back:
+    // empty, blanks at either end, line breaks, a section with "]", a key
+    // with "=" or starting with "["; or when the value holds a line break.
     Status setValue(const QString& section, const QString& key, const QString& value);
+
+    static bool isSectionNameWritable(const QString& section);
+    static bool isKeyNameWritable(const QString& key);
 
     QByteArray toBytes() const;
 

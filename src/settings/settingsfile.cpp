@@ -32,8 +32,10 @@ Status SettingsFile::write(const QString& section, const QString& key, const QSt
     }
     IniDocument document(bytes);
     Status changed = document.setValue(section, key, value);
-    if (!changed)
+    if (!changed) {
+        qCWarning(lcSettings) << "setting refused, file left as it was:" << changed.errorText();
         return changed;
+    }
     Status written = atomicWriteFile(m_path, document.toBytes());
     if (!written)
         qCWarning(lcSettings) << "settings not saved:" << written.errorText();

@@ -55,14 +55,16 @@ public:
 
     Status save(const QString& path, const ShortcutDefinition& definition) const override
     {
-        Status written = atomicWriteFile(path, desktopEntryText(definition));
+        // Desktops start launchers on the desktop only when they are
+        // executable; the bit is set before the entry appears, so a crash
+        // never leaves one without it.
+        QFile::Permissions mode = QFile::permissions(path);
+        if (!mode)
+            mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        mode |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        Status written = atomicWriteFile(path, desktopEntryText(definition), mode);
         if (!written)
             return written;
-        // Desktops start launchers on the desktop only when they are executable.
-        if (!QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner |
-                                             QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther))
-            return fail(ErrorCode::AccessDenied,
-                        QStringLiteral("cannot make %1 executable").arg(path));
         // Desktops without the attribute still start the entry after asking.
         if (const Status trusted = markTrusted(path); !trusted)
             qCDebug(lcPlatform) << "desktop entry" << path

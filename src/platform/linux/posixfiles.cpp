@@ -1,57 +1,38 @@
 #include "platform/files.h"
 
+#include "platform/atomicfile.h"
 #include "platform/linux/filedescriptor.h"
 #include "platform/linux/systemerror.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace launcher {
 namespace {
 
-// A temporary file beside the destination; removed again unless committed.
-class TemporarySibling
+constexpr QFileDevice::Permissions kPlainFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions kExecutable =
+    kPlainFile | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+
+Status copyInto(int in, const QString& source, AtomicFile& out)
 {
-public:
-    explicit TemporarySibling(const QString& destination)
-    {
-        const QFileInfo info(destination);
-        m_path = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                   QStringLiteral(".XXXXXX"));
-        m_fd.reset(::mkostemp(m_path.data(), O_CLOEXEC));
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return systemFailure(QStringLiteral("cannot read ") + source, errno);
+        if (n == 0)
+            return success();
+        if (Status written = out.write(buffer, n); !written)
+            return written;
     }
-    ~TemporarySibling()
-    {
-        if (!m_committed)
-            ::unlink(m_path.constData());
-    }
-    TemporarySibling(const TemporarySibling&) = delete;
-    TemporarySibling& operator=(const TemporarySibling&) = delete;
-
-    int fd() const { return m_fd.get(); }
-
-    Status commit(const QString& destination, mode_t mode)
-    {
-        if (::fchmod(m_fd.get(), mode) != 0 || ::fsync(m_fd.get()) != 0)
-            return systemFailure(QStringLiteral("cannot finish temporary file"), errno);
-        if (::close(m_fd.release()) != 0)
-            return systemFailure(QStringLiteral("cannot close temporary file"), errno);
-        if (::rename(m_path.constData(), QFile::encodeName(destination).constData()) != 0)
-            return systemFailure(QStringLiteral("cannot rename over ") + destination, errno);
-        m_committed = true;
-        return success();
-    }
-
-private:
-    QByteArray m_path;
-    FileDescriptor m_fd;
-    bool m_committed = false;
-};
+}
 
 } // namespace
 
@@ -74,38 +55,26 @@ Status atomicCopyFile(const QString& source, const QString& destination, bool ma
     FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return systemFailure(QStringLiteral("cannot open ") + source, errno);
-    TemporarySibling temp(destination);
-    if (temp.fd() < 0)
-        return systemFailure(QStringLiteral("cannot create a file beside ") + destination, errno);
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return systemFailure(QStringLiteral("cannot read ") + source, errno);
-        if (n == 0)
-            break;
-        if (!writeFully(temp.fd(), buffer, static_cast<size_t>(n)))
-            return systemFailure(QStringLiteral("cannot write beside ") + destination, errno);
-    }
-    return temp.commit(destination, makeExecutable ? 0755 : 0644);
+    AtomicFile out(destination);
+    out.setPermissions(makeExecutable ? kExecutable : kPlainFile);
+    if (Status opened = out.open(); !opened)
+        return opened;
+    if (Status copied = copyInto(in.get(), source, out); !copied)
+        return copied;
+    return out.commit();
 }
 
-Status atomicWriteFile(const QString& path, const QByteArray& bytes)
+Status atomicWriteFile(const QString& path, const QByteArray& bytes,
+                       std::optional<QFileDevice::Permissions> permissions)
 {
-    TemporarySibling temp(path);
-    if (temp.fd() < 0)
-        return systemFailure(QStringLiteral("cannot create a file beside ") + path, errno);
-    if (!writeFully(temp.fd(), bytes.constData(), static_cast<size_t>(bytes.size())))
-        return systemFailure(QStringLiteral("cannot write beside ") + path, errno);
-    struct stat existing
-    {
-    };
-    const mode_t mode = ::stat(QFile::encodeName(path).constData(), &existing) == 0
-                            ? (existing.st_mode & 07777)
-                            : 0644;
-    return temp.commit(path, mode);
+    AtomicFile out(path);
+    if (permissions)
+        out.setPermissions(*permissions);
+    if (Status opened = out.open(); !opened)
+        return opened;
+    if (Status written = out.write(bytes.constData(), bytes.size()); !written)
+        return written;
+    return out.commit();
 }
 
 } // namespace launcher

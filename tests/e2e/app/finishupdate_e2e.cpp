@@ -93,13 +93,19 @@ TEST_F(FinishUpdateE2e, ATargetOutsideTheInstallFolderIsRefusedAndLeftUntouched)
     const QString outside = m_profile.home() + QStringLiteral("/Documents/quorvel-launcher");
     QDir().mkpath(m_profile.home() + QStringLiteral("/Documents"));
     ASSERT_TRUE(WriteFileBytes(outside, "a file of the player's"));
-    // The window run follows in the downloaded copy; it is ended once it
-    // has brought the installation up to date.
+    // The window run that follows in the downloaded copy installs over an
+    // older launcher; a newer one stays, so only the finish could change it.
+    // The run is ended once it has brought the installation up to date.
+    const ProcessResult stamped = RunCommand(
+        QStringLiteral(STAMP_VERSION_EXE),
+        {QStringLiteral(LAUNCHER_EXE), m_profile.installedExe(), QStringLiteral("9.0.0.0")});
+    ASSERT_EQ(stamped.exitCode, 0) << stamped.output.toStdString();
+    const QByteArray installed = ReadFileBytes(m_profile.installedExe());
     const ProcessResult result =
         m_profile.runUntilInstalled(m_profile.updateDownload(), QStringLiteral("-d ") + outside);
     ASSERT_TRUE(result.finished) << result.output.toStdString();
     EXPECT_EQ(ReadFileBytes(outside), QByteArray("a file of the player's"));
-    EXPECT_EQ(ReadFileBytes(m_profile.installedExe()), QByteArray("old installed launcher"));
+    EXPECT_EQ(ReadFileBytes(m_profile.installedExe()), installed);
     EXPECT_EQ(UpdateLogMessages(m_profile.updateLog()),
               (QStringList{QStringLiteral("Update refused.Target is not in the install folder:") +
                                outside,

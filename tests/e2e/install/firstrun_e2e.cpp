@@ -260,3 +260,39 @@ TEST_F(FirstRun, TheDesktopEntryGoesToTheDesktopFolderTheUserNamed)
         QFileInfo::exists(m_profile.home() + QStringLiteral("/桌面/Tesmora《Quorvel》.desktop")));
     EXPECT_FALSE(QFileInfo::exists(m_profile.desktopEntry()));
 }
+
+// A finish that failed leaves the normal run to the download in the cache
+// folder: it installs under the product's name and the entries point there.
+TEST_F(FirstRun, ALauncherRunningFromTheCacheInstallsUnderTheProductsName)
+{
+    QDir().mkpath(m_profile.cacheDir());
+    ASSERT_TRUE(QFile::copy(kLauncher, m_profile.updateDownload()));
+    start(m_profile.updateDownload());
+    EXPECT_EQ(Md5SumOf(m_profile.installedExe()), Md5SumOf(kLauncher));
+    EXPECT_EQ(QDir(m_profile.installDir()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("quorvel-launcher")});
+    const QString quotedExe = u'"' + m_profile.installedExe() + u'"';
+    EXPECT_EQ(EntryValue(m_profile.desktopEntry(), QStringLiteral("Exec")),
+              quotedExe + QStringLiteral(" 1"));
+    EXPECT_EQ(EntryValue(m_profile.gameEntry(), QStringLiteral("Exec")),
+              quotedExe + QStringLiteral(" 1"));
+    EXPECT_EQ(EntryValue(m_profile.uninstallEntry(), QStringLiteral("Exec")),
+              quotedExe + QStringLiteral(" -u"));
+}
+
+TEST_F(FirstRun, NoEntriesAreWrittenWhileTheLauncherCannotBeInstalled)
+{
+    // A folder in the launcher's place: the copy cannot land.
+    ASSERT_TRUE(QDir().mkpath(m_profile.installedExe()));
+    start();
+    EXPECT_TRUE(m_output.contains(QStringLiteral("cannot install the launcher")))
+        << m_output.toStdString();
+    for (const QString& entry :
+         {m_profile.desktopEntry(), m_profile.gameEntry(), m_profile.uninstallEntry()})
+        EXPECT_FALSE(QFileInfo::exists(entry)) << entry.toStdString();
+    EXPECT_TRUE(QDir().rmdir(m_profile.installedExe()));
+    start();
+    for (const QString& entry :
+         {m_profile.desktopEntry(), m_profile.gameEntry(), m_profile.uninstallEntry()})
+        EXPECT_TRUE(IsExecutable(entry)) << entry.toStdString();
+}

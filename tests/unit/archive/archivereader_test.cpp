@@ -398,3 +398,39 @@ TEST_F(ArchiveReaderTest, EntriesOfAnotherCompressionMethodAreNotWrittenAsTheirR
               ArchiveError::DataCorrupt);
     EXPECT_TRUE(FilesUnder(m_sandbox).isEmpty());
 }
+
+// Every central record takes at least 46 bytes: an end record that announces
+// more entries than the block can hold is refused at once, where the
+// installation would otherwise visit every announced index. Both archives
+// hold one entry; with the count set to 1 they open.
+TEST_F(ArchiveReaderTest, EntryCountsBeyondWhatTheBytesCanHoldAreRefused)
+{
+    const QString corpus = QStringLiteral(LAUNCHER_SOURCE_DIR "/tests/fuzz/corpus/archive/");
+    const struct
+    {
+        const char* file;
+        QByteArray endRecord;
+        int countFields[2]; // offsets in the end record
+        bool wide;
+    } cases[] = {
+        {"eocd-65534-entries", QByteArray("PK\x05\x06"), {8, 10}, false},
+        {"zip64-2147483647-entries", QByteArray("PK\x06\x06"), {24, 32}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QByteArray zip = ReadFileBytes(corpus + QString::fromUtf8(c.file));
+        ASSERT_FALSE(zip.isEmpty());
+        EXPECT_EQ(outcome(openArchive(zip)), ArchiveError::CannotOpen);
+        const qsizetype end = zip.lastIndexOf(c.endRecord);
+        ASSERT_GE(end, 0);
+        for (const int field : c.countFields)
+            c.wide ? Write32(zip, end + field, 1) : Write16(zip, end + field, 1);
+        auto reader = open(zip);
+        ASSERT_TRUE(reader);
+        ArchiveEntry entry;
+        ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), -1), entry));
+        EXPECT_EQ(entry.index, 1);
+        ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 0), entry));
+        EXPECT_EQ(entry.name, QStringLiteral("a"));
+    }
+}

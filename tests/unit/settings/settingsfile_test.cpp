@@ -2,6 +2,7 @@
 
 #include "base/fileutils.h"
 #include "base/paths.h"
+#include "support/casename.h"
 #include "support/filebytes.h"
 #include "support/launcherprofile.h"
 #include "support/temphome.h"
@@ -145,4 +146,87 @@ TEST(SettingsLocation, TheProductFileLivesInTheResourceFolder)
     EXPECT_TRUE(QFile::exists(installDir() + QStringLiteral("res/systemset.ini")));
     EXPECT_EQ(readSetting(QStringLiteral("setting"), QStringLiteral("Start"), QStringLiteral("-1")),
               QStringLiteral("1001"));
+}
+
+namespace {
+
+// A write taken from the fuzzing corpus: section NUL key NUL value NUL the
+// file before the write.
+struct CorpusWrite
+{
+    const char* name;
+    const char* file; // in tests/fuzz/corpus/ini
+    bool refused;
+};
+
+void PrintTo(const CorpusWrite& c, std::ostream* os)
+{
+    *os << c.file;
+}
+
+class SettingsNames : public ::testing::TestWithParam<CorpusWrite>
+{
+protected:
+    void SetUp() override
+    {
+        const QByteArray input = testsupport::ReadFileBytes(
+            QStringLiteral(LAUNCHER_SOURCE_DIR "/tests/fuzz/corpus/ini/") +
+            QString::fromUtf8(GetParam().file));
+        const QList<QByteArray> parts = input.split('\0');
+        ASSERT_GE(parts.size(), 4) << "corpus file not found or malformed";
+        m_section = QString::fromUtf8(parts[0]);
+        m_key = QString::fromUtf8(parts[1]);
+        m_value = QString::fromUtf8(parts[2]);
+        m_before = input.mid(parts[0].size() + parts[1].size() + parts[2].size() + 3);
+        ASSERT_TRUE(testsupport::WriteFileBytes(m_path, m_before));
+    }
+    QByteArray bytes() const { return testsupport::ReadFileBytes(m_path); }
+
+    QString m_path = testsupport::MakeTemporaryFolder(QStringLiteral("names")) +
+                     QStringLiteral("/systemset.ini");
+    SettingsFile m_file{m_path};
+    QString m_section, m_key, m_value;
+    QByteArray m_before;
+};
+
+} // namespace
+
+// A name either reads back after its write or is refused with the file as
+// it was; a second write of the same key never adds a line.
+TEST_P(SettingsNames, RoundTripOrRefusalWithTheFileUntouched)
+{
+    const bool written = m_file.write(m_section, m_key, m_value).ok();
+    EXPECT_EQ(written, !GetParam().refused);
+    if (!written) {
+        EXPECT_EQ(bytes(), m_before);
+        return;
+    }
+    // Values come back trimmed, as the profile functions give them.
+    EXPECT_EQ(m_file.read(m_section, m_key, QStringLiteral("<fallback>")), m_value.trimmed());
+    const QByteArray once = bytes();
+    ASSERT_TRUE(m_file.write(m_section, m_key, m_value));
+    EXPECT_EQ(bytes(), once);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromTheFuzzingCorpus, SettingsNames,
+    ::testing::Values(CorpusWrite{"SectionTrailingBlank", "section-trailing-blank", true},
+                      CorpusWrite{"SectionLeadingBlank", "section-leading-blank", true},
+                      CorpusWrite{"KeyTrailingBlank", "key-trailing-blank", true},
+                      CorpusWrite{"KeyLeadingBlank", "key-leading-blank", true},
+                      CorpusWrite{"KeyOpeningASection", "key-opens-section", true},
+                      CorpusWrite{"KeyWithLineBreak", "key-line-break", true},
+                      CorpusWrite{"KeyWithEquals", "key-equals", true},
+                      CorpusWrite{"SectionWithCloseBracket", "section-close-bracket", true},
+                      CorpusWrite{"ValueWithBlanks", "value-blanks", false},
+                      CorpusWrite{"BracketsInsideNames", "section-open-bracket", false}),
+    testsupport::CaseName());
+
+TEST_F(SettingsFileTest, ANameUtf8CannotHoldIsRefused)
+{
+    write(kDefaultSettings);
+    const QString loneSurrogate(QChar(0xD800));
+    EXPECT_FALSE(m_file.write(QStringLiteral("Setting"), loneSurrogate, QStringLiteral("1")));
+    EXPECT_FALSE(m_file.write(loneSurrogate, QStringLiteral("k"), QStringLiteral("1")));
+    EXPECT_EQ(bytes(), kDefaultSettings);
 }
