@@ -31,6 +31,7 @@ import os
 import random
 import re
 import shutil
+import selectors
 import signal
 import subprocess
 import sys
@@ -43,6 +44,7 @@ NEW_SCHEME = re.compile(r"^\..+\.new-[A-Za-z0-9]{6}$", re.S)
 OLD_SCHEME = re.compile(r"^\..+\.[A-Za-z0-9]{6}$", re.S)
 MARKER = b"start=1001\r\n"
 WAIT_BOUND = 60.0
+QUIET_GRACE = 3.0
 FILE_CHANGING = ("openat,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,"
                  "fchmod,fchmodat,chmod,utimensat,fsync,fdatasync,ftruncate,link,linkat,"
                  "symlink,symlinkat")
@@ -105,30 +107,56 @@ def processes_under(folder):
 
 
 def wait_for_quiet(profile):
-    """Waits until no launcher from this home runs any more (the finishing
-    mode starts the installed one detached)."""
+    """Ends every launcher from this home. The finishing mode starts the
+    installed one detached, and a normal run stays at the login page: after
+    a short grace it is killed, which is one more interruption of the kind
+    this script injects anyway."""
+    deadline = time.monotonic() + QUIET_GRACE
+    while processes_under(profile.home) and time.monotonic() < deadline:
+        time.sleep(0.02)
+    for pid in processes_under(profile.home):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
     deadline = time.monotonic() + WAIT_BOUND
     while processes_under(profile.home):
         if time.monotonic() > deadline:
-            for pid in processes_under(profile.home):
-                os.kill(pid, signal.SIGKILL)
             raise RuntimeError("launchers still running in " + profile.home)
         time.sleep(0.02)
 
 
 def run(profile, exe, args=(), kill_after=None, wrapper=()):
     """Runs exe; with kill_after, SIGKILLs it after that many seconds.
-    Gives (was killed, seconds)."""
+    A normal run stays at the login page, so it is ended once it logs that
+    the installation is up to date. Gives (was killed, seconds)."""
     start = time.monotonic()
     proc = subprocess.Popen([*wrapper, exe, *args], env=profile.env(),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        proc.wait(timeout=kill_after if kill_after is not None else WAIT_BOUND)
-    except subprocess.TimeoutExpired:
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    bound = kill_after if kill_after is not None else WAIT_BOUND
+    deadline = start + bound
+    selector = selectors.DefaultSelector()
+    selector.register(proc.stderr, selectors.EVENT_READ)
+    output = b""
+    installed = False
+    while proc.poll() is None and not installed:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            break
+        if selector.select(timeout=left):
+            chunk = os.read(proc.stderr.fileno(), 65536)
+            if not chunk:
+                break
+            output += chunk
+            installed = b"installation up to date" in output
+    selector.close()
+    if proc.poll() is None:
         proc.kill()
-        proc.wait()
+    proc.wait()
+    proc.stderr.close()
     wait_for_quiet(profile)
-    return proc.returncode == -signal.SIGKILL, time.monotonic() - start
+    return kill_after is not None and not installed and proc.returncode == -signal.SIGKILL, \
+        time.monotonic() - start
 
 
 class Checker:

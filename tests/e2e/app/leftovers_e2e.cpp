@@ -36,7 +36,7 @@ TEST(Leftovers, StaleTemporariesGoAtStartUpAndALiveWritersStays)
     ASSERT_TRUE(holder.waitForStarted());
     ASSERT_TRUE(WaitFor([&] { return holder.readAllStandardOutput().contains("held"); }));
 
-    const ProcessResult result = profile.run(QStringLiteral(LAUNCHER_EXE));
+    const ProcessResult result = profile.runUntilInstalled(QStringLiteral(LAUNCHER_EXE));
     holder.closeWriteChannel();
     EXPECT_TRUE(holder.waitForFinished());
     ASSERT_TRUE(result.finished);
