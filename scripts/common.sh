@@ -16,6 +16,7 @@ PACKAGES=(
     xvfb xauth xdotool desktop-file-utils libglib2.0-bin
     libglib2.0-dev gvfs dbus
     python3 zip unzip curl util-linux openssl
+    clang-tidy
 )
 
 install_missing_packages() {
@@ -38,9 +39,21 @@ install_missing_packages() {
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
+# build_launcher [extra configure arguments...]
 build_launcher() {
-    cmake --preset default -S "$ROOT" >/dev/null
+    cmake --preset default -S "$ROOT" "$@" >/dev/null
     cmake --build --preset default
+}
+
+# clang-tidy over our sources (findings are errors, see .clang-tidy). Slow,
+# so ./test runs it only when CI=true.
+check_with_clang_tidy() {
+    echo "clang-tidy: checking src/ and tools/" >&2
+    run-clang-tidy -quiet -j "$(nproc)" -p "$BUILD_DIR" "$ROOT/(src|tools)/.*\.cpp\$" >"$BUILD_DIR/clang-tidy.log" 2>&1 || {
+        grep -E "(warning|error):" "$BUILD_DIR/clang-tidy.log" | sort -u >&2
+        echo "clang-tidy found problems (full output: $BUILD_DIR/clang-tidy.log)" >&2
+        return 1
+    }
 }
 
 # WebEngine's sandbox cannot run as root.

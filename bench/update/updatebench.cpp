@@ -34,7 +34,7 @@ constexpr int kGiveUpMs = 600000;
 class NoStarter final : public ProcessStarter
 {
 public:
-    Status startDetached(const QString&, const QString&) override { return Success(); }
+    Status startDetached(const QString&, const QString&) override { return success(); }
 };
 
 QByteArray ReadFile(const QString& path)
@@ -47,13 +47,13 @@ QByteArray ReadFile(const QString& path)
 QByteArray LargeSignedUpdate()
 {
     QByteArray image = ReadFile(QStringLiteral(LAUNCHER_EXE));
-    if (!StampVersionNote(image, "9.0.0.0"))
+    if (!stampVersionNote(image, "9.0.0.0"))
         return {};
     QByteArray padding(kFileSize - image.size() - 200, Qt::Uninitialized);
     QRandomGenerator(42).fillRange(reinterpret_cast<quint32*>(padding.data()), padding.size() / 4);
     const QByteArray key =
         ReadFile(QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"));
-    const auto signedImage = SignUpdateImage(image + padding, key, QStringLiteral("qnbx"));
+    const auto signedImage = signUpdateImage(image + padding, key, QStringLiteral("qnbx"));
     return signedImage ? signedImage.value() : QByteArray();
 }
 
@@ -76,7 +76,7 @@ double TimeOurs(const QString& base)
 {
     QEventLoop loop;
     NoStarter starter;
-    UpdateSettings settings = UpdateSettings::FromProduct();
+    UpdateSettings settings = UpdateSettings::fromProduct();
     settings.baseUrl = base;
     settings.selfPath = QStringLiteral(LAUNCHER_EXE);
     settings.starter = &starter;
@@ -114,7 +114,7 @@ int main(int argc, char** argv)
 {
     testsupport::SetUpTemporaryHome();
     QCoreApplication app(argc, argv);
-    QDir().mkpath(GetInstallDir() + QStringLiteral("res"));
+    QDir().mkpath(installDir() + QStringLiteral("res"));
     const QByteArray update = LargeSignedUpdate();
     if (update.isEmpty()) {
         std::fprintf(stderr, "cannot build the signed update\n");

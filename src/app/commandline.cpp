@@ -9,7 +9,7 @@
 
 namespace launcher {
 
-QString JoinArguments(int argc, const char* const* argv)
+QString joinArguments(int argc, const char* const* argv)
 {
     QStringList parts;
     for (int i = 0; i < argc; ++i)
@@ -17,7 +17,7 @@ QString JoinArguments(int argc, const char* const* argv)
     return parts.join(u' ');
 }
 
-StartupMode ClassifyCommandLine(const QString& commandLine)
+StartupMode classifyCommandLine(const QString& commandLine)
 {
     const QString head = commandLine.left(2);
     const QString tail = commandLine.right(2);
@@ -30,7 +30,7 @@ StartupMode ClassifyCommandLine(const QString& commandLine)
     return StartupMode::WindowRun;
 }
 
-WindowRunArgs ParseWindowRun(const QString& commandLine)
+WindowRunArgs parseWindowRun(const QString& commandLine)
 {
     WindowRunArgs args;
     QString s = commandLine;
@@ -41,7 +41,7 @@ WindowRunArgs ParseWindowRun(const QString& commandLine)
         const qsizetype j = s.indexOf(u' ');
         if (j >= 0) {
             // Read like wcstol on a 32-bit long: saturate instead of wrapping.
-            const qint64 value = LeadingInteger(s.left(j));
+            const qint64 value = leadingInteger(s.left(j));
             args.parentWindow = static_cast<qint32>(std::clamp<qint64>(
                 value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
             s = s.mid(j);
@@ -54,7 +54,7 @@ WindowRunArgs ParseWindowRun(const QString& commandLine)
     return args;
 }
 
-const char* ModeName(StartupMode mode)
+const char* modeName(StartupMode mode)
 {
     switch (mode) {
     case StartupMode::FinishUpdate:

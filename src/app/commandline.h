@@ -8,10 +8,10 @@ enum class StartupMode { FinishUpdate, UninstallConfirm, UninstallCleanup, Windo
 
 // The raw command line: the arguments joined by single blanks. A starter of
 // ours passes the whole command line as the only argument.
-QString JoinArguments(int argc, const char* const* argv);
+QString joinArguments(int argc, const char* const* argv);
 
 // Chooses the mode from the first and last two characters, in a fixed order.
-StartupMode ClassifyCommandLine(const QString& commandLine);
+StartupMode classifyCommandLine(const QString& commandLine);
 
 struct WindowRunArgs
 {
@@ -20,8 +20,8 @@ struct WindowRunArgs
 };
 
 // "-frameWnd=<decimal> " and, after it, "-gameurl=" up to the end of the line.
-WindowRunArgs ParseWindowRun(const QString& commandLine);
+WindowRunArgs parseWindowRun(const QString& commandLine);
 
-const char* ModeName(StartupMode mode);
+const char* modeName(StartupMode mode);
 
 } // namespace launcher

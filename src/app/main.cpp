@@ -8,13 +8,13 @@
 int main(int argc, char** argv)
 {
     using namespace launcher;
-    IgnoreBrokenPipes();
-    const QString commandLine = JoinArguments(argc, argv);
+    ignoreBrokenPipes();
+    const QString commandLine = joinArguments(argc, argv);
     ModeHandlers handlers;
-    handlers.uninstallConfirm = [&] { return RunUninstallConfirm(argc, argv); };
+    handlers.uninstallConfirm = [&] { return runUninstallConfirm(argc, argv); };
     handlers.uninstallCleanup = [&](const QString& line) {
-        return RunUninstallCleanup(argc, argv, line);
+        return runUninstallCleanup(argc, argv, line);
     };
-    handlers.windowRun = [&](const WindowRunArgs& args) { return RunWindowMode(argc, argv, args); };
-    return RunStartup(commandLine, CurrentExecutablePath(), handlers, ProcessStarter::system());
+    handlers.windowRun = [&](const WindowRunArgs& args) { return runWindowMode(argc, argv, args); };
+    return runStartup(commandLine, currentExecutablePath(), handlers, ProcessStarter::system());
 }

@@ -8,34 +8,34 @@
 #include "login/serverselectionwindow.h"
 #include "platform/files.h"
 #include "platform/processstarter.h"
-#include "widgets/custommessagebox.h"
+#include "widgets/messagebox.h"
 
 #include <QApplication>
 
 namespace launcher {
 
-int RunUninstallConfirm(int& argc, char** argv)
+int runUninstallConfirm(int& argc, char** argv)
 {
     QApplication app(argc, argv);
-    CCustomMessageBox box;
-    box.SetMessage(QStringLiteral("卸载"),
-                   QStringLiteral("您是否确认卸载《%1》？").arg(LoadProductString(ids::GameName)));
-    if (box.DoModal() == IDCANCEL) {
+    MessageBox box;
+    box.setMessage(QStringLiteral("卸载"),
+                   QStringLiteral("您是否确认卸载《%1》？").arg(productString(ids::GameName)));
+    if (box.exec() == MessageBox::Answer::Cancel) {
         qCInfo(lcApp) << "uninstall cancelled";
         return 0;
     }
-    const Status started = StartUninstallCleanup(CurrentExecutablePath(), ProcessStarter::system());
+    const Status started = startUninstallCleanup(currentExecutablePath(), ProcessStarter::system());
     if (!started)
         qCWarning(lcApp) << "cannot start the uninstaller:" << started.errorText();
     return 0;
 }
 
-int RunUninstallCleanup(int&, char**, const QString& commandLine)
+int runUninstallCleanup(int&, char**, const QString& commandLine)
 {
-    return UninstallCleanupMode(commandLine);
+    return uninstallCleanupMode(commandLine);
 }
 
-int RunWindowMode(int& argc, char** argv, const WindowRunArgs& args)
+int runWindowMode(int& argc, char** argv, const WindowRunArgs& args)
 {
     if (args.parentWindow != 0) {
         qCWarning(lcApp) << "the secondary game window is not available yet in this build";

@@ -6,8 +6,8 @@ namespace launcher {
 
 // Window-side bodies of the start-up modes. Each creates the application
 // object it needs and returns the process exit code.
-int RunUninstallConfirm(int& argc, char** argv);
-int RunUninstallCleanup(int& argc, char** argv, const QString& commandLine);
-int RunWindowMode(int& argc, char** argv, const WindowRunArgs& args);
+int runUninstallConfirm(int& argc, char** argv);
+int runUninstallCleanup(int& argc, char** argv, const QString& commandLine);
+int runWindowMode(int& argc, char** argv, const WindowRunArgs& args);
 
 } // namespace launcher

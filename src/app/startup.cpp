@@ -8,15 +8,15 @@
 
 namespace launcher {
 
-int RunStartup(const QString& commandLine, const QString& selfPath, const ModeHandlers& handlers,
+int runStartup(const QString& commandLine, const QString& selfPath, const ModeHandlers& handlers,
                ProcessStarter& starter)
 {
-    const StartupMode mode = ClassifyCommandLine(commandLine);
-    qCInfo(lcApp).noquote() << "start-up:" << ModeName(mode) << "| executable" << selfPath
+    const StartupMode mode = classifyCommandLine(commandLine);
+    qCInfo(lcApp).noquote() << "start-up:" << modeName(mode) << "| executable" << selfPath
                             << "| pid" << ::getpid();
     switch (mode) {
     case StartupMode::FinishUpdate:
-        if (FinishUpdateMode(commandLine, selfPath, GetInstallDir(), starter) ==
+        if (finishUpdateMode(commandLine, selfPath, installDir(), starter) ==
             FinishOutcome::HandedOver)
             return 0;
         break;
@@ -27,7 +27,7 @@ int RunStartup(const QString& commandLine, const QString& selfPath, const ModeHa
     case StartupMode::WindowRun:
         break;
     }
-    return handlers.windowRun(ParseWindowRun(commandLine));
+    return handlers.windowRun(parseWindowRun(commandLine));
 }
 
 } // namespace launcher

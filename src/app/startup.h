@@ -19,7 +19,7 @@ struct ModeHandlers
 };
 
 // Runs the one mode the command line asks for and returns the exit code.
-int RunStartup(const QString& commandLine, const QString& selfPath, const ModeHandlers& handlers,
+int runStartup(const QString& commandLine, const QString& selfPath, const ModeHandlers& handlers,
                ProcessStarter& starter);
 
 } // namespace launcher

@@ -17,7 +17,7 @@ constexpr int kStoredNameLimit = 259;
 constexpr uLong kEncryptedFlag = 0x1;
 constexpr uLong kStored = 0;
 
-QString WithTrailingSeparator(const QString& directory)
+QString withTrailingSeparator(const QString& directory)
 {
     if (directory.endsWith(u'\\') || directory.endsWith(u'/'))
         return directory;
@@ -26,55 +26,66 @@ QString WithTrailingSeparator(const QString& directory)
 
 } // namespace
 
-ArchiveResult ArchiveReader::open(QByteArrayView block)
+ArchiveStatus ArchiveReader::open(QByteArrayView block)
 {
     if (m_zip.isOpen())
-        return kArchiveAlreadyOpen;
+        return archiveFailure(ArchiveError::AlreadyOpen);
     m_block.bytes = block;
-    zlib_filefunc64_def functions = MemoryZipFunctions();
+    zlib_filefunc64_def functions = memoryZipFunctions();
     m_zip.reset(unzOpen2_64(&m_block, &functions));
     unz_global_info64 info{};
     if (!m_zip.isOpen() || unzGetGlobalInfo64(m_zip.get(), &info) != UNZ_OK ||
         info.number_entry > 0x7FFFFFFF) {
         m_zip.reset();
-        return kArchiveCannotOpen;
+        return archiveFailure(ArchiveError::CannotOpen);
     }
     m_count = static_cast<int>(info.number_entry);
     m_reachable = m_count;
     m_currentIndex = 0;
     m_openIndex = -1;
     m_lastRecord.reset();
-    m_baseDirectory = WithTrailingSeparator(QDir::currentPath());
-    return kArchiveOk;
+    m_baseDirectory = withTrailingSeparator(QDir::currentPath());
+    return success();
 }
 
 void ArchiveReader::setBaseDirectory(const QString& directory)
 {
-    m_baseDirectory = WithTrailingSeparator(directory);
+    m_baseDirectory = withTrailingSeparator(directory);
 }
 
-ArchiveResult ArchiveReader::closeEntryData()
+void ArchiveReader::abandonEntryData()
 {
     if (m_openIndex < 0)
-        return kArchiveOk;
+        return;
     m_openIndex = -1;
-    return unzCloseCurrentFile(m_zip.get()) == UNZ_CRCERROR ? kArchiveDataCorrupt : kArchiveOk;
+    // Left before its data was read: there is no CRC to check yet.
+    unzCloseCurrentFile(m_zip.get());
 }
 
-ArchiveResult ArchiveReader::moveTo(int index)
+ArchiveStatus ArchiveReader::finishEntryData()
 {
-    closeEntryData();
+    if (m_openIndex < 0)
+        return success();
+    m_openIndex = -1;
+    if (unzCloseCurrentFile(m_zip.get()) == UNZ_CRCERROR)
+        return archiveFailure(ArchiveError::DataCorrupt);
+    return success();
+}
+
+ArchiveStatus ArchiveReader::moveTo(int index)
+{
+    abandonEntryData();
     // No walk gets past a central record that cannot be read; trying again
     // for every later index would make listing a broken archive quadratic.
     if (index >= m_reachable)
-        return kArchiveHeaderMismatch;
+        return archiveFailure(ArchiveError::HeaderMismatch);
     // After a failed step minizip may stand on the broken record, not on
     // ours: the next move starts over from the first entry.
     if (index < m_currentIndex) {
         m_currentIndex = m_count;
         if (unzGoToFirstFile(m_zip.get()) != UNZ_OK) {
             m_reachable = 0;
-            return kArchiveHeaderMismatch;
+            return archiveFailure(ArchiveError::HeaderMismatch);
         }
         m_currentIndex = 0;
     }
@@ -82,175 +93,181 @@ ArchiveResult ArchiveReader::moveTo(int index)
         if (unzGoToNextFile(m_zip.get()) != UNZ_OK) {
             m_reachable = m_currentIndex + 1;
             m_currentIndex = m_count;
-            return kArchiveHeaderMismatch;
+            return archiveFailure(ArchiveError::HeaderMismatch);
         }
         ++m_currentIndex;
     }
-    return kArchiveOk;
+    return success();
 }
 
-ArchiveResult ArchiveReader::readLocalExtraField(QByteArray& extra)
+ArchiveResult<QByteArray> ArchiveReader::readLocalExtraField()
 {
     // minizip checks the local header against the central record here.
     if (unzOpenCurrentFilePassword(m_zip.get(), nullptr) != UNZ_OK)
-        return kArchiveHeaderMismatch;
+        return archiveFailure(ArchiveError::HeaderMismatch);
     m_openIndex = m_currentIndex;
     const int size = unzGetLocalExtrafield(m_zip.get(), nullptr, 0);
     if (size < 0)
-        return kArchiveExtraFieldUnreadable;
-    extra.resize(size);
+        return archiveFailure(ArchiveError::ExtraFieldUnreadable);
+    QByteArray extra(size, '\0');
     if (size > 0 && unzGetLocalExtrafield(m_zip.get(), extra.data(), unsigned(size)) != size)
-        return kArchiveExtraFieldUnreadable;
-    return kArchiveOk;
+        return archiveFailure(ArchiveError::ExtraFieldUnreadable);
+    return extra;
 }
 
-ArchiveResult ArchiveReader::buildRecord(int index, ArchiveEntry& record)
+ArchiveResult<ArchiveEntry> ArchiveReader::buildRecord(int index)
 {
-    if (const ArchiveResult moved = moveTo(index))
-        return moved;
+    if (const ArchiveStatus moved = moveTo(index); !moved)
+        return moved.error();
     unz_file_info64 info{};
     char storedName[kStoredNameLimit + 1] = {};
     if (unzGetCurrentFileInfo64(m_zip.get(), &info, storedName, kStoredNameLimit, nullptr, 0,
                                 nullptr, 0) != UNZ_OK)
-        return kArchiveHeaderMismatch;
+        return archiveFailure(ArchiveError::HeaderMismatch);
     m_currentEncrypted = (info.flag & kEncryptedFlag) != 0;
     m_currentMethod = info.compression_method;
-    QByteArray extra;
-    if (const ArchiveResult read = readLocalExtraField(extra))
-        return read;
-    closeEntryData();
+    const ArchiveResult<QByteArray> extra = readLocalExtraField();
+    if (!extra)
+        return extra.error();
+    abandonEntryData();
 
     const qsizetype nameLength = qstrnlen(storedName, kStoredNameLimit);
     EntryTimes times;
-    times.modification = FileTimeFromDosDate(static_cast<quint32>(info.dosDate));
+    times.modification = fileTimeFromDosDate(static_cast<quint32>(info.dosDate));
     times.access = times.creation = times.modification;
-    ApplyExtendedTimestamp(extra, times);
+    applyExtendedTimestamp(extra.value(), times);
 
-    record = ArchiveEntry{};
+    ArchiveEntry record;
     record.index = index;
-    record.name = CleanEntryName(QString::fromUtf8(storedName, nameLength));
+    record.name = cleanEntryName(QString::fromUtf8(storedName, nameLength));
     record.attributes =
-        WindowsAttributes(int((info.version >> 8) & 0xFF), static_cast<quint32>(info.external_fa));
+        windowsAttributes(int((info.version >> 8) & 0xFF), static_cast<quint32>(info.external_fa));
     record.accessTime = times.access;
     record.creationTime = times.creation;
     record.modificationTime = times.modification;
     record.compressedSize = static_cast<qint32>(info.compressed_size);
     record.uncompressedSize = static_cast<qint32>(info.uncompressed_size);
     m_lastRecord = record;
-    return kArchiveOk;
+    return record;
 }
 
-ArchiveResult ArchiveReader::entry(int index, ArchiveEntry& record)
+ArchiveResult<ArchiveEntry> ArchiveReader::entry(int index)
 {
     if (!m_zip.isOpen() || index < -1 || index >= m_count)
-        return kArchiveBadIndex;
+        return archiveFailure(ArchiveError::BadIndex);
     if (index == -1) {
-        record = ArchiveEntry{};
-        record.index = m_count;
-        return kArchiveOk;
+        ArchiveEntry count;
+        count.index = m_count;
+        return count;
     }
     if (m_lastRecord && m_lastRecord->index == index) {
-        closeEntryData();
-        record = *m_lastRecord;
-        return kArchiveOk;
+        abandonEntryData();
+        return *m_lastRecord;
     }
-    return buildRecord(index, record);
+    return buildRecord(index);
 }
 
 std::optional<QString> ArchiveReader::targetPath(const QString& destination) const
 {
-    if (IsAbsoluteDestination(destination)) {
+    if (isAbsoluteDestination(destination)) {
         // Drive letters mean nothing here; a leading separator is a real path.
         if (destination.size() >= 2 && destination[1] == u':')
             return std::nullopt;
-        return NativePath(destination);
+        return nativePath(destination);
     }
-    if (!StaysInside(m_baseDirectory, destination))
+    if (!staysInside(m_baseDirectory, destination))
         return std::nullopt;
-    return NativePath(m_baseDirectory + destination);
+    return nativePath(m_baseDirectory + destination);
 }
 
-ArchiveResult ArchiveReader::extract(int index, const QString& destination)
+ArchiveStatus ArchiveReader::extract(int index, const QString& destination)
 {
     if (!m_zip.isOpen() || index < 0 || index >= m_count)
-        return kArchiveBadIndex;
-    ArchiveEntry record;
-    if (const ArchiveResult built = buildRecord(index, record))
-        return built;
+        return archiveFailure(ArchiveError::BadIndex);
+    const ArchiveResult<ArchiveEntry> record = buildRecord(index);
+    if (!record)
+        return record.error();
     const std::optional<QString> target = targetPath(destination);
     if (!target) {
         qCWarning(lcArchive) << "archive entry" << index << "refused: destination" << destination
                              << "leaves" << m_baseDirectory;
-        return kArchiveUnsafeName;
+        return archiveFailure(ArchiveError::UnsafeName);
     }
-    const bool absolute = IsAbsoluteDestination(destination);
+    const bool absolute = isAbsoluteDestination(destination);
     const QString base = absolute ? QString() : m_baseDirectory;
-    if (record.isDirectory()) {
-        MakeDirectories(base, destination);
-        return QFileInfo(*target).isDir() ? kArchiveOk : kArchiveCannotOpen;
+    if (record.value().isDirectory()) {
+        makeDirectories(base, destination);
+        if (!QFileInfo(*target).isDir())
+            return archiveFailure(ArchiveError::CannotOpen);
+        return success();
     }
     if (m_currentEncrypted) // never tried: there is no password to give
-        return kArchiveEncrypted;
+        return archiveFailure(ArchiveError::Encrypted);
     // minizip hands out the packed bytes of methods it cannot undo, unchecked.
     if (m_currentMethod != kStored && m_currentMethod != Z_DEFLATED)
-        return kArchiveDataCorrupt;
+        return archiveFailure(ArchiveError::DataCorrupt);
     const qsizetype split = std::max(destination.lastIndexOf(u'/'), destination.lastIndexOf(u'\\'));
     if (split >= 0)
-        MakeDirectories(base, destination.left(split + 1));
+        makeDirectories(base, destination.left(split + 1));
     else if (!absolute)
-        MakeDirectories(base, QString());
-    return extractFile(record, *target);
+        makeDirectories(base, QString());
+    return extractFile(record.value(), *target);
 }
 
-ArchiveResult ArchiveReader::copyEntryData(QSaveFile& file)
+ArchiveStatus ArchiveReader::copyEntryData(QSaveFile& file)
 {
     if (!m_buffer)
         m_buffer = std::make_unique<char[]>(kOutputBufferSize);
     if (unzOpenCurrentFilePassword(m_zip.get(), nullptr) != UNZ_OK)
-        return kArchiveHeaderMismatch;
+        return archiveFailure(ArchiveError::HeaderMismatch);
     m_openIndex = m_currentIndex;
     for (;;) {
         const int read =
             unzReadCurrentFile(m_zip.get(), m_buffer.get(), unsigned(kOutputBufferSize));
         if (read < 0)
-            return kArchiveDataCorrupt;
-        if (read == 0)
-            return unzeof(m_zip.get()) == 1 ? kArchiveOk : kArchiveDataCorrupt;
+            return archiveFailure(ArchiveError::DataCorrupt);
+        if (read == 0) {
+            if (unzeof(m_zip.get()) != 1)
+                return archiveFailure(ArchiveError::DataCorrupt);
+            return success();
+        }
         if (file.write(m_buffer.get(), read) != read)
-            return kArchiveWriteFailed;
+            return archiveFailure(ArchiveError::WriteFailed);
     }
 }
 
-ArchiveResult ArchiveReader::extractFile(const ArchiveEntry& record, const QString& target)
+ArchiveStatus ArchiveReader::extractFile(const ArchiveEntry& record, const QString& target)
 {
     // A temporary file renamed into place: a failed extraction never leaves
     // a half-written file over a good one.
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
-        return kArchiveCannotOpen;
-    file.setPermissions(PermissionsFor(record.attributes));
-    if (const ArchiveResult copied = copyEntryData(file)) {
-        closeEntryData();
+        return archiveFailure(ArchiveError::CannotOpen);
+    file.setPermissions(permissionsFor(record.attributes));
+    if (const ArchiveStatus copied = copyEntryData(file); !copied) {
+        abandonEntryData();
         file.cancelWriting();
         return copied;
     }
-    if (closeEntryData() != kArchiveOk) {
+    if (!finishEntryData()) {
         qCWarning(lcArchive) << "archive entry" << record.index << "failed its CRC-32 check";
         file.cancelWriting();
-        return kArchiveDataCorrupt;
+        return archiveFailure(ArchiveError::DataCorrupt);
     }
     if (!file.flush())
-        return kArchiveWriteFailed;
+        return archiveFailure(ArchiveError::WriteFailed);
     // Linux keeps no creation time that a program may set.
-    file.setFileTime(DateTimeFromFileTime(record.accessTime), QFileDevice::FileAccessTime);
-    file.setFileTime(DateTimeFromFileTime(record.modificationTime),
+    file.setFileTime(dateTimeFromFileTime(record.accessTime), QFileDevice::FileAccessTime);
+    file.setFileTime(dateTimeFromFileTime(record.modificationTime),
                      QFileDevice::FileModificationTime);
-    return file.commit() ? kArchiveOk : kArchiveWriteFailed;
+    if (!file.commit())
+        return archiveFailure(ArchiveError::WriteFailed);
+    return success();
 }
 
 void ArchiveReader::close()
 {
-    closeEntryData();
+    abandonEntryData();
     m_zip.reset();
     m_buffer.reset();
     m_lastRecord.reset();
@@ -258,34 +275,26 @@ void ArchiveReader::close()
     m_block = {};
 }
 
-std::unique_ptr<ArchiveReader> OpenArchive(QByteArrayView block)
+ArchiveResult<std::unique_ptr<ArchiveReader>> openArchive(QByteArrayView block)
 {
     auto reader = std::make_unique<ArchiveReader>();
-    if (reader->open(block) != kArchiveOk)
-        return nullptr;
+    if (const ArchiveStatus opened = reader->open(block); !opened)
+        return opened.error();
     return reader;
 }
 
-void SetBaseDirectory(ArchiveReader* reader, const QString& directory)
+ArchiveResult<ArchiveEntry> archiveEntry(ArchiveReader* reader, int index)
 {
-    if (reader)
-        reader->setBaseDirectory(directory);
+    if (!reader)
+        return archiveFailure(ArchiveError::BadIndex);
+    return reader->entry(index);
 }
 
-ArchiveResult GetArchiveEntry(ArchiveReader* reader, int index, ArchiveEntry& record)
+ArchiveStatus extractArchiveEntry(ArchiveReader* reader, int index, const QString& destination)
 {
-    return reader ? reader->entry(index, record) : kArchiveBadIndex;
-}
-
-ArchiveResult ExtractArchiveEntry(ArchiveReader* reader, int index, const QString& destination)
-{
-    return reader ? reader->extract(index, destination) : kArchiveBadIndex;
-}
-
-void CloseArchive(std::unique_ptr<ArchiveReader> reader)
-{
-    if (reader)
-        reader->close();
+    if (!reader)
+        return archiveFailure(ArchiveError::BadIndex);
+    return reader->extract(index, destination);
 }
 
 } // namespace launcher

@@ -29,21 +29,22 @@ public:
 
     // The block must stay valid until close(). Starts with the current
     // directory as the base.
-    ArchiveResult open(QByteArrayView block);
+    ArchiveStatus open(QByteArrayView block);
     void setBaseDirectory(const QString& directory);
     const QString& baseDirectory() const { return m_baseDirectory; }
     // Index -1 gives the entry count in the record's index field.
-    ArchiveResult entry(int index, ArchiveEntry& record);
-    ArchiveResult extract(int index, const QString& destination);
+    ArchiveResult<ArchiveEntry> entry(int index);
+    ArchiveStatus extract(int index, const QString& destination);
     void close();
 
 private:
-    ArchiveResult moveTo(int index);
-    ArchiveResult buildRecord(int index, ArchiveEntry& record);
-    ArchiveResult readLocalExtraField(QByteArray& extra);
-    ArchiveResult closeEntryData();
-    ArchiveResult extractFile(const ArchiveEntry& record, const QString& target);
-    ArchiveResult copyEntryData(QSaveFile& file);
+    ArchiveStatus moveTo(int index);
+    ArchiveResult<ArchiveEntry> buildRecord(int index);
+    ArchiveResult<QByteArray> readLocalExtraField();
+    void abandonEntryData();
+    ArchiveStatus finishEntryData();
+    ArchiveStatus extractFile(const ArchiveEntry& record, const QString& target);
+    ArchiveStatus copyEntryData(QSaveFile& file);
     std::optional<QString> targetPath(const QString& destination) const;
 
     MemoryBlock m_block;
@@ -59,11 +60,10 @@ private:
     std::unique_ptr<char[]> m_buffer;
 };
 
-// The operations as the installation calls them. A null reader gives 0x10000.
-std::unique_ptr<ArchiveReader> OpenArchive(QByteArrayView block);
-void SetBaseDirectory(ArchiveReader* reader, const QString& directory);
-ArchiveResult GetArchiveEntry(ArchiveReader* reader, int index, ArchiveEntry& record);
-ArchiveResult ExtractArchiveEntry(ArchiveReader* reader, int index, const QString& destination);
-void CloseArchive(std::unique_ptr<ArchiveReader> reader);
+// The operations as the installation calls them. A null reader gives
+// ArchiveError::BadIndex (0x10000).
+ArchiveResult<std::unique_ptr<ArchiveReader>> openArchive(QByteArrayView block);
+ArchiveResult<ArchiveEntry> archiveEntry(ArchiveReader* reader, int index);
+ArchiveStatus extractArchiveEntry(ArchiveReader* reader, int index, const QString& destination);
 
 } // namespace launcher

@@ -8,25 +8,25 @@
 namespace launcher {
 namespace {
 
-void MakeOne(const QString& path)
+void makeOne(const QString& path)
 {
-    const QString native = NativePath(path);
+    const QString native = nativePath(path);
     if (!native.isEmpty() && !QFileInfo::exists(native))
         QDir().mkdir(native);
 }
 
 } // namespace
 
-void MakeDirectories(const QString& base, const QString& directoryPart)
+void makeDirectories(const QString& base, const QString& directoryPart)
 {
     if (!base.isEmpty())
-        MakeOne(base);
+        makeOne(base);
     for (qsizetype i = 0; i < directoryPart.size(); ++i) {
         if ((directoryPart[i] == u'/' || directoryPart[i] == u'\\') && i > 0)
-            MakeOne(base + directoryPart.left(i));
+            makeOne(base + directoryPart.left(i));
     }
     if (!directoryPart.isEmpty())
-        MakeOne(base + directoryPart);
+        makeOne(base + directoryPart);
 }
 
 } // namespace launcher

@@ -8,6 +8,6 @@ namespace launcher {
 // that ends before a separator, then directoryPart itself, shortest first.
 // With an empty base the prefixes are taken as they are. Failures are left
 // for the file creation to find.
-void MakeDirectories(const QString& base, const QString& directoryPart);
+void makeDirectories(const QString& base, const QString& directoryPart);
 
 } // namespace launcher

@@ -13,23 +13,23 @@ constexpr qint64 kSecondsFrom1601To1970 = 11644473600LL;
 constexpr qint64 kTicksPerSecond = 10000000LL;
 constexpr quint16 kUnixTimeTag = 0x5455; // "UT"
 
-bool KeepsLowDosBits(int hostSystem)
+bool keepsLowDosBits(int hostSystem)
 {
     // MS-DOS/FAT, Macintosh, NTFS, VFAT.
     return hostSystem == 0 || hostSystem == 7 || hostSystem == 11 || hostSystem == 14;
 }
 
-quint16 Read16(QByteArrayView bytes, qsizetype at)
+quint16 read16(QByteArrayView bytes, qsizetype at)
 {
     return qFromLittleEndian<quint16>(bytes.data() + at);
 }
 
 } // namespace
 
-quint32 WindowsAttributes(int hostSystem, quint32 externalAttributes)
+quint32 windowsAttributes(int hostSystem, quint32 externalAttributes)
 {
     using namespace attributes;
-    if (KeepsLowDosBits(hostSystem))
+    if (keepsLowDosBits(hostSystem))
         return externalAttributes & (ReadOnly | Hidden | System | Directory | Archive);
     quint32 result = Archive;
     if (externalAttributes & 0x40000000u)
@@ -39,7 +39,7 @@ quint32 WindowsAttributes(int hostSystem, quint32 externalAttributes)
     return result;
 }
 
-QFileDevice::Permissions PermissionsFor(quint32 windowsAttributes)
+QFileDevice::Permissions permissionsFor(quint32 windowsAttributes)
 {
     QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::ReadUser |
                                            QFileDevice::ReadGroup | QFileDevice::ReadOther;
@@ -48,18 +48,18 @@ QFileDevice::Permissions PermissionsFor(quint32 windowsAttributes)
     return permissions;
 }
 
-qint64 FileTimeFromUnixSeconds(qint64 seconds)
+qint64 fileTimeFromUnixSeconds(qint64 seconds)
 {
     return (seconds + kSecondsFrom1601To1970) * kTicksPerSecond;
 }
 
-QDateTime DateTimeFromFileTime(qint64 fileTime)
+QDateTime dateTimeFromFileTime(qint64 fileTime)
 {
     const qint64 msecs = fileTime / 10000 - kSecondsFrom1601To1970 * 1000;
     return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
 }
 
-qint64 FileTimeFromDosDate(quint32 dosDateTime)
+qint64 fileTimeFromDosDate(quint32 dosDateTime)
 {
     const quint32 date = dosDateTime >> 16;
     const quint32 time = dosDateTime & 0xFFFF;
@@ -71,13 +71,13 @@ qint64 FileTimeFromDosDate(quint32 dosDateTime)
     return local.toMSecsSinceEpoch() * 10000 + kSecondsFrom1601To1970 * kTicksPerSecond;
 }
 
-void ApplyExtendedTimestamp(QByteArrayView extraField, EntryTimes& times)
+void applyExtendedTimestamp(QByteArrayView extraField, EntryTimes& times)
 {
     const qsizetype length = extraField.size();
     qsizetype position = 0;
     while (position + 4 < length) {
-        const quint16 tag = Read16(extraField, position);
-        const qsizetype size = Read16(extraField, position + 2);
+        const quint16 tag = read16(extraField, position);
+        const qsizetype size = read16(extraField, position + 2);
         if (tag != kUnixTimeTag) {
             position += 4 + size;
             continue;
@@ -92,7 +92,7 @@ void ApplyExtendedTimestamp(QByteArrayView extraField, EntryTimes& times)
             if (at + 4 > dataEnd)
                 break;
             *targets[bit] =
-                FileTimeFromUnixSeconds(qFromLittleEndian<qint32>(extraField.data() + at));
+                fileTimeFromUnixSeconds(qFromLittleEndian<qint32>(extraField.data() + at));
             at += 4;
         }
         return;

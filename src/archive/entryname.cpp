@@ -7,19 +7,19 @@
 namespace launcher {
 namespace {
 
-bool IsSeparator(QChar c)
+bool isSeparator(QChar c)
 {
     return c == u'\\' || c == u'/';
 }
 
 // Applies the first rule that matches; false when none did.
-bool StripOnce(QString& name)
+bool stripOnce(QString& name)
 {
     if (name.size() >= 2 && name[1] == u':') {
         name.remove(0, 2);
         return true;
     }
-    if (!name.isEmpty() && IsSeparator(name[0])) {
+    if (!name.isEmpty() && isSeparator(name[0])) {
         name.remove(0, 1);
         return true;
     }
@@ -38,23 +38,23 @@ bool StripOnce(QString& name)
 
 } // namespace
 
-QString CleanEntryName(const QString& storedName)
+QString cleanEntryName(const QString& storedName)
 {
     QString name = storedName;
-    while (StripOnce(name)) {
+    while (stripOnce(name)) {
     }
     return name;
 }
 
-bool IsAbsoluteDestination(const QString& name)
+bool isAbsoluteDestination(const QString& name)
 {
-    return (!name.isEmpty() && IsSeparator(name[0])) || (name.size() >= 2 && name[1] == u':');
+    return (!name.isEmpty() && isSeparator(name[0])) || (name.size() >= 2 && name[1] == u':');
 }
 
-bool StaysInside(const QString& base, const QString& relativeName)
+bool staysInside(const QString& base, const QString& relativeName)
 {
-    const QString root = QDir::cleanPath(NativePath(base));
-    const QString target = QDir::cleanPath(root + u'/' + NativePath(relativeName));
+    const QString root = QDir::cleanPath(nativePath(base));
+    const QString target = QDir::cleanPath(root + u'/' + nativePath(relativeName));
     return target.startsWith(root + u'/') || (root == u'/' && target.size() > 1);
 }
 

@@ -7,12 +7,12 @@ namespace launcher {
 // The stored name with drive letters, leading separators and everything up
 // to a "<sep>..<sep>" removed, repeated until no rule applies. A ".." that no
 // separator precedes stays, so the result may still climb out of a folder.
-QString CleanEntryName(const QString& storedName);
+QString cleanEntryName(const QString& storedName);
 
 // True when a destination name is absolute: a leading separator or a drive letter.
-bool IsAbsoluteDestination(const QString& name);
+bool isAbsoluteDestination(const QString& name);
 
 // True when a relative name, placed under base, stays inside base.
-bool StaysInside(const QString& base, const QString& relativeName);
+bool staysInside(const QString& base, const QString& relativeName);
 
 } // namespace launcher

@@ -13,12 +13,12 @@ struct MemoryStream
     bool shortRead = false; // minizip takes a short read as success unless told
 };
 
-MemoryStream* StreamOf(voidpf stream)
+MemoryStream* streamOf(voidpf stream)
 {
     return static_cast<MemoryStream*>(stream);
 }
 
-voidpf ZCALLBACK OpenStream(voidpf, const void* block, int mode)
+voidpf ZCALLBACK openStream(voidpf, const void* block, int mode)
 {
     // Read-only: the block is a resource or a buffer we do not own.
     if (!block || (mode & ZLIB_FILEFUNC_MODE_WRITE))
@@ -26,9 +26,9 @@ voidpf ZCALLBACK OpenStream(voidpf, const void* block, int mode)
     return new MemoryStream{static_cast<const MemoryBlock*>(block)->bytes, 0, false};
 }
 
-uLong ZCALLBACK ReadStream(voidpf, voidpf stream, void* buffer, uLong size)
+uLong ZCALLBACK readStream(voidpf, voidpf stream, void* buffer, uLong size)
 {
-    MemoryStream* s = StreamOf(stream);
+    MemoryStream* s = streamOf(stream);
     const auto length = static_cast<ZPOS64_T>(s->bytes.size());
     const ZPOS64_T available = s->position < length ? length - s->position : 0;
     const ZPOS64_T count = std::min<ZPOS64_T>(size, available);
@@ -39,19 +39,19 @@ uLong ZCALLBACK ReadStream(voidpf, voidpf stream, void* buffer, uLong size)
     return static_cast<uLong>(count);
 }
 
-uLong ZCALLBACK WriteStream(voidpf, voidpf, const void*, uLong)
+uLong ZCALLBACK writeStream(voidpf, voidpf, const void*, uLong)
 {
     return 0;
 }
 
-ZPOS64_T ZCALLBACK TellStream(voidpf, voidpf stream)
+ZPOS64_T ZCALLBACK tellStream(voidpf, voidpf stream)
 {
-    return StreamOf(stream)->position;
+    return streamOf(stream)->position;
 }
 
-long ZCALLBACK SeekStream(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+long ZCALLBACK seekStream(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
-    MemoryStream* s = StreamOf(stream);
+    MemoryStream* s = streamOf(stream);
     const auto length = static_cast<ZPOS64_T>(s->bytes.size());
     ZPOS64_T base = 0;
     switch (origin) {
@@ -75,29 +75,29 @@ long ZCALLBACK SeekStream(voidpf, voidpf stream, ZPOS64_T offset, int origin)
     return 0;
 }
 
-int ZCALLBACK CloseStream(voidpf, voidpf stream)
+int ZCALLBACK closeStream(voidpf, voidpf stream)
 {
-    delete StreamOf(stream);
+    delete streamOf(stream);
     return 0;
 }
 
-int ZCALLBACK StreamError(voidpf, voidpf stream)
+int ZCALLBACK streamError(voidpf, voidpf stream)
 {
-    return StreamOf(stream)->shortRead ? 1 : 0;
+    return streamOf(stream)->shortRead ? 1 : 0;
 }
 
 } // namespace
 
-zlib_filefunc64_def MemoryZipFunctions()
+zlib_filefunc64_def memoryZipFunctions()
 {
     zlib_filefunc64_def functions{};
-    functions.zopen64_file = OpenStream;
-    functions.zread_file = ReadStream;
-    functions.zwrite_file = WriteStream;
-    functions.ztell64_file = TellStream;
-    functions.zseek64_file = SeekStream;
-    functions.zclose_file = CloseStream;
-    functions.zerror_file = StreamError;
+    functions.zopen64_file = openStream;
+    functions.zread_file = readStream;
+    functions.zwrite_file = writeStream;
+    functions.ztell64_file = tellStream;
+    functions.zseek64_file = seekStream;
+    functions.zclose_file = closeStream;
+    functions.zerror_file = streamError;
     functions.opaque = nullptr;
     return functions;
 }

@@ -13,6 +13,6 @@ struct MemoryBlock
     QByteArrayView bytes;
 };
 
-zlib_filefunc64_def MemoryZipFunctions();
+zlib_filefunc64_def memoryZipFunctions();
 
 } // namespace launcher

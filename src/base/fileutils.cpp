@@ -9,26 +9,27 @@
 
 namespace launcher {
 
-int ComputeFileMd5(const QString& path, QString& output)
+Result<QString> fileMd5(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return 0;
+        return fail(file.exists() ? ErrorCode::AccessDenied : ErrorCode::NotFound,
+                    QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
     QCryptographicHash hash(QCryptographicHash::Md5);
     if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
-        return 0;
-    output += QString::fromLatin1(hash.result().toHex());
-    return 1;
+        return fail(ErrorCode::Io,
+                    QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    return QString::fromLatin1(hash.result().toHex());
 }
 
-bool IsFolderEmpty(const QString& path)
+bool isFolderEmpty(const QString& path)
 {
     const QDir dir(path);
     return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
         .isEmpty();
 }
 
-qint64 LeadingInteger(const QString& text)
+qint64 leadingInteger(const QString& text)
 {
     qsizetype i = 0;
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' ||

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 namespace launcher {
 
-// Appends the file's MD5 as 32 lower-case hex digits to output; 1 on
-// success, 0 when the file cannot be read (output then stays as it was).
-int ComputeFileMd5(const QString& path, QString& output);
+// The file's MD5 as 32 lower-case hex digits.
+Result<QString> fileMd5(const QString& path);
 
 // True when the folder holds no entry at all; a missing folder counts as empty.
-bool IsFolderEmpty(const QString& path);
+bool isFolderEmpty(const QString& path);
 
 // C-style decimal conversion: leading blanks, optional sign, digits up to
 // the first non-digit, 0 without digits. Saturates instead of overflowing.
-qint64 LeadingInteger(const QString& text);
+qint64 leadingInteger(const QString& text);
 
 } // namespace launcher

@@ -9,7 +9,7 @@
 
 namespace launcher {
 
-QString NativePath(const QString& path)
+QString nativePath(const QString& path)
 {
     QString result = path;
     result.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -18,76 +18,76 @@ QString NativePath(const QString& path)
     return result;
 }
 
-QString AppDataDir()
+QString appDataDir()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return dir.endsWith(QLatin1Char('/')) ? dir.chopped(1) : dir;
 }
 
-QString ComposeInstallDir(const QString& appData)
+QString composeInstallDir(const QString& appData)
 {
-    return NativePath(appData + u'\\' + LoadProductString(ids::PlatformCode) + u'\\' +
-                      LoadProductString(ids::GameCode) + u'\\');
+    return nativePath(appData + u'\\' + productString(ids::PlatformCode) + u'\\' +
+                      productString(ids::GameCode) + u'\\');
 }
 
-QString GetInstallDir()
+QString installDir()
 {
     static QString installDir;
     if (installDir.isEmpty())
-        installDir = ComposeInstallDir(AppDataDir());
+        installDir = composeInstallDir(appDataDir());
     return installDir;
 }
 
-QString ResourceDir()
+QString resourceDir()
 {
-    return NativePath(GetInstallDir() + QStringLiteral("res"));
+    return nativePath(installDir() + QStringLiteral("res"));
 }
 
-QString SettingsFilePath()
+QString settingsFilePath()
 {
-    return NativePath(GetInstallDir() + LoadProductString(ids::SettingsRelativePath));
+    return nativePath(installDir() + productString(ids::SettingsRelativePath));
 }
 
-QString UpdateLogPath()
+QString updateLogPath()
 {
-    return NativePath(GetInstallDir() + QStringLiteral("res\\update.log"));
+    return nativePath(installDir() + QStringLiteral("res\\update.log"));
 }
 
-QString CacheDir()
+QString cacheDir()
 {
-    return NativePath(AppDataDir() + QStringLiteral("\\cache"));
+    return nativePath(appDataDir() + QStringLiteral("\\cache"));
 }
 
-QString UpdateDownloadPath()
+QString updateDownloadPath()
 {
-    return NativePath(AppDataDir() + QStringLiteral("\\cache") +
-                      LoadProductString(ids::UpdateFileName));
+    return nativePath(appDataDir() + QStringLiteral("\\cache") +
+                      productString(ids::UpdateFileName));
 }
 
-QString UninstallerCopyPath()
+QString uninstallerCopyPath()
 {
-    return NativePath(AppDataDir() + LoadProductString(ids::UninstallerCopy));
+    return nativePath(appDataDir() + productString(ids::UninstallerCopy));
 }
 
-QString UpdateSubFolder()
+QString updateSubFolder()
 {
-    return LoadProductString(ids::PlatformCodeSlashed) + LoadProductString(ids::GameCode) + u'\\';
+    return productString(ids::PlatformCodeSlashed) + productString(ids::GameCode) + u'\\';
 }
 
-QString FileNameOf(const QString& path)
+QString fileNameOf(const QString& path)
 {
-    const QString native = NativePath(path);
+    const QString native = nativePath(path);
     return native.mid(native.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString UpdateTargetPath(const QString& runningExecutable)
+QString updateTargetPath(const QString& runningExecutable)
 {
-    return NativePath(AppDataDir() + UpdateSubFolder() + FileNameOf(runningExecutable));
+    return nativePath(appDataDir() + updateSubFolder() + fileNameOf(runningExecutable));
 }
 
-bool LiesDirectlyIn(const QString& path, const QString& folder)
+bool liesDirectlyIn(const QString& path, const QString& folder)
 {
-    const QString native = NativePath(path);
+    const QString native = nativePath(path);
     if (native.isEmpty() || folder.isEmpty() || native.endsWith(QLatin1Char('/')))
         return false;
     const QFileInfo entry(native);
@@ -97,7 +97,7 @@ bool LiesDirectlyIn(const QString& path, const QString& folder)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     const QString parent = QDir::cleanPath(entry.absolutePath());
-    const QString wanted = QDir::cleanPath(NativePath(folder));
+    const QString wanted = QDir::cleanPath(nativePath(folder));
     if (parent == wanted)
         return true;
     // The same folder reached through a symbolic link still counts.

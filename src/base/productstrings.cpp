@@ -8,7 +8,7 @@
 namespace launcher {
 namespace {
 
-QHash<int, QString> ParseTable(const QByteArray& data)
+QHash<int, QString> parseTable(const QByteArray& data)
 {
     QHash<int, QString> table;
     const QList<QByteArray> lines = data.split('\n');
@@ -29,7 +29,7 @@ QHash<int, QString> ParseTable(const QByteArray& data)
     return table;
 }
 
-const QHash<int, QString>& Table()
+const QHash<int, QString>& table()
 {
     static const QHash<int, QString> table = [] {
         QFile file(QStringLiteral(":/strings/productstrings.tsv"));
@@ -37,16 +37,16 @@ const QHash<int, QString>& Table()
             qCCritical(lcBase) << "product strings resource is missing";
             return QHash<int, QString>();
         }
-        return ParseTable(file.readAll());
+        return parseTable(file.readAll());
     }();
     return table;
 }
 
 } // namespace
 
-QString LoadProductString(int id)
+QString productString(int id)
 {
-    return Table().value(id);
+    return table().value(id);
 }
 
 } // namespace launcher

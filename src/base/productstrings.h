@@ -27,6 +27,6 @@ inline constexpr int UpdateSizeCap = 201;
 } // namespace ids
 
 // The string for an id; an unknown id gives the empty text.
-QString LoadProductString(int id);
+QString productString(int id);
 
 } // namespace launcher

@@ -7,7 +7,7 @@
 namespace launcher {
 
 WebProfile::WebProfile(const QString& storageFolder, QObject* parent)
-    : QWebEngineProfile(LoadProductString(ids::GameCode), parent)
+    : QWebEngineProfile(productString(ids::GameCode), parent)
 {
     setPersistentStoragePath(storageFolder);
     setCachePath(storageFolder + QStringLiteral("/cache"));
@@ -20,7 +20,7 @@ WebProfile::WebProfile(const QString& storageFolder, QObject* parent)
 
 QString WebProfile::defaultStorageFolder()
 {
-    return ResourceDir() + QStringLiteral("/web");
+    return resourceDir() + QStringLiteral("/web");
 }
 
 } // namespace launcher

@@ -30,7 +30,7 @@ quint32 KeyNameTable::code(const QString& name) const
     return found == m_nameToKey.end() ? 0 : found->second;
 }
 
-HotKey ParseHotKeyText(const KeyNameTable& table, QString text)
+HotKey parseHotKeyText(const KeyNameTable& table, QString text)
 {
     HotKey result;
     while (!text.isEmpty() && text.contains(u'+')) {

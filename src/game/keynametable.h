@@ -33,6 +33,6 @@ struct HotKey
 
 // "Ctrl+Shift+A" style text: every part before a "+" may add a modifier, the
 // last part is looked up as a key name. No trimming, no case folding.
-HotKey ParseHotKeyText(const KeyNameTable& table, QString text);
+HotKey parseHotKeyText(const KeyNameTable& table, QString text);
 
 } // namespace launcher

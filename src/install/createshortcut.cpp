@@ -6,25 +6,23 @@
 
 namespace launcher {
 
-bool CreateShortcut(const QString& target, const QString& arguments, const QString& folder,
-                    const QString& fileName, bool withUninstallIcon)
+Status createShortcut(const QString& target, const QString& arguments, const QString& folder,
+                      const QString& fileName, bool withUninstallIcon)
 {
     ShortcutDefinition definition;
     const QString suffix = Shortcuts::system().fileSuffix();
     definition.name = fileName.endsWith(suffix) ? fileName.chopped(suffix.size()) : fileName;
-    definition.target = NativePath(target);
+    definition.target = nativePath(target);
     definition.arguments = arguments;
     if (withUninstallIcon) {
         const QString folderOfTarget = definition.target.left(definition.target.lastIndexOf(u'/'));
         definition.iconPath = folderOfTarget + QStringLiteral("/res/uninstall.ico");
     }
-    const QString path = NativePath(folder + u'/' + fileName);
+    const QString path = nativePath(folder + u'/' + fileName);
     const Status saved = Shortcuts::system().save(path, definition);
-    if (!saved)
-        qCWarning(lcInstall) << "shortcut not saved:" << saved.errorText();
-    else
+    if (saved)
         qCInfo(lcInstall) << "shortcut written:" << path;
-    return saved.ok();
+    return saved;
 }
 
 } // namespace launcher

@@ -22,97 +22,123 @@ namespace {
 constexpr qint64 kInstalledMarker = 1001;
 const QString kSettingsEntry = QStringLiteral("systemset.ini");
 
-void MakeFolder(const QString& path)
+void makeFolder(const QString& path)
 {
     if (!QFileInfo::exists(path) && !QDir().mkdir(path))
         qCWarning(lcInstall) << "cannot create folder" << path;
 }
 
-bool AlreadyUnpacked()
+bool alreadyUnpacked()
 {
     const QString marker =
-        ReadSetting(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("-1"));
-    return LeadingInteger(marker) == kInstalledMarker;
+        readSetting(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("-1"));
+    return leadingInteger(marker) == kInstalledMarker;
 }
 
-void ExtractEntries(ArchiveReader* reader, const QString& resFolder)
+// The archive's result number is what this line has always shown.
+void logNotExtracted(const QString& name, quint32 number)
 {
-    ArchiveEntry count;
-    GetArchiveEntry(reader, -1, count);
-    for (int index = 0; index < count.index; ++index) {
-        ArchiveEntry entry;
-        GetArchiveEntry(reader, index, entry);
-        // The player's settings are never replaced.
-        if (entry.name == kSettingsEntry && QFileInfo::exists(resFolder + u'/' + entry.name))
+    qCWarning(lcInstall).noquote()
+        << "default file" << name << "not extracted, result" << Qt::hex << Qt::showbase << number;
+}
+
+// One entry's failure does not stop the others.
+void extractEntries(ArchiveReader& reader, const QString& resFolder)
+{
+    const ArchiveResult<ArchiveEntry> count = reader.entry(-1);
+    const int entries = count ? count.value().index : 0;
+    for (int index = 0; index < entries; ++index) {
+        const ArchiveResult<ArchiveEntry> entry = reader.entry(index);
+        if (!entry) {
+            logNotExtracted(QStringLiteral("#%1").arg(index), archiveResultNumber(entry));
             continue;
-        const ArchiveResult result = ExtractArchiveEntry(reader, index, entry.name);
-        if (result != kArchiveOk)
-            qCWarning(lcInstall).noquote()
-                << "default file" << entry.name << "not extracted, result" << Qt::hex
-                << Qt::showbase << result;
+        }
+        const QString& name = entry.value().name;
+        // The player's settings are never replaced.
+        if (name == kSettingsEntry && QFileInfo::exists(resFolder + u'/' + name))
+            continue;
+        const ArchiveStatus extracted = reader.extract(index, name);
+        if (!extracted)
+            logNotExtracted(name, archiveResultNumber(extracted));
     }
 }
 
-void UnpackDefaults(const QString& resFolder)
+// Kept in scope by the caller: the reader works on the resource's bytes in place.
+QByteArrayView archiveBytes(const QResource& resource, QByteArray& uncompressed)
 {
-    MakeFolder(resFolder);
-    // Kept in scope: the reader works on the resource's bytes in place.
-    const QResource resource(QStringLiteral(":/zip/269.zip"));
-    const QByteArray copy = resource.compressionAlgorithm() == QResource::NoCompression
-                                ? QByteArray()
-                                : resource.uncompressedData();
-    const QByteArrayView bytes =
-        copy.isEmpty() ? QByteArrayView(resource.data(), resource.size()) : QByteArrayView(copy);
-    std::unique_ptr<ArchiveReader> reader = OpenArchive(bytes);
-    if (!reader)
-        qCWarning(lcInstall) << "the embedded archive cannot be opened";
-    SetBaseDirectory(reader.get(), resFolder);
-    if (reader)
-        ExtractEntries(reader.get(), resFolder);
-    CloseArchive(std::move(reader));
-    const QString leftover = resFolder + QStringLiteral("/data.zip");
-    if (QFileInfo::exists(leftover))
-        QFile::remove(leftover);
-    // Written whatever the archive gave: the next start does not try again.
-    WriteSetting(QStringLiteral("Setting"), QStringLiteral("start"),
-                 QString::number(kInstalledMarker));
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
+        uncompressed = resource.uncompressedData();
+    if (uncompressed.isEmpty())
+        return QByteArrayView(resource.data(), resource.size());
+    return QByteArrayView(uncompressed);
 }
 
-void MakeShortcuts(const QString& installedExe)
+void unpackDefaults(const QString& resFolder)
+{
+    makeFolder(resFolder);
+    const QResource resource(QStringLiteral(":/zip/269.zip"));
+    QByteArray uncompressed;
+    ArchiveResult<std::unique_ptr<ArchiveReader>> reader =
+        openArchive(archiveBytes(resource, uncompressed));
+    if (reader) {
+        reader.value()->setBaseDirectory(resFolder);
+        extractEntries(*reader.value(), resFolder);
+        reader.value()->close();
+    } else {
+        qCWarning(lcInstall) << "the embedded archive cannot be opened:" << reader.errorText();
+    }
+    const QString leftover = resFolder + QStringLiteral("/data.zip");
+    if (QFileInfo::exists(leftover) && !QFile::remove(leftover))
+        qCWarning(lcInstall) << "cannot remove" << leftover;
+    // Written whatever the archive gave: the next start does not try again.
+    logAndContinue(lcInstall,
+                   writeSetting(QStringLiteral("Setting"), QStringLiteral("start"),
+                                QString::number(kInstalledMarker)),
+                   "install marker not saved:");
+}
+
+void makeShortcuts(const QString& installedExe)
 {
     const ShortcutLayout layout = ShortcutLayout::forSystem();
     if (layout.desktopFolder().isEmpty()) {
         qCWarning(lcInstall) << "no desktop folder: no desktop shortcut";
     } else if (!QFileInfo::exists(layout.desktopShortcut())) {
         QDir().mkpath(layout.desktopFolder());
-        CreateShortcut(installedExe, QStringLiteral("1"), layout.desktopFolder(),
-                       layout.desktopShortcutName(), false);
+        logAndContinue(lcInstall,
+                       createShortcut(installedExe, QStringLiteral("1"), layout.desktopFolder(),
+                                      layout.desktopShortcutName(), false),
+                       "shortcut not saved:");
     }
     if (layout.programsFolder().isEmpty()) {
         qCWarning(lcInstall) << "no programs folder: no start-menu shortcuts";
         return;
     }
     QDir().mkpath(layout.programsFolder());
-    MakeFolder(layout.platformMenuFolder());
-    MakeFolder(layout.startMenuFolder());
-    CreateShortcut(installedExe, QStringLiteral("1"), layout.startMenuFolder(),
-                   layout.gameShortcutName(), false);
-    CreateShortcut(installedExe, QStringLiteral("-u"), layout.startMenuFolder(),
-                   layout.uninstallShortcutName(), true);
+    makeFolder(layout.platformMenuFolder());
+    makeFolder(layout.startMenuFolder());
+    // Each shortcut is made even when another one failed.
+    logAndContinue(lcInstall,
+                   createShortcut(installedExe, QStringLiteral("1"), layout.startMenuFolder(),
+                                  layout.gameShortcutName(), false),
+                   "shortcut not saved:");
+    logAndContinue(lcInstall,
+                   createShortcut(installedExe, QStringLiteral("-u"), layout.startMenuFolder(),
+                                  layout.uninstallShortcutName(), true),
+                   "shortcut not saved:");
 }
 
-qint64 VersionNumber(const QString& executable)
+qint64 versionNumber(const QString& executable)
 {
-    return LeadingInteger(GetFileVersionText(executable).remove(u'.'));
+    return leadingInteger(fileVersionText(executable).remove(u'.'));
 }
 
-void CopyWhenNewer(const QString& ownPath, const QString& installedExe)
+void copyWhenNewer(const QString& ownPath, const QString& installedExe)
 {
-    const qint64 installed = VersionNumber(installedExe);
-    const qint64 own = VersionNumber(ownPath);
+    const qint64 installed = versionNumber(installedExe);
+    const qint64 own = versionNumber(ownPath);
     if (installed != 0 && installed >= own)
         return;
-    const Status copied = AtomicCopyFile(ownPath, installedExe, true);
+    const Status copied = atomicCopyFile(ownPath, installedExe, true);
     if (copied)
         qCInfo(lcInstall) << "installed" << ownPath << "as" << installedExe << "version" << own
                           << "over" << installed;
@@ -122,25 +148,24 @@ void CopyWhenNewer(const QString& ownPath, const QString& installedExe)
 
 } // namespace
 
-void RunFirstRunInstallation()
+void runFirstRunInstallation()
 {
-    const QString appData = AppDataDir();
-    const QString ownPath = CurrentExecutablePath();
+    const QString appData = appDataDir();
+    const QString ownPath = currentExecutablePath();
     if (appData.isEmpty() || ownPath.isEmpty()) {
         qCWarning(lcInstall) << "no application-data folder or own path: nothing installed";
         return;
     }
-    const QString platformFolder =
-        NativePath(appData + u'/' + LoadProductString(ids::PlatformCode));
-    const QString installDir = NativePath(platformFolder + u'/' + LoadProductString(ids::GameCode));
+    const QString platformFolder = nativePath(appData + u'/' + productString(ids::PlatformCode));
+    const QString installDir = nativePath(platformFolder + u'/' + productString(ids::GameCode));
     QDir().mkpath(appData); // a fresh profile may not have its data folder yet
-    MakeFolder(platformFolder);
-    MakeFolder(installDir);
-    if (!AlreadyUnpacked())
-        UnpackDefaults(installDir + QStringLiteral("/res"));
-    const QString installedExe = installDir + u'/' + FileNameOf(ownPath);
-    MakeShortcuts(installedExe);
-    CopyWhenNewer(ownPath, installedExe);
+    makeFolder(platformFolder);
+    makeFolder(installDir);
+    if (!alreadyUnpacked())
+        unpackDefaults(installDir + QStringLiteral("/res"));
+    const QString installedExe = installDir + u'/' + fileNameOf(ownPath);
+    makeShortcuts(installedExe);
+    copyWhenNewer(ownPath, installedExe);
 }
 
 } // namespace launcher

@@ -6,6 +6,6 @@ namespace launcher {
 // folders, the default files from the embedded archive (once), the
 // shortcuts, and a copy of the running executable when the installed one is
 // missing or older. Every failure is logged and passed over.
-void RunFirstRunInstallation();
+void runFirstRunInstallation();
 
 } // namespace launcher

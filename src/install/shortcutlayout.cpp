@@ -9,9 +9,9 @@ namespace launcher {
 namespace {
 
 // Stays empty when its folder is unknown, so nobody acts on "/name".
-QString InFolder(const QString& folder, const QString& name)
+QString inFolder(const QString& folder, const QString& name)
 {
-    return folder.isEmpty() ? QString() : NativePath(folder + u'/' + name);
+    return folder.isEmpty() ? QString() : nativePath(folder + u'/' + name);
 }
 
 } // namespace
@@ -30,43 +30,43 @@ ShortcutLayout ShortcutLayout::forSystem()
 
 QString ShortcutLayout::desktopShortcutName() const
 {
-    return LoadProductString(ids::PlatformDesktopName) + u'《' + LoadProductString(ids::GameName) +
-           u'》' + m_suffix;
+    return productString(ids::PlatformDesktopName) + u'《' + productString(ids::GameName) + u'》' +
+           m_suffix;
 }
 
 QString ShortcutLayout::gameShortcutName() const
 {
-    return LoadProductString(ids::GameName) + m_suffix;
+    return productString(ids::GameName) + m_suffix;
 }
 
 QString ShortcutLayout::uninstallShortcutName() const
 {
-    return LoadProductString(ids::UninstallLinkName) + m_suffix;
+    return productString(ids::UninstallLinkName) + m_suffix;
 }
 
 QString ShortcutLayout::desktopShortcut() const
 {
-    return InFolder(m_desktop, desktopShortcutName());
+    return inFolder(m_desktop, desktopShortcutName());
 }
 
 QString ShortcutLayout::platformMenuFolder() const
 {
-    return InFolder(m_programs, LoadProductString(ids::PlatformMenuName));
+    return inFolder(m_programs, productString(ids::PlatformMenuName));
 }
 
 QString ShortcutLayout::startMenuFolder() const
 {
-    return InFolder(platformMenuFolder(), LoadProductString(ids::GameName));
+    return inFolder(platformMenuFolder(), productString(ids::GameName));
 }
 
 QString ShortcutLayout::gameShortcut() const
 {
-    return InFolder(startMenuFolder(), gameShortcutName());
+    return inFolder(startMenuFolder(), gameShortcutName());
 }
 
 QString ShortcutLayout::uninstallShortcut() const
 {
-    return InFolder(startMenuFolder(), uninstallShortcutName());
+    return inFolder(startMenuFolder(), uninstallShortcutName());
 }
 
 } // namespace launcher

@@ -17,13 +17,14 @@ public:
     const QString& desktopFolder() const { return m_desktop; }
     const QString& programsFolder() const { return m_programs; }
 
-    QString desktopShortcutName() const;   // 125《102》 + suffix
-    QString gameShortcutName() const;      // 102 + suffix
-    QString uninstallShortcutName() const; // 109 + suffix
+    // PlatformDesktopName《GameName》 + suffix (names from ids::).
+    QString desktopShortcutName() const;
+    QString gameShortcutName() const;      // ids::GameName + suffix
+    QString uninstallShortcutName() const; // ids::UninstallLinkName + suffix
 
     QString desktopShortcut() const;    // in the desktop folder
-    QString platformMenuFolder() const; // programs/105
-    QString startMenuFolder() const;    // programs/105/102
+    QString platformMenuFolder() const; // programs/<ids::PlatformMenuName>
+    QString startMenuFolder() const;    // platformMenuFolder()/<ids::GameName>
     QString gameShortcut() const;       // in the start-menu folder
     QString uninstallShortcut() const;  // in the start-menu folder
 

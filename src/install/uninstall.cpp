@@ -15,20 +15,28 @@
 namespace launcher {
 namespace {
 
+// Every item is tried whatever became of the others; one that is missing
+// or stays is only worth a note.
+void recycleAndContinue(const QString& path)
+{
+    if (const Status moved = recycleFolderAndNotify(path); !moved)
+        qCInfo(lcInstall) << "not moved to the trash:" << moved.errorText();
+}
+
 // An empty path means the folder holding the item is unknown.
-void RecycleAndNotify(const QString& path)
+void recycleAndNotify(const QString& path)
 {
     if (!path.isEmpty())
-        RecycleFolderAndNotify(path);
+        recycleAndContinue(path);
 }
 
-void RecycleFolderWhenEmpty(const QString& folder)
+void recycleFolderWhenEmpty(const QString& folder)
 {
-    if (!folder.isEmpty() && IsFolderEmpty(folder))
-        RecycleFolderAndNotify(folder);
+    if (!folder.isEmpty() && isFolderEmpty(folder))
+        recycleAndContinue(folder);
 }
 
-void DeleteExecutable(const QString& exe)
+void deleteExecutable(const QString& exe)
 {
     if (!QFileInfo::exists(exe))
         return;
@@ -40,28 +48,30 @@ void DeleteExecutable(const QString& exe)
 
 } // namespace
 
-Status StartUninstallCleanup(const QString& selfPath, ProcessStarter& starter)
+Status startUninstallCleanup(const QString& selfPath, ProcessStarter& starter)
 {
-    QDir().mkpath(CacheDir());
-    const QString copy = UninstallerCopyPath();
+    QDir().mkpath(cacheDir());
+    const QString copy = uninstallerCopyPath();
     // Without a fresh copy nothing starts: an older copy left in the cache
     // is not ours to run.
-    const Status copied = AtomicCopyFile(selfPath, copy, true);
+    const Status copied = atomicCopyFile(selfPath, copy, true);
     if (!copied)
-        return Fail(QStringLiteral("uninstaller copy failed: ") + copied.errorText());
+        return fail(copied.errorCode(),
+                    QStringLiteral("uninstaller copy failed: ") + copied.errorText(),
+                    copied.systemError());
     return starter.startDetached(copy, QStringLiteral("-u ") + selfPath);
 }
 
-int UninstallCleanupMode(const QString& commandLine)
+int uninstallCleanupMode(const QString& commandLine)
 {
-    const QString exe = NativePath(commandLine.mid(3));
+    const QString exe = nativePath(commandLine.mid(3));
     // The path comes from a command line anyone can write: only our own
     // installation may be removed.
-    if (!LiesDirectlyIn(exe, GetInstallDir()) || QFileInfo(exe).isDir()) {
+    if (!liesDirectlyIn(exe, installDir()) || QFileInfo(exe).isDir()) {
         qCWarning(lcInstall).noquote()
             << QStringLiteral("uninstall refused: %1 is not a file directly in "
                               "the install folder %2; nothing removed")
-                   .arg(commandLine.mid(3), GetInstallDir());
+                   .arg(commandLine.mid(3), installDir());
         return 1;
     }
     const ShortcutLayout layout = ShortcutLayout::forSystem();
@@ -69,37 +79,34 @@ int UninstallCleanupMode(const QString& commandLine)
         qCWarning(lcInstall) << "no desktop folder: the desktop shortcut stays";
     if (layout.programsFolder().isEmpty())
         qCWarning(lcInstall) << "no programs folder: the start-menu shortcuts stay";
-    RecycleAndNotify(layout.desktopShortcut());
-    RecycleAndNotify(layout.uninstallShortcut());
-    RecycleAndNotify(layout.gameShortcut());
-    DeleteExecutable(exe);
-    RecycleAndNotify(QFileInfo(exe).absolutePath() + QStringLiteral("/res"));
-    RecycleFolderWhenEmpty(layout.startMenuFolder());
-    RecycleFolderWhenEmpty(layout.platformMenuFolder());
+    recycleAndNotify(layout.desktopShortcut());
+    recycleAndNotify(layout.uninstallShortcut());
+    recycleAndNotify(layout.gameShortcut());
+    deleteExecutable(exe);
+    recycleAndNotify(QFileInfo(exe).absolutePath() + QStringLiteral("/res"));
+    recycleFolderWhenEmpty(layout.startMenuFolder());
+    recycleFolderWhenEmpty(layout.platformMenuFolder());
     return 0;
 }
 
-bool RecycleItem(const QString& path)
+Status recycleItem(const QString& path)
 {
-    const Status moved = Trash::system().moveToTrash(path);
-    if (!moved)
-        qCInfo(lcInstall) << "not moved to the trash:" << moved.errorText();
-    return moved.ok();
+    return Trash::system().moveToTrash(path);
 }
 
-void NotifyItemRemoved(const QString& path)
+void notifyItemRemoved(const QString& path)
 {
-    const QString native = NativePath(path);
+    const QString native = nativePath(path);
     const QString parent = native.left(std::max<qsizetype>(native.lastIndexOf(u'/'), 0));
     qCDebug(lcInstall) << "removed" << native << "from" << parent;
 }
 
-bool RecycleFolderAndNotify(const QString& path)
+Status recycleFolderAndNotify(const QString& path)
 {
-    if (!RecycleItem(path))
-        return false;
-    NotifyItemRemoved(path);
-    return true;
+    const Status moved = recycleItem(path);
+    if (moved)
+        notifyItemRemoved(path);
+    return moved;
 }
 
 } // namespace launcher

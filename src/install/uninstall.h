@@ -10,19 +10,19 @@ class ProcessStarter;
 
 // Stage one, after the player confirmed: copies the running executable to
 // the cache folder and starts that copy with "-u " + selfPath.
-Status StartUninstallCleanup(const QString& selfPath, ProcessStarter& starter);
+Status startUninstallCleanup(const QString& selfPath, ProcessStarter& starter);
 
 // Stage two, "-u <installed executable>": moves the shortcuts and the res
 // folder to the trash, deletes the executable and trashes the start-menu
 // folders that became empty. Acts only on an executable that lies directly
 // in the install folder. Returns the exit code.
-int UninstallCleanupMode(const QString& commandLine);
+int uninstallCleanupMode(const QString& commandLine);
 
-// Moves path to the trash; true when it went.
-bool RecycleItem(const QString& path);
+// Moves path to the trash.
+Status recycleItem(const QString& path);
 // The desktop watches its folders itself; this only records the removal.
-void NotifyItemRemoved(const QString& path);
-// RecycleItem, then NotifyItemRemoved on success.
-bool RecycleFolderAndNotify(const QString& path);
+void notifyItemRemoved(const QString& path);
+// recycleItem, then notifyItemRemoved on success.
+Status recycleFolderAndNotify(const QString& path);
 
 } // namespace launcher

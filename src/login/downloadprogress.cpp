@@ -51,7 +51,7 @@ void DownloadProgress::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), kPanel);
 
-    painter.setFont(MakeArialFont(FontStyleBold, 16));
+    painter.setFont(makeArialFont(FontStyle::Bold, 16));
     painter.setPen(kGold);
     const int middle = height() / 2;
     painter.drawText(QRect(0, middle - 70, width(), 30), Qt::AlignCenter,
@@ -74,7 +74,7 @@ void DownloadProgress::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(filled, 4, 4);
     }
 
-    painter.setFont(MakeArialFont(FontStyleRegular, 13));
+    painter.setFont(makeArialFont(FontStyle::Regular, 13));
     painter.setPen(kText);
     painter.drawText(QRect(0, middle + 20, width(), 24), Qt::AlignCenter, text());
 }

@@ -35,7 +35,7 @@ LoginDialog::LoginDialog(const LoginSetup& setup, QWidget* owner)
       m_minimiseButton(new ImageButton(this)), m_closeButton(new ImageButton(this))
 {
     setFixedSize(kSize);
-    setWindowTitle(LoadProductString(ids::LauncherTitle));
+    setWindowTitle(productString(ids::LauncherTitle));
     setWindowOpacity(kOpacity);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -60,9 +60,14 @@ LoginDialog::LoginDialog(const LoginSetup& setup, QWidget* owner)
 
 void LoginDialog::placeButtons()
 {
-    m_closeButton->loadStateImages(kCloseIds[0], kCloseIds[1], kCloseIds[2]);
+    logAndContinue(lcLogin,
+                   m_closeButton->loadStateImages(kCloseIds[0], kCloseIds[1], kCloseIds[2]),
+                   "close button:");
     m_closeButton->setGeometry(width() - 35, 1, 35, 36);
-    m_minimiseButton->loadStateImages(kMinimiseIds[0], kMinimiseIds[1], kMinimiseIds[2]);
+    logAndContinue(
+        lcLogin,
+        m_minimiseButton->loadStateImages(kMinimiseIds[0], kMinimiseIds[1], kMinimiseIds[2]),
+        "minimise button:");
     m_minimiseButton->setGeometry(width() - 70, 5, 35, 36);
 }
 

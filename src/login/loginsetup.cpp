@@ -9,11 +9,11 @@ namespace launcher {
 LoginSetup LoginSetup::fromProduct(QWebEngineProfile* profile)
 {
     LoginSetup setup;
-    setup.loginUrl = QUrl(LoadProductString(ids::LoginUrl));
+    setup.loginUrl = QUrl(productString(ids::LoginUrl));
     setup.profile = profile;
-    setup.startUpdateCheck = [](QObject* parent) { return RunUpdateCheck(parent); };
-    setup.installation = [] { RunFirstRunInstallation(); };
-    setup.endProcess = [](int exitCode) { EndProcessNow(exitCode); };
+    setup.startUpdateCheck = [](QObject* parent) { return runUpdateCheck(parent); };
+    setup.installation = [] { runFirstRunInstallation(); };
+    setup.endProcess = [](int exitCode) { endProcessNow(exitCode); };
     return setup;
 }
 

@@ -10,7 +10,7 @@ void confirmQuit(QWidget* parent, const std::function<void(int)>& endProcess)
 {
     MessageBox box(parent);
     box.setMessage(QStringLiteral(u"关闭提示"), QStringLiteral(u"是否退出") +
-                                                    LoadProductString(ids::LauncherTitle) +
+                                                    productString(ids::LauncherTitle) +
                                                     QStringLiteral(u"？"));
     if (box.exec() != MessageBox::Answer::Ok) {
         qCInfo(lcLogin) << "quit cancelled";

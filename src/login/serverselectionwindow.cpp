@@ -7,6 +7,7 @@
 #include "login/quitconfirmation.h"
 #include "platform/windowshape.h"
 #include "widgets/imagebutton.h"
+#include "widgets/imageresources.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -32,7 +33,7 @@ ServerSelectionWindow::ServerSelectionWindow(const LoginSetup& setup, QWidget* p
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_setup(setup),
       m_picture(loadPngImage(kPictureId))
 {
-    setWindowTitle(LoadProductString(ids::LauncherTitle));
+    setWindowTitle(productString(ids::LauncherTitle));
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(m_picture.size());
     centre();

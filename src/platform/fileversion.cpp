@@ -4,11 +4,11 @@
 
 namespace launcher {
 
-QString GetFileVersionText(const QString& path)
+QString fileVersionText(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return {};
-    const std::optional<QString> version = ReadVersionNote(path);
+    const std::optional<QString> version = readVersionNote(path);
     return version ? *version : QString::fromUtf16(kNoVersionText);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,13 +21,13 @@ public:
     LockedFile& operator=(const LockedFile&) = delete;
 
     bool isValid() const { return m_fd >= 0; }
-    bool appendAll(const QByteArray& bytes);
+    Status appendAll(const QByteArray& bytes);
 
 private:
     int m_fd = -1;
 };
 
 // Size of a file that no writer holds; -1 when it is missing or held.
-qint64 SizeIfUnheld(const QString& path);
+qint64 sizeIfUnheld(const QString& path);
 
 } // namespace launcher

@@ -5,7 +5,7 @@ namespace {
 
 const QByteArray kCrLf("\r\n");
 
-QByteArray Content(const QByteArray& line)
+QByteArray lineContent(const QByteArray& line)
 {
     QByteArray content = line;
     if (content.endsWith('\n'))
@@ -15,21 +15,21 @@ QByteArray Content(const QByteArray& line)
     return content;
 }
 
-std::optional<QString> SectionName(const QByteArray& line)
+std::optional<QString> sectionName(const QByteArray& line)
 {
-    const QByteArray content = Content(line).trimmed();
+    const QByteArray content = lineContent(line).trimmed();
     const qsizetype close = content.indexOf(']');
     if (!content.startsWith('[') || close < 0)
         return std::nullopt;
     return QString::fromUtf8(content.mid(1, close - 1)).trimmed();
 }
 
-bool SameName(const QString& a, const QString& b)
+bool sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool HasLineBreak(const QString& text)
+bool hasLineBreak(const QString& text)
 {
     return text.contains(u'\n') || text.contains(u'\r');
 }
@@ -50,11 +50,11 @@ IniDocument::IniDocument(const QByteArray& bytes)
 std::optional<IniDocument::Range> IniDocument::findSection(const QString& section) const
 {
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const std::optional<QString> name = SectionName(m_lines[i]);
-        if (!name || !SameName(*name, section))
+        const std::optional<QString> name = sectionName(m_lines[i]);
+        if (!name || !sameName(*name, section))
             continue;
         Range range{i, i + 1};
-        while (range.end < m_lines.size() && !SectionName(m_lines[range.end]))
+        while (range.end < m_lines.size() && !sectionName(m_lines[range.end]))
             ++range.end;
         return range;
     }
@@ -64,9 +64,9 @@ std::optional<IniDocument::Range> IniDocument::findSection(const QString& sectio
 std::optional<qsizetype> IniDocument::findKey(const Range& range, const QString& key) const
 {
     for (qsizetype i = range.header + 1; i < range.end; ++i) {
-        const QByteArray content = Content(m_lines[i]);
+        const QByteArray content = lineContent(m_lines[i]);
         const qsizetype equals = content.indexOf('=');
-        if (equals >= 0 && SameName(QString::fromUtf8(content.left(equals)).trimmed(), key))
+        if (equals >= 0 && sameName(QString::fromUtf8(content.left(equals)).trimmed(), key))
             return i;
     }
     return std::nullopt;
@@ -80,7 +80,7 @@ std::optional<QString> IniDocument::value(const QString& section, const QString&
     const std::optional<qsizetype> line = findKey(*range, key);
     if (!line)
         return std::nullopt;
-    const QByteArray content = Content(m_lines[*line]);
+    const QByteArray content = lineContent(m_lines[*line]);
     return QString::fromUtf8(content.mid(content.indexOf('=') + 1)).trimmed();
 }
 
@@ -92,31 +92,32 @@ void IniDocument::ensureLastLineEnds()
 
 Status IniDocument::setValue(const QString& section, const QString& key, const QString& value)
 {
-    if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || HasLineBreak(section) ||
-        HasLineBreak(key) || HasLineBreak(value) || section.contains(u']') || key.contains(u'='))
-        return Fail(QStringLiteral("invalid setting name or value: [%1] %2").arg(section, key));
+    if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || hasLineBreak(section) ||
+        hasLineBreak(key) || hasLineBreak(value) || section.contains(u']') || key.contains(u'='))
+        return fail(ErrorCode::InvalidInput,
+                    QStringLiteral("invalid setting name or value: [%1] %2").arg(section, key));
     const QByteArray newLine = key.toUtf8() + '=' + value.toUtf8() + kCrLf;
     const std::optional<Range> range = findSection(section);
     if (!range) {
         ensureLastLineEnds();
         m_lines.append('[' + section.toUtf8() + ']' + kCrLf);
         m_lines.append(newLine);
-        return Success();
+        return success();
     }
     if (const std::optional<qsizetype> line = findKey(*range, key)) {
         const QByteArray& old = m_lines[*line];
         const bool keepsEnd = old.endsWith('\n');
-        m_lines[*line] = keepsEnd ? newLine.chopped(2) + old.mid(Content(old).size()) : newLine;
-        return Success();
+        m_lines[*line] = keepsEnd ? newLine.chopped(2) + old.mid(lineContent(old).size()) : newLine;
+        return success();
     }
     // After the section's last non-blank line, before any blank lines that follow it.
     qsizetype insertAt = range->end;
-    while (insertAt > range->header + 1 && Content(m_lines[insertAt - 1]).trimmed().isEmpty())
+    while (insertAt > range->header + 1 && lineContent(m_lines[insertAt - 1]).trimmed().isEmpty())
         --insertAt;
     if (!m_lines[insertAt - 1].endsWith('\n'))
         m_lines[insertAt - 1].append(kCrLf);
     m_lines.insert(insertAt, newLine);
-    return Success();
+    return success();
 }
 
 QByteArray IniDocument::toBytes() const

@@ -25,7 +25,8 @@ Status SettingsFile::write(const QString& section, const QString& key, const QSt
     QFile file(m_path);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly))
-            return Fail(QStringLiteral("cannot read %1: %2").arg(m_path, file.errorString()));
+            return fail(ErrorCode::AccessDenied,
+                        QStringLiteral("cannot read %1: %2").arg(m_path, file.errorString()));
         bytes = file.readAll();
         file.close();
     }
@@ -33,20 +34,20 @@ Status SettingsFile::write(const QString& section, const QString& key, const QSt
     const Status changed = document.setValue(section, key, value);
     if (!changed)
         return changed;
-    const Status written = AtomicWriteFile(m_path, document.toBytes());
+    const Status written = atomicWriteFile(m_path, document.toBytes());
     if (!written)
         qCWarning(lcSettings) << "settings not saved:" << written.errorText();
     return written;
 }
 
-QString ReadSetting(const QString& section, const QString& key, const QString& fallback)
+QString readSetting(const QString& section, const QString& key, const QString& fallback)
 {
-    return SettingsFile(SettingsFilePath()).read(section, key, fallback);
+    return SettingsFile(settingsFilePath()).read(section, key, fallback);
 }
 
-Status WriteSetting(const QString& section, const QString& key, const QString& value)
+Status writeSetting(const QString& section, const QString& key, const QString& value)
 {
-    return SettingsFile(SettingsFilePath()).write(section, key, value);
+    return SettingsFile(settingsFilePath()).write(section, key, value);
 }
 
 } // namespace launcher

@@ -28,7 +28,7 @@ private:
 };
 
 // The launcher's own settings file in the install folder.
-QString ReadSetting(const QString& section, const QString& key, const QString& fallback);
-Status WriteSetting(const QString& section, const QString& key, const QString& value);
+QString readSetting(const QString& section, const QString& key, const QString& fallback);
+Status writeSetting(const QString& section, const QString& key, const QString& value);
 
 } // namespace launcher

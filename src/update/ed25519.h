@@ -15,7 +15,7 @@ struct Ed25519KeyPair
     QByteArray privatePem;
     QByteArray publicKey;
 };
-Result<Ed25519KeyPair> GenerateEd25519KeyPair();
+Result<Ed25519KeyPair> generateEd25519KeyPair();
 
 // Signs message with a PKCS#8 PEM private key; also gives the raw public key.
 struct Ed25519Signature
@@ -23,13 +23,13 @@ struct Ed25519Signature
     QByteArray signature;
     QByteArray publicKey;
 };
-Result<Ed25519Signature> SignEd25519(const QByteArray& privatePem, const QByteArray& message);
+Result<Ed25519Signature> signEd25519(const QByteArray& privatePem, const QByteArray& message);
 
 // True only for a well-formed key and a signature that matches message.
-bool VerifyEd25519(const QByteArray& publicKey, const QByteArray& message,
+bool verifyEd25519(const QByteArray& publicKey, const QByteArray& message,
                    const QByteArray& signature);
 
 // Eight bytes that name a public key in a signed file (SHA-256 prefix).
-QByteArray KeyIdOf(const QByteArray& publicKey);
+QByteArray keyIdOf(const QByteArray& publicKey);
 
 } // namespace launcher

@@ -15,32 +15,35 @@ namespace {
 
 const QString kSeparator = QStringLiteral("=====================");
 
-FinishOutcome ReplaceAndStart(const QString& target, const QString& selfPath,
+FinishOutcome replaceAndStart(const QString& target, const QString& selfPath,
                               const QString& installDir, ProcessStarter& starter)
 {
     // Only the installed executable may be replaced: the path comes from a
     // command line that anyone can write.
-    if (!LiesDirectlyIn(target, installDir)) {
-        AppendUpdateLog(QStringLiteral("Update refused.Target is not in the install folder:") +
+    if (!liesDirectlyIn(target, installDir)) {
+        appendUpdateLog(QStringLiteral("Update refused.Target is not in the install folder:") +
                         target);
-        AppendUpdateLog(kSeparator);
+        appendUpdateLog(kSeparator);
         qCWarning(lcUpdate) << "refusing to replace" << target << "- not directly in" << installDir;
         return FinishOutcome::RunWindow;
     }
-    const QString nativeTarget = NativePath(target);
-    const Status copied = AtomicCopyFile(selfPath, nativeTarget, true);
+    const QString nativeTarget = nativePath(target);
+    const Status copied = atomicCopyFile(selfPath, nativeTarget, true);
     if (!copied) {
         qCWarning(lcUpdate) << "update copy failed:" << copied.errorText();
-        AppendUpdateLog(QStringLiteral("Update failure.Error Code:%1").arg(copied.errorCode()));
-        AppendUpdateLog(kSeparator);
+        appendUpdateLog(QStringLiteral("Update failure.Error Code:%1").arg(copied.systemError()));
+        appendUpdateLog(kSeparator);
         return FinishOutcome::RunWindow;
     }
-    QString digest;
-    ComputeFileMd5(nativeTarget, digest);
-    AppendUpdateLog(QStringLiteral("Finish download,current file md5=") + digest);
-    AppendUpdateLog(QStringLiteral("Update success.Current Version:") +
-                    GetFileVersionText(nativeTarget));
-    AppendUpdateLog(kSeparator);
+    // The log line keeps its place; an unreadable copy leaves the digest empty.
+    const Result<QString> md5 = fileMd5(nativeTarget);
+    if (!md5)
+        qCWarning(lcUpdate) << "no digest of the replaced launcher:" << md5.errorText();
+    appendUpdateLog(QStringLiteral("Finish download,current file md5=") +
+                    (md5 ? md5.value() : QString()));
+    appendUpdateLog(QStringLiteral("Update success.Current Version:") +
+                    fileVersionText(nativeTarget));
+    appendUpdateLog(kSeparator);
     const Status started = starter.startDetached(nativeTarget, QString());
     if (!started)
         qCWarning(lcUpdate) << "could not start the updated launcher:" << started.errorText();
@@ -49,16 +52,16 @@ FinishOutcome ReplaceAndStart(const QString& target, const QString& selfPath,
 
 } // namespace
 
-FinishOutcome FinishUpdateMode(const QString& commandLine, const QString& selfPath,
+FinishOutcome finishUpdateMode(const QString& commandLine, const QString& selfPath,
                                const QString& installDir, ProcessStarter& starter)
 {
     if (commandLine.size() == 2)
         return FinishOutcome::RunWindow;
     try {
-        return ReplaceAndStart(commandLine.mid(3), selfPath, installDir, starter);
+        return replaceAndStart(commandLine.mid(3), selfPath, installDir, starter);
     } catch (const std::exception& error) {
-        AppendUpdateLog(QStringLiteral("Try Commond -d Exception"));
-        AppendUpdateLog(QString::fromLocal8Bit(error.what()));
+        appendUpdateLog(QStringLiteral("Try Commond -d Exception"));
+        appendUpdateLog(QString::fromLocal8Bit(error.what()));
         return FinishOutcome::RunWindow;
     }
 }

@@ -13,7 +13,7 @@ enum class FinishOutcome {
 
 // The receiving side of a self-update: "-d <installed executable>". Copies
 // selfPath over the target (atomically), logs, starts the target.
-FinishOutcome FinishUpdateMode(const QString& commandLine, const QString& selfPath,
+FinishOutcome finishUpdateMode(const QString& commandLine, const QString& selfPath,
                                const QString& installDir, ProcessStarter& starter);
 
 } // namespace launcher

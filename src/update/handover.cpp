@@ -5,7 +5,7 @@
 
 namespace launcher {
 
-void LaunchFinishUpdate(const QString& application, const QString& target, ProcessStarter& starter,
+void launchFinishUpdate(const QString& application, const QString& target, ProcessStarter& starter,
                         const std::function<void(int)>& endProcess)
 {
     const Status started = starter.startDetached(application, QStringLiteral("-d ") + target);

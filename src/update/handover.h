@@ -11,7 +11,7 @@ class ProcessStarter;
 // Starts application with "-d " + target as its whole command line and ends
 // this process with exit code 0 through endProcess (which returns only in
 // tests).
-void LaunchFinishUpdate(const QString& application, const QString& target, ProcessStarter& starter,
+void launchFinishUpdate(const QString& application, const QString& target, ProcessStarter& starter,
                         const std::function<void(int)>& endProcess);
 
 } // namespace launcher

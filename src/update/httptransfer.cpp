@@ -9,17 +9,17 @@
 
 namespace launcher {
 
-bool IsHttpAddress(const QUrl& url)
+bool isHttpAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() &&
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-void LogTransferFailure(const QString& failure)
+void logTransferFailure(const QString& failure)
 {
-    AppendUpdateLog(QStringLiteral("Try Download File Exception"));
-    AppendUpdateLog(failure);
+    appendUpdateLog(QStringLiteral("Try Download File Exception"));
+    appendUpdateLog(failure);
 }
 
 HttpTransfer::HttpTransfer(QNetworkAccessManager& manager, const QUrl& url, Bounds bounds,
@@ -82,7 +82,7 @@ void HttpTransfer::cancel()
 
 void HttpTransfer::onRedirected(const QUrl& to)
 {
-    if (!IsHttpAddress(to))
+    if (!isHttpAddress(to))
         return refuseRedirect(to);
     qCInfo(lcUpdate) << "following redirect to" << to;
     emit m_reply->redirectAllowed();
@@ -90,7 +90,7 @@ void HttpTransfer::onRedirected(const QUrl& to)
 
 void HttpTransfer::refuseRedirect(const QUrl& to)
 {
-    AppendUpdateLog(QStringLiteral("Update refused.Redirect is not http or https:") +
+    appendUpdateLog(QStringLiteral("Update refused.Redirect is not http or https:") +
                     to.toString());
     cancel();
     emit ended(End::Refused, QString());
@@ -107,7 +107,7 @@ bool HttpTransfer::announceHeaders()
     // reply; refuse them here as well.
     const QByteArray location = m_reply->rawHeader("Location");
     const QUrl target = m_reply->url().resolved(QUrl::fromEncoded(location));
-    if (status.toInt() / 100 == 3 && !location.isEmpty() && !IsHttpAddress(target)) {
+    if (status.toInt() / 100 == 3 && !location.isEmpty() && !isHttpAddress(target)) {
         refuseRedirect(target);
         return false;
     }

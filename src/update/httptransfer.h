@@ -12,10 +12,10 @@ class QNetworkAccessManager;
 namespace launcher {
 
 // True for the only schemes an update may come from.
-bool IsHttpAddress(const QUrl& url);
+bool isHttpAddress(const QUrl& url);
 
 // The two lines a failed transfer leaves in the update log.
-void LogTransferFailure(const QString& failure);
+void logTransferFailure(const QString& failure);
 
 // One GET with the bounds the updater needs: an optional bound on the
 // connect phase, a bound on silence during the whole transfer, and

@@ -21,7 +21,7 @@ using MdCtx = std::unique_ptr<EVP_MD_CTX, OpenSslFree>;
 using Bio = std::unique_ptr<BIO, OpenSslFree>;
 
 // A digest context ready for data; empty when libcrypto cannot make one.
-inline MdCtx NewDigest(const EVP_MD* type)
+inline MdCtx newDigest(const EVP_MD* type)
 {
     MdCtx ctx(EVP_MD_CTX_new());
     if (ctx && EVP_DigestInit_ex(ctx.get(), type, nullptr) != 1)
@@ -29,14 +29,14 @@ inline MdCtx NewDigest(const EVP_MD* type)
     return ctx;
 }
 
-inline void UpdateDigest(EVP_MD_CTX* ctx, const char* data, qsizetype size)
+inline void updateDigest(EVP_MD_CTX* ctx, const char* data, qsizetype size)
 {
     if (ctx && size > 0)
         EVP_DigestUpdate(ctx, data, static_cast<size_t>(size));
 }
 
 // The finished digest; empty on failure.
-inline QByteArray FinalDigest(EVP_MD_CTX* ctx)
+inline QByteArray finalDigest(EVP_MD_CTX* ctx)
 {
     QByteArray digest(EVP_MAX_MD_SIZE, '\0');
     unsigned int size = 0;

@@ -13,10 +13,10 @@ ReplyTextFetch::ReplyTextFetch(QNetworkAccessManager& manager, const QString& ad
     : QObject(parent)
 {
     const QUrl url(address);
-    if (!IsHttpAddress(url)) {
+    if (!isHttpAddress(url)) {
         // Reported from the event loop, so that the caller has connected.
         QTimer::singleShot(0, this, [this] {
-            LogTransferFailure(QStringLiteral("Address is not http or https"));
+            logTransferFailure(QStringLiteral("Address is not http or https"));
             finish(QString());
         });
         return;
@@ -29,7 +29,7 @@ ReplyTextFetch::ReplyTextFetch(QNetworkAccessManager& manager, const QString& ad
 
 void ReplyTextFetch::onHeaders(int status)
 {
-    AppendUpdateLog(QStringLiteral("Http QueryInfoStatusCode:%1").arg(status));
+    appendUpdateLog(QStringLiteral("Http QueryInfoStatusCode:%1").arg(status));
     if (status >= 400) {
         m_transfer->cancel();
         finish(QString());
@@ -42,7 +42,7 @@ void ReplyTextFetch::onData()
     if (m_body.size() < kAnswerLimit)
         return;
     m_transfer->cancel();
-    AppendUpdateLog(
+    appendUpdateLog(
         QStringLiteral("Server response too long(%1 bytes or more),ignored").arg(kAnswerLimit));
     finish(QString());
 }
@@ -50,7 +50,7 @@ void ReplyTextFetch::onData()
 void ReplyTextFetch::onEnded(HttpTransfer::End end, const QString& failure)
 {
     if (end == HttpTransfer::End::Failed)
-        LogTransferFailure(failure);
+        logTransferFailure(failure);
     if (end != HttpTransfer::End::Complete) {
         finish(QString());
         return;
@@ -69,7 +69,7 @@ void ReplyTextFetch::finish(const QString& reply)
     emit fetched(reply);
 }
 
-ReplyTextFetch* FetchReplyText(QNetworkAccessManager& manager, const QString& address,
+ReplyTextFetch* fetchReplyText(QNetworkAccessManager& manager, const QString& address,
                                HttpTransfer::Bounds bounds, QObject* parent)
 {
     return new ReplyTextFetch(manager, address, bounds, parent);

@@ -34,7 +34,7 @@ private:
 };
 
 // Starts the fetch; connect to fetched() before control returns to the loop.
-ReplyTextFetch* FetchReplyText(QNetworkAccessManager& manager, const QString& address,
+ReplyTextFetch* fetchReplyText(QNetworkAccessManager& manager, const QString& address,
                                HttpTransfer::Bounds bounds, QObject* parent);
 
 } // namespace launcher

@@ -107,13 +107,13 @@ class Md5Digest
 public:
     void add(const QByteArray& chunk)
     {
-        UpdateDigest(m_ctx.get(), chunk.constData(), chunk.size());
+        updateDigest(m_ctx.get(), chunk.constData(), chunk.size());
     }
-    void finish() { m_result = FinalDigest(m_ctx.get()); }
+    void finish() { m_result = finalDigest(m_ctx.get()); }
     QByteArray result() const { return m_result; }
 
 private:
-    MdCtx m_ctx = NewDigest(EVP_md5());
+    MdCtx m_ctx = newDigest(EVP_md5());
     QByteArray m_result;
 };
 
@@ -133,8 +133,8 @@ public:
         }
         const qsizetype fromTail = qMin(ready, m_tail.size());
         const qsizetype fromChunk = ready - fromTail;
-        UpdateDigest(m_ctx.get(), m_tail.constData(), fromTail);
-        UpdateDigest(m_ctx.get(), chunk.constData(), fromChunk);
+        updateDigest(m_ctx.get(), m_tail.constData(), fromTail);
+        updateDigest(m_ctx.get(), chunk.constData(), fromChunk);
         // Only the held-back bytes are copied, never the chunk itself.
         m_tail = m_tail.sliced(fromTail) + chunk.sliced(fromChunk);
         m_hashed += ready;
@@ -148,14 +148,14 @@ public:
         MdCtx copy(EVP_MD_CTX_new());
         if (!copy || EVP_MD_CTX_copy_ex(copy.get(), m_ctx.get()) != 1)
             return std::nullopt;
-        UpdateDigest(copy.get(), m_tail.constData(), fromTail);
-        const QByteArray digest = FinalDigest(copy.get());
+        updateDigest(copy.get(), m_tail.constData(), fromTail);
+        const QByteArray digest = finalDigest(copy.get());
         return digest.isEmpty() ? std::nullopt : std::optional<QByteArray>(digest);
     }
 
 private:
     qsizetype m_heldBack;
-    MdCtx m_ctx = NewDigest(EVP_sha512());
+    MdCtx m_ctx = newDigest(EVP_sha512());
     QByteArray m_tail;
     qint64 m_hashed = 0;
 };

@@ -4,7 +4,7 @@
 #include "base/paths.h"
 #include "base/productstrings.h"
 #include "platform/versionnote.h"
-#include "update/clientupdater.h"
+#include "update/updateclient.h"
 #include "update/updatelog.h"
 #include "update/updatelogging.h"
 
@@ -19,20 +19,20 @@ UpdateCheck::UpdateCheck(UpdateSettings settings, QObject* parent)
 
 void UpdateCheck::start()
 {
-    TrimUpdateLog();
-    m_updater = new CClientUpdater(m_settings, this);
-    m_updater->InitClientUpdater(LoadProductString(ids::UpdateFileName), UpdateSubFolder());
-    const QString version = GetFileVersionText(m_settings.selfPath);
-    AppendUpdateLog(m_settings.baseUrl + u'/' + m_settings.checkPage + version);
-    connect(m_updater, &CClientUpdater::versionChecked, this, [this](bool updateAvailable) {
+    trimUpdateLog();
+    m_client = new UpdateClient(m_settings, this);
+    m_client->prepare(productString(ids::UpdateFileName), updateSubFolder());
+    const QString version = fileVersionText(m_settings.selfPath);
+    appendUpdateLog(m_settings.baseUrl + u'/' + m_settings.checkPage + version);
+    connect(m_client, &UpdateClient::versionChecked, this, [this](bool updateAvailable) {
         if (updateAvailable)
-            m_updater->DownloadUpdate(m_updater->downloadUrl());
+            m_client->downloadUpdate(m_client->downloadUrl());
         else
             finish();
     });
-    connect(m_updater, &CClientUpdater::downloadProgress, this, &UpdateCheck::progress);
-    connect(m_updater, &CClientUpdater::downloadEnded, this, &UpdateCheck::finish);
-    m_updater->CheckClientVersion(m_settings.baseUrl, m_settings.checkPage, version);
+    connect(m_client, &UpdateClient::downloadProgress, this, &UpdateCheck::progress);
+    connect(m_client, &UpdateClient::downloadEnded, this, &UpdateCheck::finish);
+    m_client->checkVersion(m_settings.baseUrl, m_settings.checkPage, version);
 }
 
 void UpdateCheck::finish()
@@ -40,22 +40,22 @@ void UpdateCheck::finish()
     if (m_finished)
         return;
     m_finished = true;
-    m_updater->deleteLater();
-    m_updater = nullptr;
+    m_client->deleteLater();
+    m_client = nullptr;
     qCInfo(lcUpdate) << "update check finished";
     emit finished();
 }
 
-UpdateCheck* RunUpdateCheck(UpdateSettings settings, QObject* parent)
+UpdateCheck* runUpdateCheck(UpdateSettings settings, QObject* parent)
 {
     auto* check = new UpdateCheck(std::move(settings), parent);
     QTimer::singleShot(0, check, &UpdateCheck::start);
     return check;
 }
 
-UpdateCheck* RunUpdateCheck(QObject* parent)
+UpdateCheck* runUpdateCheck(QObject* parent)
 {
-    return RunUpdateCheck(UpdateSettings::FromProduct(), parent);
+    return runUpdateCheck(UpdateSettings::fromProduct(), parent);
 }
 
 } // namespace launcher

@@ -6,7 +6,7 @@
 
 namespace launcher {
 
-class CClientUpdater;
+class UpdateClient;
 
 // The whole self-update as the login page sees it: trims the log, asks the
 // server, downloads and hands over when there is a newer client. finished()
@@ -28,13 +28,13 @@ private:
     void finish();
 
     UpdateSettings m_settings;
-    CClientUpdater* m_updater = nullptr;
+    UpdateClient* m_client = nullptr;
     bool m_finished = false;
 };
 
 // Starts the check from the event loop, so the caller connects to
-// finished() first. The product passes UpdateSettings::FromProduct().
-UpdateCheck* RunUpdateCheck(UpdateSettings settings, QObject* parent = nullptr);
-UpdateCheck* RunUpdateCheck(QObject* parent = nullptr);
+// finished() first. The product passes UpdateSettings::fromProduct().
+UpdateCheck* runUpdateCheck(UpdateSettings settings, QObject* parent = nullptr);
+UpdateCheck* runUpdateCheck(QObject* parent = nullptr);
 
 } // namespace launcher

@@ -34,20 +34,20 @@ UpdateDownload::UpdateDownload(QNetworkAccessManager& manager, const QUrl& url,
 
 void UpdateDownload::onHeaders(int status)
 {
-    AppendUpdateLog(QStringLiteral("Http QueryInfoStatusCode:%1").arg(status));
+    appendUpdateLog(QStringLiteral("Http QueryInfoStatusCode:%1").arg(status));
     if (status >= 400)
         return stop(false);
-    m_total = LeadingInteger(QString::fromLatin1(m_transfer->reply()->rawHeader("Content-Length")));
-    AppendUpdateLog(QStringLiteral("Content length:%1").arg(m_total));
+    m_total = leadingInteger(QString::fromLatin1(m_transfer->reply()->rawHeader("Content-Length")));
+    appendUpdateLog(QStringLiteral("Content length:%1").arg(m_total));
     if (m_total > m_limits.sizeCap) {
-        AppendUpdateLog(
+        appendUpdateLog(
             QStringLiteral("Update refused.Content length over limit:%1").arg(m_limits.sizeCap));
         return stop(false);
     }
     if (!openFile())
         return stop(false);
     if (m_existing == m_total) {
-        AppendUpdateLog(QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit"));
+        appendUpdateLog(QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit"));
         return stop(false);
     }
     emit progress(m_existing, m_total);
@@ -80,13 +80,13 @@ void UpdateDownload::onData()
 bool UpdateDownload::take(const QByteArray& chunk)
 {
     if (m_existing + m_written + chunk.size() > m_limits.sizeCap) {
-        AppendUpdateLog(
+        appendUpdateLog(
             QStringLiteral("Update refused.Download larger than limit:%1").arg(m_limits.sizeCap));
         stop(true);
         return false;
     }
     if (m_file.write(chunk) != chunk.size()) {
-        LogTransferFailure(QStringLiteral("Cannot write ") + m_file.fileName() +
+        logTransferFailure(QStringLiteral("Cannot write ") + m_file.fileName() +
                            QStringLiteral(":") + m_file.errorString());
         stop(false);
         return false;
@@ -101,7 +101,7 @@ bool UpdateDownload::take(const QByteArray& chunk)
 void UpdateDownload::onEnded(HttpTransfer::End end, const QString& failure)
 {
     if (end == HttpTransfer::End::Failed) {
-        LogTransferFailure(failure);
+        logTransferFailure(failure);
         return stop(false);
     }
     if (end == HttpTransfer::End::Refused)

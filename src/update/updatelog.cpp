@@ -9,12 +9,12 @@
 namespace launcher {
 namespace {
 
-QString Pad2(int n)
+QString pad2(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char(' '));
 }
 
-QByteArray Utf16LittleEndian(const QString& text)
+QByteArray utf16LittleEndian(const QString& text)
 {
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
@@ -27,42 +27,49 @@ QByteArray Utf16LittleEndian(const QString& text)
 
 } // namespace
 
-QString FormatUpdateLogLine(const QDateTime& localTime, const QString& message)
+QString formatUpdateLogLine(const QDateTime& localTime, const QString& message)
 {
     const QDate d = localTime.date();
     const QTime t = localTime.time();
-    return Pad2(d.year()) + u'-' + Pad2(d.month()) + u'-' + Pad2(d.day()) + u' ' + Pad2(t.hour()) +
-           u':' + Pad2(t.minute()) + u':' + Pad2(t.second()) +
+    return pad2(d.year()) + u'-' + pad2(d.month()) + u'-' + pad2(d.day()) + u' ' + pad2(t.hour()) +
+           u':' + pad2(t.minute()) + u':' + pad2(t.second()) +
            QStringLiteral(" : \tUpdateModule\t") + message;
 }
 
-bool UpdateLogFile::append(const QString& message, const QDateTime& localTime) const
+Status UpdateLogFile::append(const QString& message, const QDateTime& localTime) const
 {
     LockedFile file(m_path, LockedFile::Create::IfMissing);
-    if (!file.isValid()) {
-        qCDebug(lcUpdate) << "update log line dropped (missing folder or file held):" << message;
-        return false;
-    }
-    const QString line = FormatUpdateLogLine(localTime, message) + QStringLiteral("\r\n");
-    return file.appendAll(Utf16LittleEndian(line));
+    if (!file.isValid())
+        return fail(ErrorCode::Refused, QStringLiteral("missing folder or file held"));
+    const QString line = formatUpdateLogLine(localTime, message) + QStringLiteral("\r\n");
+    return file.appendAll(utf16LittleEndian(line));
 }
 
-bool UpdateLogFile::trim() const
+Result<bool> UpdateLogFile::trim() const
 {
-    const qint64 size = SizeIfUnheld(m_path);
+    const qint64 size = sizeIfUnheld(m_path);
     if (size <= kUpdateLogLimit)
         return false;
-    return QFile::remove(m_path);
+    QFile file(m_path);
+    if (!file.remove())
+        return fail(ErrorCode::Io,
+                    QStringLiteral("cannot delete %1: %2").arg(m_path, file.errorString()));
+    return true;
 }
 
-void AppendUpdateLog(const QString& message)
+void appendUpdateLog(const QString& message)
 {
-    UpdateLogFile(UpdateLogPath()).append(message, QDateTime::currentDateTime());
+    const Status appended =
+        UpdateLogFile(updateLogPath()).append(message, QDateTime::currentDateTime());
+    if (!appended)
+        qCDebug(lcUpdate) << qUtf8Printable(QStringLiteral("update log line dropped (%1):")
+                                                .arg(appended.errorText()))
+                          << message;
 }
 
-void TrimUpdateLog()
+void trimUpdateLog()
 {
-    UpdateLogFile(UpdateLogPath()).trim();
+    logAndContinue(lcUpdate, UpdateLogFile(updateLogPath()).trim(), "update log not trimmed:");
 }
 
 } // namespace launcher

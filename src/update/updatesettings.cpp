@@ -9,20 +9,20 @@
 
 namespace launcher {
 
-UpdateSettings UpdateSettings::FromProduct()
+UpdateSettings UpdateSettings::fromProduct()
 {
     UpdateSettings settings;
-    settings.baseUrl = LoadProductString(ids::UpdateBaseUrl);
-    settings.checkPage = LoadProductString(ids::VersionCheckPage);
-    settings.selfPath = CurrentExecutablePath();
-    settings.productCode = LoadProductString(ids::GameCode);
-    settings.publicKey = QByteArray::fromBase64(LoadProductString(ids::UpdatePublicKey).toLatin1());
-    settings.sizeCap = LeadingInteger(LoadProductString(ids::UpdateSizeCap));
+    settings.baseUrl = productString(ids::UpdateBaseUrl);
+    settings.checkPage = productString(ids::VersionCheckPage);
+    settings.selfPath = currentExecutablePath();
+    settings.productCode = productString(ids::GameCode);
+    settings.publicKey = QByteArray::fromBase64(productString(ids::UpdatePublicKey).toLatin1());
+    settings.sizeCap = leadingInteger(productString(ids::UpdateSizeCap));
     // The updater fills in the system's starter and process end itself.
     return settings;
 }
 
-void EndProcessNow(int exitCode)
+void endProcessNow(int exitCode)
 {
     std::fflush(stdout);
     std::fflush(stderr);

@@ -13,23 +13,23 @@ class ProcessStarter;
 // its strings and the system; tests point it at loopback and watch the end.
 struct UpdateSettings
 {
-    QString baseUrl;      // string 191
-    QString checkPage;    // string 192
+    QString baseUrl;      // ids::UpdateBaseUrl
+    QString checkPage;    // ids::VersionCheckPage
     QString selfPath;     // the running executable
-    QString productCode;  // string 117
-    QByteArray publicKey; // string 200, decoded
-    qint64 sizeCap = 0;   // string 201
+    QString productCode;  // ids::GameCode
+    QByteArray publicKey; // ids::UpdatePublicKey, decoded
+    qint64 sizeCap = 0;   // ids::UpdateSizeCap
     int connectTimeoutMs = 5000;
     // A transfer that receives nothing for this long is given up.
     int stallTimeoutMs = 60000;
-    // Unset: the system's starter and EndProcessNow.
+    // Unset: the system's starter and endProcessNow.
     ProcessStarter* starter = nullptr;
     std::function<void(int exitCode)> endProcess;
 
-    static UpdateSettings FromProduct();
+    static UpdateSettings fromProduct();
 };
 
 // Ends the process at once, without closing windows or saving anything.
-[[noreturn]] void EndProcessNow(int exitCode);
+[[noreturn]] void endProcessNow(int exitCode);
 
 } // namespace launcher

@@ -8,29 +8,29 @@
 
 namespace launcher {
 
-Result<QByteArray> SignUpdateImage(const QByteArray& image, const QByteArray& privatePem,
+Result<QByteArray> signUpdateImage(const QByteArray& image, const QByteArray& privatePem,
                                    const QString& productCode)
 {
-    if (ReadSignedTrailer(image))
-        return Fail(QStringLiteral("the file is signed already"));
-    const std::optional<QString> version = ReadVersionNote(image);
+    if (readSignedTrailer(image))
+        return fail(ErrorCode::InvalidInput, QStringLiteral("the file is signed already"));
+    const std::optional<QString> version = readVersionNote(image);
     if (!version)
-        return Fail(QStringLiteral("the file carries no version note"));
+        return fail(ErrorCode::InvalidInput, QStringLiteral("the file carries no version note"));
     // Sign once to learn the public key, whose id goes into the header.
-    const Result<Ed25519Signature> probe = SignEd25519(privatePem, QByteArray());
+    const Result<Ed25519Signature> probe = signEd25519(privatePem, QByteArray());
     if (!probe)
-        return probe.failure();
+        return probe.error();
     UpdateHeader header;
-    header.keyId = KeyIdOf(probe.value().publicKey);
+    header.keyId = keyIdOf(probe.value().publicKey);
     header.payloadLength = static_cast<quint64>(image.size());
     header.sha512 = QCryptographicHash::hash(image, QCryptographicHash::Sha512);
     header.productCode = productCode;
     header.version = *version;
-    const QByteArray headerBytes = EncodeUpdateHeader(header);
-    const Result<Ed25519Signature> signature = SignEd25519(privatePem, headerBytes);
+    const QByteArray headerBytes = encodeUpdateHeader(header);
+    const Result<Ed25519Signature> signature = signEd25519(privatePem, headerBytes);
     if (!signature)
-        return signature.failure();
-    return QByteArray(image + EncodeUpdateTrailer(headerBytes, signature.value().signature));
+        return signature.error();
+    return QByteArray(image + encodeUpdateTrailer(headerBytes, signature.value().signature));
 }
 
 } // namespace launcher

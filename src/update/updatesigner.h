@@ -9,7 +9,7 @@ namespace launcher {
 
 // The image with a signed trailer appended. The version comes from the
 // image's own version note, so stamp first and sign afterwards.
-Result<QByteArray> SignUpdateImage(const QByteArray& image, const QByteArray& privatePem,
+Result<QByteArray> signUpdateImage(const QByteArray& image, const QByteArray& privatePem,
                                    const QString& productCode);
 
 } // namespace launcher

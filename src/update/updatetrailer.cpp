@@ -17,7 +17,7 @@ constexpr qsizetype kTagSize = 8;
 constexpr qsizetype kTailSize = 4 + kTagSize; // header length + magic
 constexpr qsizetype kMaxHeaderSize = kMaxUpdateTrailerSize - 64 - kTailSize;
 
-void AppendText(QByteArray& out, const QString& text)
+void appendText(QByteArray& out, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8().left(0xFFFF);
     const quint16 size = qToLittleEndian(static_cast<quint16>(utf8.size()));
@@ -55,7 +55,7 @@ private:
     bool m_ok = true;
 };
 
-std::optional<SignedTrailer> ParseTail(const QByteArray& tail, qint64 fileSize,
+std::optional<SignedTrailer> parseTail(const QByteArray& tail, qint64 fileSize,
                                        const std::function<QByteArray(qint64, qint64)>& readAt)
 {
     if (tail.size() != kTailSize || !tail.endsWith(QByteArray(kTrailerMagic, kTagSize)))
@@ -73,19 +73,19 @@ std::optional<SignedTrailer> ParseTail(const QByteArray& tail, qint64 fileSize,
 
 } // namespace
 
-QByteArray EncodeUpdateHeader(const UpdateHeader& header)
+QByteArray encodeUpdateHeader(const UpdateHeader& header)
 {
     QByteArray out(kHeaderTag, kTagSize);
     out.append(header.keyId.leftJustified(kUpdateKeyIdSize, '\0', true));
     const quint64 length = qToLittleEndian(header.payloadLength);
     out.append(reinterpret_cast<const char*>(&length), 8);
     out.append(header.sha512.leftJustified(kSha512Size, '\0', true));
-    AppendText(out, header.productCode);
-    AppendText(out, header.version);
+    appendText(out, header.productCode);
+    appendText(out, header.version);
     return out;
 }
 
-std::optional<UpdateHeader> DecodeUpdateHeader(const QByteArray& bytes)
+std::optional<UpdateHeader> decodeUpdateHeader(const QByteArray& bytes)
 {
     FieldReader reader(bytes);
     if (reader.take(kTagSize) != QByteArray(kHeaderTag, kTagSize))
@@ -102,7 +102,7 @@ std::optional<UpdateHeader> DecodeUpdateHeader(const QByteArray& bytes)
     return header;
 }
 
-QByteArray EncodeUpdateTrailer(const QByteArray& headerBytes, const QByteArray& signature)
+QByteArray encodeUpdateTrailer(const QByteArray& headerBytes, const QByteArray& signature)
 {
     QByteArray out = headerBytes;
     out.append(signature);
@@ -112,40 +112,40 @@ QByteArray EncodeUpdateTrailer(const QByteArray& headerBytes, const QByteArray& 
     return out;
 }
 
-std::optional<SignedTrailer> ReadSignedTrailer(QFile& file)
+std::optional<SignedTrailer> readSignedTrailer(QFile& file)
 {
     const qint64 size = file.size();
     const auto readAt = [&file](qint64 offset, qint64 length) {
         return file.seek(offset) ? file.read(length) : QByteArray();
     };
     return size < kTailSize ? std::nullopt
-                            : ParseTail(readAt(size - kTailSize, kTailSize), size, readAt);
+                            : parseTail(readAt(size - kTailSize, kTailSize), size, readAt);
 }
 
-std::optional<SignedTrailer> ReadSignedTrailer(const QByteArray& image)
+std::optional<SignedTrailer> readSignedTrailer(const QByteArray& image)
 {
     const auto readAt = [&image](qint64 offset, qint64 length) {
         return image.mid(offset, length);
     };
-    return ParseTail(image.right(kTailSize), image.size(), readAt);
+    return parseTail(image.right(kTailSize), image.size(), readAt);
 }
 
-Result<QByteArray> Sha512OfPrefix(QFile& file, qint64 length)
+Result<QByteArray> sha512OfPrefix(QFile& file, qint64 length)
 {
-    const MdCtx ctx = NewDigest(EVP_sha512());
+    const MdCtx ctx = newDigest(EVP_sha512());
     if (!ctx || !file.seek(0))
-        return Fail(QStringLiteral("cannot start the digest"));
+        return fail(ErrorCode::Io, QStringLiteral("cannot start the digest"));
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (qint64 left = length; left > 0;) {
         const qint64 got = file.read(buffer.data(), qMin<qint64>(left, buffer.size()));
         if (got <= 0)
-            return Fail(QStringLiteral("cannot read ") + file.fileName());
-        UpdateDigest(ctx.get(), buffer.constData(), got);
+            return fail(ErrorCode::Io, QStringLiteral("cannot read ") + file.fileName());
+        updateDigest(ctx.get(), buffer.constData(), got);
         left -= got;
     }
-    const QByteArray digest = FinalDigest(ctx.get());
+    const QByteArray digest = finalDigest(ctx.get());
     if (digest.size() != kSha512Size)
-        return Fail(QStringLiteral("cannot finish the digest"));
+        return fail(ErrorCode::Failed, QStringLiteral("cannot finish the digest"));
     return digest;
 }
 

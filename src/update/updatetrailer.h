@@ -36,11 +36,11 @@ inline constexpr qsizetype kSha512Size = 64;
 // No trailer is longer: a longer header is refused when read.
 inline constexpr qsizetype kMaxUpdateTrailerSize = 4096 + 64 + 4 + 8;
 
-QByteArray EncodeUpdateHeader(const UpdateHeader& header);
-std::optional<UpdateHeader> DecodeUpdateHeader(const QByteArray& bytes);
+QByteArray encodeUpdateHeader(const UpdateHeader& header);
+std::optional<UpdateHeader> decodeUpdateHeader(const QByteArray& bytes);
 
 // Header, signature, length and magic, ready to append to the payload.
-QByteArray EncodeUpdateTrailer(const QByteArray& headerBytes, const QByteArray& signature);
+QByteArray encodeUpdateTrailer(const QByteArray& headerBytes, const QByteArray& signature);
 
 // Header and signature as found at the end of a file; payloadEnd is where
 // the trailer starts.
@@ -50,10 +50,10 @@ struct SignedTrailer
     QByteArray signature;
     qint64 payloadEnd = 0;
 };
-std::optional<SignedTrailer> ReadSignedTrailer(QFile& file);
-std::optional<SignedTrailer> ReadSignedTrailer(const QByteArray& image);
+std::optional<SignedTrailer> readSignedTrailer(QFile& file);
+std::optional<SignedTrailer> readSignedTrailer(const QByteArray& image);
 
 // SHA-512 of the first length bytes of an open file, read in pieces.
-Result<QByteArray> Sha512OfPrefix(QFile& file, qint64 length);
+Result<QByteArray> sha512OfPrefix(QFile& file, qint64 length);
 
 } // namespace launcher

@@ -5,7 +5,7 @@
 
 namespace launcher {
 
-QStringList FitTextLines(const QString& text, const QFont& font, int width, int height)
+QStringList fitTextLines(const QString& text, const QFont& font, int width, int height)
 {
     const QFontMetrics metrics(font);
     const int lineHeight = metrics.height();

@@ -8,7 +8,7 @@ namespace launcher {
 
 namespace {
 
-QImage LoadImageFile(const QString& path)
+QImage loadImageFile(const QString& path)
 {
     if (!QFile::exists(path)) {
         qCWarning(lcWidgets) << "Image resource missing:" << path;
@@ -23,47 +23,47 @@ QImage LoadImageFile(const QString& path)
 
 } // namespace
 
-QString PngResourcePath(int id)
+QString pngResourcePath(int id)
 {
     return QStringLiteral(":/png/%1.png").arg(id);
 }
 
-QString BitmapResourcePath(int id)
+QString bitmapResourcePath(int id)
 {
     return QStringLiteral(":/bitmap/%1.png").arg(id);
 }
 
-QString IconResourcePath(int id)
+QString iconResourcePath(int id)
 {
     return QStringLiteral(":/icon/%1.png").arg(id);
 }
 
-QImage LoadPngImage(int id)
+QImage loadPngImage(int id)
 {
-    return LoadImageFile(PngResourcePath(id));
+    return loadImageFile(pngResourcePath(id));
 }
 
-QImage LoadBitmapImage(int id)
+QImage loadBitmapImage(int id)
 {
-    return LoadImageFile(BitmapResourcePath(id));
+    return loadImageFile(bitmapResourcePath(id));
 }
 
-QIcon LoadIconResource(int id)
+QIcon loadIconResource(int id)
 {
-    const QImage image = LoadImageFile(IconResourcePath(id));
+    const QImage image = loadImageFile(iconResourcePath(id));
     if (image.isNull()) {
         return {};
     }
     return QIcon(QPixmap::fromImage(image));
 }
 
-QFont MakeArialFont(int style, qreal pixelSize)
+QFont makeArialFont(FontStyle style, qreal pixelSize)
 {
     QFont font;
     font.setFamilies({QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(qMax(1, qRound(pixelSize)));
-    font.setBold((style & FontStyleBold) != 0);
+    font.setBold(style == FontStyle::Bold);
     return font;
 }
 

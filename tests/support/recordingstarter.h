@@ -15,7 +15,7 @@ public:
     launcher::Status startDetached(const QString& program, const QString& commandLine) override
     {
         starts.append({program, commandLine});
-        return launcher::Success();
+        return launcher::success();
     }
 
     QList<QPair<QString, QString>> starts;

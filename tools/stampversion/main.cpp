@@ -20,12 +20,14 @@ int main(int argc, char** argv)
         return 1;
     }
     QByteArray image = input.readAll();
-    if (!launcher::StampVersionNote(image, QByteArray(argv[3]))) {
-        std::fprintf(stderr, "%s has no version note that fits '%s'\n", argv[1], argv[3]);
+    if (const launcher::Status stamped = launcher::stampVersionNote(image, QByteArray(argv[3]));
+        !stamped) {
+        std::fprintf(stderr, "%s has no version note that fits '%s': %s\n", argv[1], argv[3],
+                     qPrintable(stamped.errorText()));
         return 1;
     }
     const QString outputPath = QString::fromLocal8Bit(argv[2]);
-    const auto written = launcher::AtomicWriteFile(outputPath, image);
+    const auto written = launcher::atomicWriteFile(outputPath, image);
     if (!written || !QFile::setPermissions(outputPath, QFile::permissions(input.fileName()))) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;

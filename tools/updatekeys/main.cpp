@@ -9,7 +9,7 @@
 
 namespace {
 
-bool WriteNew(const QString& path, const QByteArray& bytes, QFile::Permissions permissions)
+bool writeNew(const QString& path, const QByteArray& bytes, QFile::Permissions permissions)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -27,19 +27,19 @@ int main(int argc, char** argv)
                              "  neither file may exist yet\n");
         return 2;
     }
-    const auto pair = launcher::GenerateEd25519KeyPair();
+    const auto pair = launcher::generateEd25519KeyPair();
     if (!pair) {
         std::fprintf(stderr, "%s\n", qPrintable(pair.errorText()));
         return 1;
     }
     const QString privatePath = QString::fromLocal8Bit(argv[1]);
     const QString publicPath = QString::fromLocal8Bit(argv[2]);
-    if (!WriteNew(privatePath, pair.value().privatePem, QFile::ReadOwner | QFile::WriteOwner)) {
+    if (!writeNew(privatePath, pair.value().privatePem, QFile::ReadOwner | QFile::WriteOwner)) {
         std::fprintf(stderr, "cannot create %s (does it exist already?)\n", argv[1]);
         return 1;
     }
     const QByteArray publicText = pair.value().publicKey.toBase64() + '\n';
-    if (!WriteNew(publicPath, publicText,
+    if (!writeNew(publicPath, publicText,
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)) {
         QFile::remove(privatePath);
         std::fprintf(stderr, "cannot create %s (does it exist already?)\n", argv[2]);

@@ -10,7 +10,7 @@ namespace launcher {
 namespace {
 
 // Escapes for a string value of the file format.
-QString EscapeValue(const QString& value)
+QString escapeValue(const QString& value)
 {
     QString out;
     for (const QChar c : value) {
@@ -34,13 +34,13 @@ QString EscapeValue(const QString& value)
     return out;
 }
 
-QString ExecLine(const ShortcutDefinition& definition)
+QString execLine(const ShortcutDefinition& definition)
 {
     // The program is always quoted, as desktops expect of a full path.
-    QString line = QuoteExecArgument(definition.target, true);
+    QString line = quoteExecArgument(definition.target, true);
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     for (const QString& argument : definition.arguments.split(blanks, Qt::SkipEmptyParts))
-        line += u' ' + QuoteExecArgument(argument);
+        line += u' ' + quoteExecArgument(argument);
     return line;
 }
 
@@ -51,23 +51,25 @@ public:
 
     Status save(const QString& path, const ShortcutDefinition& definition) const override
     {
-        const Status written = AtomicWriteFile(path, DesktopEntryText(definition));
+        const Status written = atomicWriteFile(path, desktopEntryText(definition));
         if (!written)
             return written;
         // Desktops start launchers on the desktop only when they are executable.
         if (!QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner |
                                              QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther))
-            return Fail(QStringLiteral("cannot make %1 executable").arg(path));
-        QString error;
-        if (!MarkTrusted(path, &error))
-            qCDebug(lcPlatform) << "desktop entry" << path << "not marked trusted:" << error;
-        return Success();
+            return fail(ErrorCode::AccessDenied,
+                        QStringLiteral("cannot make %1 executable").arg(path));
+        // Desktops without the attribute still start the entry after asking.
+        if (const Status trusted = markTrusted(path); !trusted)
+            qCDebug(lcPlatform) << "desktop entry" << path
+                                << "not marked trusted:" << trusted.errorText();
+        return success();
     }
 };
 
 } // namespace
 
-QString QuoteExecArgument(const QString& argument, bool alwaysQuote)
+QString quoteExecArgument(const QString& argument, bool alwaysQuote)
 {
     static const QRegularExpression reserved(QStringLiteral("[\\s\"'\\\\><~|&;$*?#()`]"));
     QString text = argument;
@@ -83,15 +85,15 @@ QString QuoteExecArgument(const QString& argument, bool alwaysQuote)
     return quoted + u'"';
 }
 
-QByteArray DesktopEntryText(const ShortcutDefinition& definition)
+QByteArray desktopEntryText(const ShortcutDefinition& definition)
 {
     QString text = QStringLiteral("[Desktop Entry]\n"
                                   "Type=Application\n"
                                   "Version=1.0\n");
-    text += QStringLiteral("Name=") + EscapeValue(definition.name) + u'\n';
-    text += QStringLiteral("Exec=") + EscapeValue(ExecLine(definition)) + u'\n';
+    text += QStringLiteral("Name=") + escapeValue(definition.name) + u'\n';
+    text += QStringLiteral("Exec=") + escapeValue(execLine(definition)) + u'\n';
     if (!definition.iconPath.isEmpty())
-        text += QStringLiteral("Icon=") + EscapeValue(definition.iconPath) + u'\n';
+        text += QStringLiteral("Icon=") + escapeValue(definition.iconPath) + u'\n';
     text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
 }

@@ -9,14 +9,14 @@ namespace launcher {
 
 // The text of a freedesktop.org desktop entry that starts definition.target with
 // definition.arguments.
-QByteArray DesktopEntryText(const ShortcutDefinition& definition);
+QByteArray desktopEntryText(const ShortcutDefinition& definition);
 
 // One Exec argument, quoted when it needs to be, before the file-level
 // escaping of backslashes.
-QString QuoteExecArgument(const QString& argument, bool alwaysQuote = false);
+QString quoteExecArgument(const QString& argument, bool alwaysQuote = false);
 
 // Marks a desktop entry as trusted for desktops that ask (GNOME reads the
-// gvfs attribute metadata::trusted). False when the desktop cannot store it.
-bool MarkTrusted(const QString& path, QString* error);
+// gvfs attribute metadata::trusted). Fails when the desktop cannot store it.
+Status markTrusted(const QString& path);
 
 } // namespace launcher

@@ -81,12 +81,12 @@ private:
     bool m_bigEndian = false;
 };
 
-constexpr quint64 Align4(quint64 n)
+constexpr quint64 align4(quint64 n)
 {
     return (n + 3) & ~quint64(3);
 }
 
-std::optional<VersionNoteSlot> FindSlot(ElfReader& elf, const ReadAt& readAt)
+std::optional<VersionNoteSlot> findSlot(ElfReader& elf, const ReadAt& readAt)
 {
     std::optional<VersionNoteSlot> found;
     elf.forEachNoteSection([&](qint64 sectionOffset, qint64 sectionSize) {
@@ -98,7 +98,7 @@ std::optional<VersionNoteSlot> FindSlot(ElfReader& elf, const ReadAt& readAt)
             const quint64 descSize = elf.word(notes, static_cast<qint64>(at + 4), 4);
             const quint64 type = elf.word(notes, static_cast<qint64>(at + 8), 4);
             const quint64 nameAt = at + 12;
-            const quint64 descAt = nameAt + Align4(nameSize);
+            const quint64 descAt = nameAt + align4(nameSize);
             if (nameSize > size || descSize > size || descAt + descSize > size)
                 return false;
             if (type == kPackageMetadataType && nameSize == sizeof kOwner &&
@@ -107,23 +107,23 @@ std::optional<VersionNoteSlot> FindSlot(ElfReader& elf, const ReadAt& readAt)
                                         static_cast<qint64>(descSize)};
                 return true;
             }
-            at = descAt + Align4(descSize);
+            at = descAt + align4(descSize);
         }
         return false;
     });
     return found;
 }
 
-std::optional<VersionNoteSlot> SlotOf(const ReadAt& readAt)
+std::optional<VersionNoteSlot> slotOf(const ReadAt& readAt)
 {
     ElfReader elf(readAt);
     if (!elf.readHeader())
         return std::nullopt;
-    return FindSlot(elf, readAt);
+    return findSlot(elf, readAt);
 }
 
 // The note's JSON: the slot's bytes up to the first NUL.
-QByteArray SlotText(const ReadAt& readAt, const VersionNoteSlot& slot)
+QByteArray slotText(const ReadAt& readAt, const VersionNoteSlot& slot)
 {
     QByteArray text = readAt(slot.offset, slot.capacity);
     const qsizetype end = text.indexOf('\0');
@@ -132,7 +132,7 @@ QByteArray SlotText(const ReadAt& readAt, const VersionNoteSlot& slot)
     return text;
 }
 
-std::optional<QJsonObject> ParseMetadata(const QByteArray& text)
+std::optional<QJsonObject> parseMetadata(const QByteArray& text)
 {
     const QJsonDocument document = QJsonDocument::fromJson(text);
     if (!document.isObject())
@@ -140,18 +140,18 @@ std::optional<QJsonObject> ParseMetadata(const QByteArray& text)
     return document.object();
 }
 
-std::optional<QString> NoteText(const ReadAt& readAt)
+std::optional<QString> noteText(const ReadAt& readAt)
 {
-    const std::optional<VersionNoteSlot> slot = SlotOf(readAt);
+    const std::optional<VersionNoteSlot> slot = slotOf(readAt);
     if (!slot)
         return std::nullopt;
-    const std::optional<QJsonObject> metadata = ParseMetadata(SlotText(readAt, *slot));
+    const std::optional<QJsonObject> metadata = parseMetadata(slotText(readAt, *slot));
     if (!metadata || !metadata->value(kVersionKey).isString())
         return std::nullopt;
     return metadata->value(kVersionKey).toString();
 }
 
-ReadAt ImageReader(const QByteArray& image)
+ReadAt imageReader(const QByteArray& image)
 {
     return [&image](qint64 offset, qint64 length) {
         if (offset < 0 || length < 0 || offset > image.size())
@@ -162,38 +162,40 @@ ReadAt ImageReader(const QByteArray& image)
 
 } // namespace
 
-std::optional<VersionNoteSlot> FindVersionNoteSlot(const QByteArray& elfImage)
+std::optional<VersionNoteSlot> findVersionNoteSlot(const QByteArray& elfImage)
 {
-    return SlotOf(ImageReader(elfImage));
+    return slotOf(imageReader(elfImage));
 }
 
-bool StampVersionNote(QByteArray& elfImage, const QByteArray& version)
+Status stampVersionNote(QByteArray& elfImage, const QByteArray& version)
 {
-    const std::optional<VersionNoteSlot> slot = FindVersionNoteSlot(elfImage);
+    const std::optional<VersionNoteSlot> slot = findVersionNoteSlot(elfImage);
     if (!slot)
-        return false;
-    std::optional<QJsonObject> metadata = ParseMetadata(SlotText(ImageReader(elfImage), *slot));
+        return fail(ErrorCode::NotFound, QStringLiteral("no package metadata note"));
+    std::optional<QJsonObject> metadata = parseMetadata(slotText(imageReader(elfImage), *slot));
     if (!metadata)
-        return false;
+        return fail(ErrorCode::InvalidInput, QStringLiteral("the note holds no JSON object"));
     metadata->insert(kVersionKey, QString::fromUtf8(version));
     const QByteArray text = QJsonDocument(*metadata).toJson(QJsonDocument::Compact);
     if (text.size() >= slot->capacity)
-        return false;
+        return fail(
+            ErrorCode::InvalidInput,
+            QStringLiteral("the version does not fit the note's %1 bytes").arg(slot->capacity));
     elfImage.replace(slot->offset, slot->capacity, text.leftJustified(slot->capacity, '\0'));
-    return true;
+    return success();
 }
 
-std::optional<QString> ReadVersionNote(const QByteArray& elfImage)
+std::optional<QString> readVersionNote(const QByteArray& elfImage)
 {
-    return NoteText(ImageReader(elfImage));
+    return noteText(imageReader(elfImage));
 }
 
-std::optional<QString> ReadVersionNote(const QString& path)
+std::optional<QString> readVersionNote(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return NoteText([&file](qint64 offset, qint64 length) {
+    return noteText([&file](qint64 offset, qint64 length) {
         if (offset < 0 || length < 0 || !file.seek(offset))
             return QByteArray();
         return file.read(length);

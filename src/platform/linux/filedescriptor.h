@@ -35,7 +35,7 @@ private:
 };
 
 // Writes every byte, retrying short writes and interruptions.
-inline bool WriteFully(int fd, const char* data, std::size_t size)
+inline bool writeFully(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);

@@ -1,6 +1,7 @@
 #include "platform/lockedfile.h"
 
 #include "platform/linux/filedescriptor.h"
+#include "platform/linux/systemerror.h"
 
 #include <QFile>
 
@@ -31,14 +32,18 @@ LockedFile::~LockedFile()
         ::close(m_fd);
 }
 
-bool LockedFile::appendAll(const QByteArray& bytes)
+Status LockedFile::appendAll(const QByteArray& bytes)
 {
-    if (m_fd < 0 || ::lseek(m_fd, 0, SEEK_END) < 0)
-        return false;
-    return WriteFully(m_fd, bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (m_fd < 0)
+        return fail(ErrorCode::Refused, QStringLiteral("the file is not held"));
+    if (::lseek(m_fd, 0, SEEK_END) < 0)
+        return systemFailure(QStringLiteral("cannot seek to the end"), errno);
+    if (!writeFully(m_fd, bytes.constData(), static_cast<size_t>(bytes.size())))
+        return systemFailure(QStringLiteral("cannot append"), errno);
+    return success();
 }
 
-qint64 SizeIfUnheld(const QString& path)
+qint64 sizeIfUnheld(const QString& path)
 {
     // Non-blocking: a pipe in the file's place must not wait for a writer.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

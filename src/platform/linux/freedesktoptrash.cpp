@@ -14,11 +14,12 @@ public:
     {
         QFile item(path);
         if (!item.exists())
-            return Fail(QStringLiteral("%1 does not exist").arg(path));
+            return fail(ErrorCode::NotFound, QStringLiteral("%1 does not exist").arg(path));
         if (!item.moveToTrash())
-            return Fail(
+            return fail(
+                ErrorCode::Io,
                 QStringLiteral("cannot move %1 to the trash: %2").arg(path, item.errorString()));
-        return Success();
+        return success();
     }
 };
 

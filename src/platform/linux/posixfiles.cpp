@@ -1,23 +1,18 @@
 #include "platform/files.h"
 
 #include "platform/linux/filedescriptor.h"
+#include "platform/linux/systemerror.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace launcher {
 namespace {
-
-QString ErrorText(const QString& what, int error)
-{
-    return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
-}
 
 // A temporary file beside the destination; removed again unless committed.
 class TemporarySibling
@@ -43,14 +38,13 @@ public:
     Status commit(const QString& destination, mode_t mode)
     {
         if (::fchmod(m_fd.get(), mode) != 0 || ::fsync(m_fd.get()) != 0)
-            return Fail(ErrorText(QStringLiteral("cannot finish temporary file"), errno), errno);
+            return systemFailure(QStringLiteral("cannot finish temporary file"), errno);
         if (::close(m_fd.release()) != 0)
-            return Fail(ErrorText(QStringLiteral("cannot close temporary file"), errno), errno);
+            return systemFailure(QStringLiteral("cannot close temporary file"), errno);
         if (::rename(m_path.constData(), QFile::encodeName(destination).constData()) != 0)
-            return Fail(ErrorText(QStringLiteral("cannot rename over ") + destination, errno),
-                        errno);
+            return systemFailure(QStringLiteral("cannot rename over ") + destination, errno);
         m_committed = true;
-        return Success();
+        return success();
     }
 
 private:
@@ -61,7 +55,7 @@ private:
 
 } // namespace
 
-QString CurrentExecutablePath()
+QString currentExecutablePath()
 {
     char buffer[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -75,38 +69,36 @@ QString CurrentExecutablePath()
     return path;
 }
 
-Status AtomicCopyFile(const QString& source, const QString& destination, bool makeExecutable)
+Status atomicCopyFile(const QString& source, const QString& destination, bool makeExecutable)
 {
     FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
-        return Fail(ErrorText(QStringLiteral("cannot open ") + source, errno), errno);
+        return systemFailure(QStringLiteral("cannot open ") + source, errno);
     TemporarySibling temp(destination);
     if (temp.fd() < 0)
-        return Fail(ErrorText(QStringLiteral("cannot create a file beside ") + destination, errno),
-                    errno);
+        return systemFailure(QStringLiteral("cannot create a file beside ") + destination, errno);
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return Fail(ErrorText(QStringLiteral("cannot read ") + source, errno), errno);
+            return systemFailure(QStringLiteral("cannot read ") + source, errno);
         if (n == 0)
             break;
-        if (!WriteFully(temp.fd(), buffer, static_cast<size_t>(n)))
-            return Fail(ErrorText(QStringLiteral("cannot write beside ") + destination, errno),
-                        errno);
+        if (!writeFully(temp.fd(), buffer, static_cast<size_t>(n)))
+            return systemFailure(QStringLiteral("cannot write beside ") + destination, errno);
     }
     return temp.commit(destination, makeExecutable ? 0755 : 0644);
 }
 
-Status AtomicWriteFile(const QString& path, const QByteArray& bytes)
+Status atomicWriteFile(const QString& path, const QByteArray& bytes)
 {
     TemporarySibling temp(path);
     if (temp.fd() < 0)
-        return Fail(ErrorText(QStringLiteral("cannot create a file beside ") + path, errno), errno);
-    if (!WriteFully(temp.fd(), bytes.constData(), static_cast<size_t>(bytes.size())))
-        return Fail(ErrorText(QStringLiteral("cannot write beside ") + path, errno), errno);
+        return systemFailure(QStringLiteral("cannot create a file beside ") + path, errno);
+    if (!writeFully(temp.fd(), bytes.constData(), static_cast<size_t>(bytes.size())))
+        return systemFailure(QStringLiteral("cannot write beside ") + path, errno);
     struct stat existing
     {
     };

@@ -4,7 +4,7 @@
 
 namespace launcher {
 
-void IgnoreBrokenPipes()
+void ignoreBrokenPipes()
 {
     std::signal(SIGPIPE, SIG_IGN);
 }

@@ -1,11 +1,11 @@
 #include "platform/processstarter.h"
 
+#include "platform/linux/systemerror.h"
 #include "platform/platformlogging.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,21 +23,17 @@ public:
     {
         const QByteArray path = QFile::encodeName(program);
         const QByteArray arg0 = commandLine.isEmpty() ? path : commandLine.toLocal8Bit();
-        if (::access(path.constData(), X_OK) != 0) {
-            const int error = errno;
-            return Fail(QStringLiteral("cannot execute %1: %2")
-                            .arg(program, QString::fromLocal8Bit(std::strerror(error))),
-                        error);
-        }
+        if (::access(path.constData(), X_OK) != 0)
+            return systemFailure(QStringLiteral("cannot execute ") + program, errno);
         int pipeFds[2];
         if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-            return Fail(QStringLiteral("pipe failed"), errno);
+            return systemFailure(QStringLiteral("pipe failed"), errno, ErrorCode::Failed);
         const pid_t child = ::fork();
         if (child < 0) {
             const int error = errno;
             ::close(pipeFds[0]);
             ::close(pipeFds[1]);
-            return Fail(QStringLiteral("fork failed"), error);
+            return systemFailure(QStringLiteral("fork failed"), error, ErrorCode::Failed);
         }
         if (child == 0)
             runIntermediate(path.constData(), arg0.constData(), pipeFds);
@@ -52,11 +48,10 @@ public:
         }
         ::close(pipeFds[0]);
         if (got == static_cast<ssize_t>(sizeof startError))
-            return Fail(QStringLiteral("cannot start %1: %2")
-                            .arg(program, QString::fromLocal8Bit(std::strerror(startError))),
-                        startError);
+            return systemFailure(QStringLiteral("cannot start ") + program, startError,
+                                 ErrorCode::Failed);
         qCDebug(lcPlatform) << "started" << program << "with command line" << commandLine;
-        return Success();
+        return success();
     }
 
 private:

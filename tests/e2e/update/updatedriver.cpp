@@ -14,11 +14,11 @@ namespace {
 int RunCheckOnly(int& argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    launcher::UpdateSettings settings = launcher::UpdateSettings::FromProduct();
+    launcher::UpdateSettings settings = launcher::UpdateSettings::fromProduct();
     const QByteArray base = qgetenv("LAUNCHER_TEST_UPDATE_BASE");
     if (!base.isEmpty())
         settings.baseUrl = QString::fromUtf8(base);
-    launcher::UpdateCheck* check = launcher::RunUpdateCheck(settings, &app);
+    launcher::UpdateCheck* check = launcher::runUpdateCheck(settings, &app);
     QObject::connect(check, &launcher::UpdateCheck::finished, &app, &QCoreApplication::quit);
     return app.exec();
 }
@@ -28,10 +28,10 @@ int RunCheckOnly(int& argc, char** argv)
 int main(int argc, char** argv)
 {
     using namespace launcher;
-    const QString commandLine = JoinArguments(argc, argv);
+    const QString commandLine = joinArguments(argc, argv);
     ModeHandlers handlers;
     handlers.uninstallConfirm = [] { return 2; };
     handlers.uninstallCleanup = [](const QString&) { return 2; };
     handlers.windowRun = [&](const WindowRunArgs&) { return RunCheckOnly(argc, argv); };
-    return RunStartup(commandLine, CurrentExecutablePath(), handlers, ProcessStarter::system());
+    return runStartup(commandLine, currentExecutablePath(), handlers, ProcessStarter::system());
 }

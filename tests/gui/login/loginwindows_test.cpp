@@ -57,7 +57,7 @@ protected:
             settings.selfPath = QStringLiteral(LAUNCHER_EXE);
             settings.productCode = QStringLiteral("qnbx");
             settings.endProcess = [](int) {};
-            return RunUpdateCheck(settings, parent);
+            return runUpdateCheck(settings, parent);
         };
         result.installation = [this] { ++m_installations; };
         result.endProcess = [this](int code) { m_exitCodes.append(code); };

@@ -1,5 +1,4 @@
 // The look's resources: ids, sizes, alpha, and the loaders and font helper.
-#include "widgets/gdiplusbitmapresource.h"
 #include "widgets/imageresources.h"
 
 #include "screenshot.h"
@@ -28,7 +27,7 @@ struct ImageCase
 };
 
 // Every PNG of the look with the size the windows lay out.
-const ImageCase PngCases[] = {
+const ImageCase kPngCases[] = {
     // Title band pieces.
     {203, 203, 30},
     {172, 1, 30},
@@ -92,7 +91,7 @@ struct PngHeader
     int colourType = -1;
 };
 
-PngHeader ReadPngHeader(const QString& path)
+PngHeader readPngHeader(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -105,7 +104,7 @@ PngHeader ReadPngHeader(const QString& path)
     return {static_cast<unsigned char>(head.at(24)), static_cast<unsigned char>(head.at(25))};
 }
 
-int CountPixels(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& test)
+int countPixels(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& test)
 {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -120,12 +119,12 @@ int CountPixels(const QImage& image, const QRect& area, const std::function<bool
 
 TEST(LookResources, EveryPngHasItsSizeAndAnAlphaChannel)
 {
-    for (const ImageCase& c : PngCases) {
+    for (const ImageCase& c : kPngCases) {
         SCOPED_TRACE(c.id);
-        const PngHeader header = ReadPngHeader(PngResourcePath(c.id));
+        const PngHeader header = readPngHeader(pngResourcePath(c.id));
         EXPECT_EQ(header.colourType, 6);
         EXPECT_EQ(header.bitDepth, 8);
-        const QImage image = LoadPngImage(c.id);
+        const QImage image = loadPngImage(c.id);
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), QSize(c.width, c.height));
         EXPECT_TRUE(image.hasAlphaChannel());
@@ -134,36 +133,36 @@ TEST(LookResources, EveryPngHasItsSizeAndAnAlphaChannel)
 
 TEST(LookResources, LoginBitmapIs24BitWithGreenBandAndNoStrayGreen)
 {
-    const PngHeader header = ReadPngHeader(BitmapResourcePath(318));
+    const PngHeader header = readPngHeader(bitmapResourcePath(318));
     EXPECT_EQ(header.colourType, 2);
     EXPECT_EQ(header.bitDepth, 8);
-    const QImage bitmap = LoadBitmapImage(318);
+    const QImage bitmap = loadBitmapImage(318);
     ASSERT_EQ(bitmap.size(), QSize(714, 488));
     EXPECT_FALSE(bitmap.hasAlphaChannel());
     const QRgb green = qRgb(0, 255, 0);
     auto isGreen = [green](QRgb p) { return (p & 0xFFFFFF) == (green & 0xFFFFFF); };
     // The band that carries the buttons shows the picture below; nothing else does.
-    EXPECT_EQ(CountPixels(bitmap, QRect(0, 0, 714, 47), isGreen), 714 * 47);
-    EXPECT_EQ(CountPixels(bitmap, QRect(0, 47, 714, 441), isGreen), 0);
+    EXPECT_EQ(countPixels(bitmap, QRect(0, 0, 714, 47), isGreen), 714 * 47);
+    EXPECT_EQ(countPixels(bitmap, QRect(0, 47, 714, 441), isGreen), 0);
 }
 
 TEST(LookResources, SelectionPictureIsShapedAroundAnOpaquePanel)
 {
-    const QImage picture = LoadPngImage(319).convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = loadPngImage(319).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(picture.size(), QSize(1199, 733));
     auto opaque = [](QRgb p) { return qAlpha(p) == 255; };
     auto clear = [](QRgb p) { return qAlpha(p) == 0; };
     const QRect panel(409, 139, 714, 488);
-    EXPECT_EQ(CountPixels(picture, panel, opaque), panel.width() * panel.height());
+    EXPECT_EQ(countPixels(picture, panel, opaque), panel.width() * panel.height());
     EXPECT_TRUE(clear(picture.pixel(0, 0)));
     EXPECT_TRUE(clear(picture.pixel(1198, 732)));
     // Shaped: a good part of the picture is see-through.
-    EXPECT_GT(CountPixels(picture, picture.rect(), clear), 1199 * 733 / 10);
+    EXPECT_GT(countPixels(picture, picture.rect(), clear), 1199 * 733 / 10);
 }
 
 TEST(LookResources, ShadeIsOneBlackPixelAtAlpha230)
 {
-    const QImage shade = LoadPngImage(275).convertToFormat(QImage::Format_ARGB32);
+    const QImage shade = loadPngImage(275).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(shade.size(), QSize(1, 1));
     EXPECT_EQ(shade.pixel(0, 0), qRgba(0, 0, 0, 230));
 }
@@ -172,7 +171,7 @@ TEST(LookResources, EachBusyFrameLightsADifferentSquare)
 {
     QList<int> lit;
     for (int id = 276; id <= 279; ++id) {
-        const QImage frame = LoadPngImage(id).convertToFormat(QImage::Format_ARGB32);
+        const QImage frame = loadPngImage(id).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(frame.size(), QSize(23, 23));
         // Brightness of each quarter of the 2 x 2 grid.
         QList<int> brightness;
@@ -195,39 +194,26 @@ TEST(LookResources, EachBusyFrameLightsADifferentSquare)
 
 TEST(LookResources, AppIconLoads)
 {
-    const QIcon icon = LoadIconResource(273);
+    const QIcon icon = loadIconResource(273);
     ASSERT_FALSE(icon.isNull());
     EXPECT_FALSE(icon.pixmap(32, 32).isNull());
 }
 
 TEST(LookResources, MissingIdsGiveNothing)
 {
-    EXPECT_TRUE(LoadPngImage(999).isNull());
+    EXPECT_TRUE(loadPngImage(999).isNull());
     // 318 is a bitmap, not a PNG resource.
-    EXPECT_TRUE(LoadPngImage(318).isNull());
-    EXPECT_TRUE(LoadBitmapImage(319).isNull());
-    EXPECT_TRUE(LoadIconResource(999).isNull());
-}
-
-TEST(LookResources, BitmapResourceReleasesOnReload)
-{
-    CGdiPlusBitmapResource bitmap;
-    EXPECT_TRUE(bitmap.IsEmpty());
-    ASSERT_TRUE(bitmap.LoadPng(304));
-    EXPECT_EQ(bitmap.Bitmap().size(), QSize(256, 110));
-    EXPECT_FALSE(bitmap.LoadPng(999));
-    EXPECT_TRUE(bitmap.IsEmpty());
-    ASSERT_TRUE(bitmap.LoadPng(316));
-    bitmap.Clear();
-    EXPECT_TRUE(bitmap.IsEmpty());
+    EXPECT_TRUE(loadPngImage(318).isNull());
+    EXPECT_TRUE(loadBitmapImage(319).isNull());
+    EXPECT_TRUE(loadIconResource(999).isNull());
 }
 
 TEST(LookResources, ArialFontIsUsableInPixelSizes)
 {
-    const QFont title = MakeArialFont(FontStyleBold, 13);
+    const QFont title = makeArialFont(FontStyle::Bold, 13);
     EXPECT_EQ(title.pixelSize(), 13);
     EXPECT_TRUE(title.bold());
-    const QFont text = MakeArialFont(FontStyleRegular, 11);
+    const QFont text = makeArialFont(FontStyle::Regular, 11);
     EXPECT_EQ(text.pixelSize(), 11);
     EXPECT_FALSE(text.bold());
     // Whatever face stands in draws Latin and Chinese text.
@@ -241,7 +227,7 @@ TEST(LookResources, ArialFontIsUsableInPixelSizes)
         painter.drawText(canvas.rect(), Qt::AlignCenter, sample);
         painter.end();
         auto dark = [](QRgb p) { return qGray(p) < 128; };
-        EXPECT_GT(CountPixels(canvas, canvas.rect(), dark), 10) << sample.toStdString();
+        EXPECT_GT(countPixels(canvas, canvas.rect(), dark), 10) << sample.toStdString();
     }
 }
 
@@ -292,8 +278,8 @@ TEST(LookResources, CommittedImagesMatchTheGenerator)
 // stands out; the composition is saved for a reader.
 TEST(LookResources, LoginDialogSitsSeamlesslyOnTheSelectionPicture)
 {
-    QImage scene = LoadPngImage(319).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage bitmap = LoadBitmapImage(318).convertToFormat(QImage::Format_RGB32);
+    QImage scene = loadPngImage(319).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage bitmap = loadBitmapImage(318).convertToFormat(QImage::Format_RGB32);
     const QPoint panel(409, 139);
     for (int y = 0; y < bitmap.height(); ++y) {
         for (int x = 0; x < bitmap.width(); ++x) {
@@ -310,7 +296,7 @@ TEST(LookResources, LoginDialogSitsSeamlesslyOnTheSelectionPicture)
     };
     const Place normals[] = {{320, {644, 5}}, {323, {679, 1}}};
     for (const Place& place : normals) {
-        const QImage button = LoadPngImage(place.id).convertToFormat(QImage::Format_ARGB32);
+        const QImage button = loadPngImage(place.id).convertToFormat(QImage::Format_ARGB32);
         // Corners hold no glyph: there the button must equal the picture.
         for (const QPoint corner :
              {QPoint(0, 0), QPoint(button.width() - 1, button.height() - 1)}) {
@@ -319,10 +305,10 @@ TEST(LookResources, LoginDialogSitsSeamlesslyOnTheSelectionPicture)
         }
     }
     QPainter painter(&scene);
-    painter.drawImage(panel + QPoint(644, 5), LoadPngImage(320));
-    painter.drawImage(panel + QPoint(679, 1), LoadPngImage(323));
+    painter.drawImage(panel + QPoint(644, 5), loadPngImage(320));
+    painter.drawImage(panel + QPoint(679, 1), loadPngImage(323));
     painter.end();
-    const QString path = ScreenshotPath(QStringLiteral("login-look.png"));
+    const QString path = screenshotPath(QStringLiteral("login-look.png"));
     ASSERT_TRUE(scene.save(path));
     std::cout << "server selection with the login dialog's frame: " << path.toStdString()
               << std::endl;

@@ -4,7 +4,7 @@
 #include <QString>
 
 // Where the tests save pictures for a reader: the build tree's screenshots.
-inline QString ScreenshotPath(const QString& name)
+inline QString screenshotPath(const QString& name)
 {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
     return QStringLiteral(SCREENSHOT_DIR "/") + name;

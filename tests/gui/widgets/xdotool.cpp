@@ -6,33 +6,33 @@
 
 namespace xdo {
 
-bool Run(const QStringList& arguments)
+bool run(const QStringList& arguments)
 {
     const testsupport::ProcessResult result =
         testsupport::RunCommand(QStringLiteral("xdotool"), arguments, 20000);
     return result.finished && result.exitCode == 0;
 }
 
-bool MoveTo(QPoint global)
+bool moveTo(QPoint global)
 {
-    return Run(
+    return run(
         {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
 }
 
-bool MoveOnto(const QWidget* widget)
+bool moveOnto(const QWidget* widget)
 {
-    return MoveTo(widget->mapToGlobal(widget->rect().center()));
+    return moveTo(widget->mapToGlobal(widget->rect().center()));
 }
 
-bool Click(int repeat)
+bool click(int repeat)
 {
-    return Run({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(repeat),
+    return run({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(repeat),
                 QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
 }
 
-bool Key(const QString& keyName)
+bool key(const QString& keyName)
 {
-    return Run({QStringLiteral("key"), keyName});
+    return run({QStringLiteral("key"), keyName});
 }
 
 } // namespace xdo

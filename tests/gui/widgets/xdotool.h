@@ -10,12 +10,12 @@ class QWidget;
 namespace xdo {
 
 // Runs xdotool with these arguments; true when it succeeded.
-bool Run(const QStringList& arguments);
+bool run(const QStringList& arguments);
 
-bool MoveTo(QPoint global);
+bool moveTo(QPoint global);
 // Moves the pointer to the centre of the widget.
-bool MoveOnto(const QWidget* widget);
-bool Click(int repeat = 1);
-bool Key(const QString& keyName);
+bool moveOnto(const QWidget* widget);
+bool click(int repeat = 1);
+bool key(const QString& keyName);
 
 } // namespace xdo

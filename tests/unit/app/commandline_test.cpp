@@ -23,7 +23,7 @@ TEST(CommandLine, ModesAreChosenByHeadAndTailInOrder)
         {"d", StartupMode::WindowRun},
     };
     for (const auto& [line, mode] : cases)
-        EXPECT_EQ(ClassifyCommandLine(QString::fromUtf8(line)), mode) << line;
+        EXPECT_EQ(classifyCommandLine(QString::fromUtf8(line)), mode) << line;
 }
 
 TEST(CommandLine, WindowRunReadsHandleAndGameAddress)
@@ -48,7 +48,7 @@ TEST(CommandLine, WindowRunReadsHandleAndGameAddress)
         {"x -frameWnd=12z34 -gameurl=", 12, ""},
     };
     for (const Case& c : cases) {
-        const WindowRunArgs args = ParseWindowRun(QString::fromUtf8(c.line));
+        const WindowRunArgs args = parseWindowRun(QString::fromUtf8(c.line));
         EXPECT_EQ(args.parentWindow, c.parent) << c.line;
         EXPECT_EQ(args.gameUrl, QString::fromUtf8(c.url)) << c.line;
     }
@@ -57,8 +57,8 @@ TEST(CommandLine, WindowRunReadsHandleAndGameAddress)
 TEST(CommandLine, ArgumentsAreJoinedWithSingleBlanks)
 {
     const char* const argv[] = {"/opt/q/quorvel-launcher", "1", "", "x y"};
-    EXPECT_EQ(JoinArguments(2, argv), QStringLiteral("/opt/q/quorvel-launcher 1"));
-    EXPECT_EQ(JoinArguments(4, argv), QStringLiteral("/opt/q/quorvel-launcher 1  x y"));
+    EXPECT_EQ(joinArguments(2, argv), QStringLiteral("/opt/q/quorvel-launcher 1"));
+    EXPECT_EQ(joinArguments(4, argv), QStringLiteral("/opt/q/quorvel-launcher 1  x y"));
     const char* const starter[] = {"-d /home/p/a b/quorvel-launcher"};
-    EXPECT_EQ(JoinArguments(1, starter), QStringLiteral("-d /home/p/a b/quorvel-launcher"));
+    EXPECT_EQ(joinArguments(1, starter), QStringLiteral("-d /home/p/a b/quorvel-launcher"));
 }

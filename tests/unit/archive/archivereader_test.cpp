@@ -53,10 +53,11 @@ protected:
     std::unique_ptr<ArchiveReader> open(const QByteArray& zip)
     {
         m_zip = zip; // read in place: keep the bytes alive
-        auto reader = OpenArchive(m_zip);
-        if (reader)
-            SetBaseDirectory(reader.get(), m_base);
-        return reader;
+        ArchiveResult<std::unique_ptr<ArchiveReader>> reader = openArchive(m_zip);
+        if (!reader)
+            return nullptr;
+        reader.value()->setBaseDirectory(m_base);
+        return std::move(reader).value();
     }
 
     QString m_sandbox, m_base;
@@ -74,12 +75,12 @@ TEST_F(ArchiveReaderTest, ExtractsStoredAndDeflatedEntriesOfAPythonArchiveIntoNe
                              Entry(QStringLiteral("名字.txt"), QStringLiteral("名"))}));
     ASSERT_TRUE(reader);
     ArchiveEntry count;
-    ASSERT_EQ(GetArchiveEntry(reader.get(), -1, count), kArchiveOk);
+    ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), -1), count));
     EXPECT_EQ(count, (ArchiveEntry{3, {}, 0, 0, 0, 0, 0, 0}));
     for (int i = 0; i < 3; ++i) {
         ArchiveEntry entry;
-        ASSERT_EQ(GetArchiveEntry(reader.get(), i, entry), kArchiveOk);
-        EXPECT_EQ(ExtractArchiveEntry(reader.get(), i, entry.name), kArchiveOk) << i;
+        ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), i), entry));
+        EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), i, entry.name)), kOk) << i;
     }
     EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/a.txt")), QByteArray("alpha"));
     EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/sub/dir/file.txt")), big.toUtf8());
@@ -87,7 +88,7 @@ TEST_F(ArchiveReaderTest, ExtractsStoredAndDeflatedEntriesOfAPythonArchiveIntoNe
     EXPECT_EQ(FilesUnder(m_sandbox),
               (QStringList{QStringLiteral("res/a.txt"), QStringLiteral("res/sub/dir/file.txt"),
                            QStringLiteral("res/名字.txt")}));
-    CloseArchive(std::move(reader));
+    reader->close();
 }
 
 TEST_F(ArchiveReaderTest, RecordsCarryCleanedNamesSizesAttributesAndTimes)
@@ -99,18 +100,18 @@ TEST_F(ArchiveReaderTest, RecordsCarryCleanedNamesSizesAttributesAndTimes)
     auto reader = open(MakeWithPython({readOnly}));
     ASSERT_TRUE(reader);
     ArchiveEntry entry;
-    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, entry), kArchiveOk);
-    const qint64 stamp = FileTimeFromUnixSeconds(
+    ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 0), entry));
+    const qint64 stamp = fileTimeFromUnixSeconds(
         QDateTime(QDate(2013, 11, 22), QTime(11, 28, 40), Qt::LocalTime).toSecsSinceEpoch());
     EXPECT_EQ(entry,
               (ArchiveEntry{0, QStringLiteral("dir\\ro.txt"), 0x21, stamp, stamp, stamp, 5, 5}));
 
-    ASSERT_EQ(ExtractArchiveEntry(reader.get(), 0, entry.name), kArchiveOk);
+    ASSERT_EQ(outcome(extractArchiveEntry(reader.get(), 0, entry.name)), kOk);
     const QFileInfo written(m_base + QStringLiteral("/dir/ro.txt"));
     EXPECT_EQ(written.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
               0);
-    EXPECT_EQ(written.lastModified().toUTC(), DateTimeFromFileTime(stamp));
-    EXPECT_EQ(written.lastRead().toUTC(), DateTimeFromFileTime(stamp));
+    EXPECT_EQ(written.lastModified().toUTC(), dateTimeFromFileTime(stamp));
+    EXPECT_EQ(written.lastRead().toUTC(), dateTimeFromFileTime(stamp));
 }
 
 TEST_F(ArchiveReaderTest, UtFieldsInTheLocalHeaderReplaceTheDosTime)
@@ -123,14 +124,14 @@ TEST_F(ArchiveReaderTest, UtFieldsInTheLocalHeaderReplaceTheDosTime)
     auto reader = open(MakeWithPython({full, shortForm}));
     ASSERT_TRUE(reader);
     ArchiveEntry entry;
-    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, entry), kArchiveOk);
-    EXPECT_EQ(entry.modificationTime, FileTimeFromUnixSeconds(1000));
-    EXPECT_EQ(entry.accessTime, FileTimeFromUnixSeconds(2000));
-    EXPECT_EQ(entry.creationTime, FileTimeFromUnixSeconds(3000));
-    ASSERT_EQ(GetArchiveEntry(reader.get(), 1, entry), kArchiveOk);
-    const qint64 dos = FileTimeFromUnixSeconds(
+    ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 0), entry));
+    EXPECT_EQ(entry.modificationTime, fileTimeFromUnixSeconds(1000));
+    EXPECT_EQ(entry.accessTime, fileTimeFromUnixSeconds(2000));
+    EXPECT_EQ(entry.creationTime, fileTimeFromUnixSeconds(3000));
+    ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 1), entry));
+    const qint64 dos = fileTimeFromUnixSeconds(
         QDateTime(QDate(2020, 5, 17), QTime(14, 30, 10), Qt::LocalTime).toSecsSinceEpoch());
-    EXPECT_EQ(entry.modificationTime, FileTimeFromUnixSeconds(1000));
+    EXPECT_EQ(entry.modificationTime, fileTimeFromUnixSeconds(1000));
     EXPECT_EQ(entry.accessTime, dos);
     EXPECT_EQ(entry.creationTime, dos);
 }
@@ -141,31 +142,36 @@ TEST_F(ArchiveReaderTest, IndexesOutsideTheArchiveAndMissingReadersAreRefused)
                                        Entry(QStringLiteral("b"), QStringLiteral("2"))}));
     ASSERT_TRUE(reader);
     ArchiveEntry entry;
-    EXPECT_EQ(GetArchiveEntry(reader.get(), -2, entry), kArchiveBadIndex);
-    EXPECT_EQ(GetArchiveEntry(reader.get(), 2, entry), kArchiveBadIndex);
-    EXPECT_EQ(ExtractArchiveEntry(reader.get(), -1, QStringLiteral("x")), kArchiveBadIndex);
-    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 2, QStringLiteral("x")), kArchiveBadIndex);
-    EXPECT_EQ(GetArchiveEntry(nullptr, 0, entry), kArchiveBadIndex);
-    EXPECT_EQ(ExtractArchiveEntry(nullptr, 0, QStringLiteral("x")), kArchiveBadIndex);
-    EXPECT_EQ(reader->open(m_zip), kArchiveAlreadyOpen);
+    EXPECT_EQ(outcome(archiveEntry(reader.get(), -2)), ArchiveError::BadIndex);
+    EXPECT_EQ(outcome(archiveEntry(reader.get(), 2)), ArchiveError::BadIndex);
+    EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), -1, QStringLiteral("x"))),
+              ArchiveError::BadIndex);
+    EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 2, QStringLiteral("x"))),
+              ArchiveError::BadIndex);
+    EXPECT_EQ(outcome(archiveEntry(nullptr, 0)), ArchiveError::BadIndex);
+    EXPECT_EQ(outcome(extractArchiveEntry(nullptr, 0, QStringLiteral("x"))),
+              ArchiveError::BadIndex);
+    EXPECT_EQ(outcome(reader->open(m_zip)), ArchiveError::AlreadyOpen);
     // Moving backwards and forwards gives the same records.
     ArchiveEntry first, second, again;
-    ASSERT_EQ(GetArchiveEntry(reader.get(), 1, second), kArchiveOk);
-    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, first), kArchiveOk);
-    ASSERT_EQ(GetArchiveEntry(reader.get(), 1, again), kArchiveOk);
+    ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 1), second));
+    ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 0), first));
+    ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 1), again));
     EXPECT_EQ(first.name, QStringLiteral("a"));
     EXPECT_EQ(again, second);
-    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, QStringLiteral("copy")), kArchiveOk);
+    EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, QStringLiteral("copy"))), kOk);
     EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/copy")), QByteArray("1"));
     EXPECT_EQ(FilesUnder(m_sandbox), QStringList{QStringLiteral("res/copy")});
 }
 
 TEST_F(ArchiveReaderTest, BlocksThatAreNoArchiveGiveNoReader)
 {
-    EXPECT_FALSE(OpenArchive(QByteArrayView()));
-    EXPECT_FALSE(OpenArchive("PK\x03\x04 not really"));
+    EXPECT_EQ(outcome(openArchive(QByteArrayView())), ArchiveError::CannotOpen);
+    EXPECT_EQ(outcome(openArchive("PK\x03\x04 not really")), ArchiveError::CannotOpen);
     const QByteArray zip = MakeWithPython({Entry(QStringLiteral("a"), QStringLiteral("1"))});
-    EXPECT_FALSE(OpenArchive(QByteArrayView(zip).first(zip.size() - 10))); // directory end cut off
+    // directory end cut off
+    EXPECT_EQ(outcome(openArchive(QByteArrayView(zip).first(zip.size() - 10))),
+              ArchiveError::CannotOpen);
 }
 
 TEST_F(ArchiveReaderTest, NamesThatClimbOutOfTheBaseAreRefusedAndNothingLandsOutside)
@@ -177,23 +183,24 @@ TEST_F(ArchiveReaderTest, NamesThatClimbOutOfTheBaseAreRefusedAndNothingLandsOut
                              Entry(QStringLiteral("D:\\drive.txt"), QStringLiteral("ok2"))}));
     ASSERT_TRUE(reader);
     QStringList names;
-    QList<ArchiveResult> results;
+    QList<Outcome> results;
     for (int i = 0; i < 4; ++i) {
         ArchiveEntry entry;
-        ASSERT_EQ(GetArchiveEntry(reader.get(), i, entry), kArchiveOk);
+        ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), i), entry));
         names << entry.name;
-        results << ExtractArchiveEntry(reader.get(), i, entry.name);
+        results << outcome(extractArchiveEntry(reader.get(), i, entry.name));
     }
     EXPECT_EQ(names, (QStringList{QStringLiteral("../escape.txt"), QStringLiteral("..\\up.txt"),
                                   QStringLiteral("abs/in.txt"), QStringLiteral("drive.txt")}));
-    EXPECT_EQ(results, (QList<ArchiveResult>{kArchiveUnsafeName, kArchiveUnsafeName, kArchiveOk,
-                                             kArchiveOk}));
-    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, QStringLiteral("C:\\x")), kArchiveUnsafeName);
+    EXPECT_EQ(results,
+              (QList<Outcome>{ArchiveError::UnsafeName, ArchiveError::UnsafeName, kOk, kOk}));
+    EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, QStringLiteral("C:\\x"))),
+              ArchiveError::UnsafeName);
     EXPECT_EQ(FilesUnder(m_sandbox),
               (QStringList{QStringLiteral("res/abs/in.txt"), QStringLiteral("res/drive.txt")}));
     // An absolute destination chosen by the caller is honoured.
     const QString chosen = m_sandbox + QStringLiteral("/chosen/out.txt");
-    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 2, chosen), kArchiveOk);
+    EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 2, chosen)), kOk);
     EXPECT_EQ(ReadFileBytes(chosen), QByteArray("ok1"));
 }
 
@@ -204,16 +211,16 @@ TEST_F(ArchiveReaderTest, DirectoryEntriesMakeFoldersOnly)
     auto reader = open(MakeWithPython({dir}));
     ASSERT_TRUE(reader);
     ArchiveEntry entry;
-    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, entry), kArchiveOk);
+    ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 0), entry));
     EXPECT_TRUE(entry.isDirectory());
-    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, entry.name), kArchiveOk);
+    EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, entry.name)), kOk);
     EXPECT_TRUE(QFileInfo(m_base + QStringLiteral("/folder/inner")).isDir());
     EXPECT_TRUE(FilesUnder(m_sandbox).isEmpty());
 
     // A folder that cannot be made is a failure, not a success.
     ASSERT_TRUE(WriteFileBytes(m_sandbox + QStringLiteral("/plainfile"), "in the way"));
-    SetBaseDirectory(reader.get(), m_sandbox + QStringLiteral("/plainfile"));
-    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, entry.name), kArchiveCannotOpen);
+    reader->setBaseDirectory(m_sandbox + QStringLiteral("/plainfile"));
+    EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, entry.name)), ArchiveError::CannotOpen);
 }
 
 TEST_F(ArchiveReaderTest, ExtractingOverAnExistingFileReplacesContentAndTimes)
@@ -223,24 +230,25 @@ TEST_F(ArchiveReaderTest, ExtractingOverAnExistingFileReplacesContentAndTimes)
     auto reader = open(MakeWithPython({Entry(QStringLiteral("a.txt"), QStringLiteral("new"))}));
     ASSERT_TRUE(reader);
     ArchiveEntry entry;
-    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, entry), kArchiveOk);
-    ASSERT_EQ(ExtractArchiveEntry(reader.get(), 0, entry.name), kArchiveOk);
+    ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 0), entry));
+    ASSERT_EQ(outcome(extractArchiveEntry(reader.get(), 0, entry.name)), kOk);
     EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/a.txt")), QByteArray("new"));
     EXPECT_EQ(QFileInfo(m_base + QStringLiteral("/a.txt")).lastModified().toUTC(),
-              DateTimeFromFileTime(entry.modificationTime));
+              dateTimeFromFileTime(entry.modificationTime));
 }
 
 struct DamageCase
 {
     const char* what;
     void (*damage)(QByteArray& zip);
-    ArchiveResult recordResult;
-    ArchiveResult extractResult;
+    Outcome recordResult;
+    Outcome extractResult;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os)
 {
-    *os << c.what << " (record " << c.recordResult << ", extract " << c.extractResult << ')';
+    *os << c.what << " (record " << ::testing::PrintToString(c.recordResult) << ", extract "
+        << ::testing::PrintToString(c.extractResult) << ')';
 }
 
 class DamagedArchive : public ArchiveReaderTest, public ::testing::WithParamInterface<DamageCase>
@@ -261,15 +269,14 @@ TEST_P(DamagedArchive, GivesItsResultAndLeavesTheExistingFileAlone)
     auto reader = open(zip);
     ASSERT_TRUE(reader);
     for (int i = 0; i < 2; ++i) {
-        ArchiveEntry entry;
-        const ArchiveResult record = GetArchiveEntry(reader.get(), i, entry);
-        const ArchiveResult extracted = ExtractArchiveEntry(
-            reader.get(), i, i ? QStringLiteral("stored.txt") : QStringLiteral("good.txt"));
+        const Outcome record = outcome(archiveEntry(reader.get(), i));
+        const Outcome extracted = outcome(extractArchiveEntry(
+            reader.get(), i, i ? QStringLiteral("stored.txt") : QStringLiteral("good.txt")));
         if (i == 1) {
             EXPECT_EQ(record, GetParam().recordResult);
             EXPECT_EQ(extracted, GetParam().extractResult);
         } else {
-            EXPECT_EQ(extracted, kArchiveOk); // the undamaged neighbour still works
+            EXPECT_EQ(extracted, kOk); // the undamaged neighbour still works
         }
     }
     EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/stored.txt")),
@@ -283,17 +290,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"local method differs",
                    [](QByteArray& z) { Write16(z, LocalHeaderOffset(z, 1) + local::Method, 8); },
-                   kArchiveHeaderMismatch, kArchiveHeaderMismatch},
+                   ArchiveError::HeaderMismatch, ArchiveError::HeaderMismatch},
         DamageCase{
             "local name length differs",
             [](QByteArray& z) { Write16(z, LocalHeaderOffset(z, 1) + local::NameLength, 9); },
-            kArchiveHeaderMismatch, kArchiveHeaderMismatch},
+            ArchiveError::HeaderMismatch, ArchiveError::HeaderMismatch},
         DamageCase{"local signature broken",
-                   [](QByteArray& z) { z[LocalHeaderOffset(z, 1)] = 'X'; }, kArchiveHeaderMismatch,
-                   kArchiveHeaderMismatch},
+                   [](QByteArray& z) { z[LocalHeaderOffset(z, 1)] = 'X'; },
+                   ArchiveError::HeaderMismatch, ArchiveError::HeaderMismatch},
         DamageCase{"data changed, CRC-32 no longer matches",
-                   [](QByteArray& z) { z[DataOffset(z, 1) + 3] = '#'; }, kArchiveOk,
-                   kArchiveDataCorrupt},
+                   [](QByteArray& z) { z[DataOffset(z, 1) + 3] = '#'; }, kOk,
+                   ArchiveError::DataCorrupt},
         DamageCase{"entry longer than its data",
                    [](QByteArray& z) {
                        const quint32 size =
@@ -304,13 +311,13 @@ INSTANTIATE_TEST_SUITE_P(
                                             CentralHeaderOffset(z, 1) + central::UncompressedSize})
                            Write32(z, at, size);
                    },
-                   kArchiveOk, kArchiveDataCorrupt},
+                   kOk, ArchiveError::DataCorrupt},
         DamageCase{"encrypted",
                    [](QByteArray& z) {
                        z[LocalHeaderOffset(z, 1) + local::Flags] |= 1;
                        z[CentralHeaderOffset(z, 1) + central::Flags] |= 1;
                    },
-                   kArchiveOk, kArchiveEncrypted}),
+                   kOk, ArchiveError::Encrypted}),
     [](const auto& testInfo) {
         QString name = QString::fromLatin1(testInfo.param.what);
         name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
@@ -326,7 +333,8 @@ TEST_F(ArchiveReaderTest, ATruncatedDeflateStreamFailsWithoutAFile)
     Write32(zip, CentralHeaderOffset(zip, 0) + central::CompressedSize, compressed / 2);
     auto reader = open(zip);
     ASSERT_TRUE(reader);
-    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, QStringLiteral("cut.txt")), kArchiveDataCorrupt);
+    EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, QStringLiteral("cut.txt"))),
+              ArchiveError::DataCorrupt);
     EXPECT_TRUE(FilesUnder(m_sandbox).isEmpty());
 }
 
@@ -347,13 +355,13 @@ TEST_F(ArchiveReaderTest, ZipCommandArchivesKeepUnixReadOnlyAndDirectoryBits)
     auto reader = open(ReadFileBytes(zipPath));
     ASSERT_TRUE(reader);
     ArchiveEntry dir, file;
-    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, dir), kArchiveOk);
-    ASSERT_EQ(GetArchiveEntry(reader.get(), 1, file), kArchiveOk);
+    ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 0), dir));
+    ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 1), file));
     EXPECT_EQ(dir.name, QStringLiteral("d/"));
     EXPECT_EQ(dir.attributes, attributes::Directory | attributes::Archive);
     EXPECT_EQ(file.attributes, attributes::ReadOnly | attributes::Archive);
-    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, dir.name), kArchiveOk);
-    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 1, file.name), kArchiveOk);
+    EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, dir.name)), kOk);
+    EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 1, file.name)), kOk);
     EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/d/ro.txt")), QByteArray("read only"));
     EXPECT_FALSE(QFileInfo(m_base + QStringLiteral("/d/ro.txt")).isWritable() && ::geteuid() != 0);
     EXPECT_EQ(QFile::permissions(m_base + QStringLiteral("/d/ro.txt")) & QFile::WriteOwner, 0);
@@ -368,11 +376,11 @@ TEST_F(ArchiveReaderTest, AFailedMoveToABrokenEntryLeavesTheEarlierEntriesReadab
     auto reader = open(zip);
     ASSERT_TRUE(reader);
     ArchiveEntry entry;
-    EXPECT_EQ(GetArchiveEntry(reader.get(), 2, entry), kArchiveHeaderMismatch);
-    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, entry), kArchiveOk);
+    EXPECT_EQ(outcome(archiveEntry(reader.get(), 2)), ArchiveError::HeaderMismatch);
+    ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 0), entry));
     EXPECT_EQ(entry.name, QStringLiteral("a"));
-    EXPECT_EQ(GetArchiveEntry(reader.get(), 1, entry), kArchiveHeaderMismatch);
-    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, QStringLiteral("a")), kArchiveOk);
+    EXPECT_EQ(outcome(archiveEntry(reader.get(), 1)), ArchiveError::HeaderMismatch);
+    EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, QStringLiteral("a"))), kOk);
     EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/a")), QByteArray("first"));
 }
 
@@ -386,7 +394,7 @@ TEST_F(ArchiveReaderTest, EntriesOfAnotherCompressionMethodAreNotWrittenAsTheirR
     Write32(zip, CentralHeaderOffset(zip, 0) + central::UncompressedSize, compressed);
     auto reader = open(zip);
     ASSERT_TRUE(reader);
-    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, QStringLiteral("packed.txt")),
-              kArchiveDataCorrupt);
+    EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, QStringLiteral("packed.txt"))),
+              ArchiveError::DataCorrupt);
     EXPECT_TRUE(FilesUnder(m_sandbox).isEmpty());
 }

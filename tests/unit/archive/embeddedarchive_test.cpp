@@ -45,7 +45,7 @@ QJsonArray DescribeWithPython(const QString& zipPath)
 
 qint64 LocalStamp(int y, int mo, int d, int h, int mi, int s)
 {
-    return FileTimeFromUnixSeconds(
+    return fileTimeFromUnixSeconds(
         QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime).toSecsSinceEpoch());
 }
 
@@ -123,15 +123,16 @@ TEST(EmbeddedArchive, OutsideReadersSeeTwoDeflatedDosEntriesWithTheirStamps)
 TEST(EmbeddedArchive, OurReaderListsAndExtractsBothEntries)
 {
     QResource resource(kResource);
-    auto reader = OpenArchive(QByteArrayView(resource.data(), resource.size()));
-    ASSERT_TRUE(reader);
+    auto opened = openArchive(QByteArrayView(resource.data(), resource.size()));
+    ASSERT_TRUE(opened) << opened.errorText().toStdString();
+    ArchiveReader* reader = opened.value().get();
     const QString base = testsupport::MakeTemporaryFolder(QStringLiteral("embedded"));
-    SetBaseDirectory(reader.get(), base);
+    reader->setBaseDirectory(base);
     ArchiveEntry count, ini, icon;
-    ASSERT_EQ(GetArchiveEntry(reader.get(), -1, count), kArchiveOk);
+    ASSERT_TRUE(takeRecord(archiveEntry(reader, -1), count));
     EXPECT_EQ(count.index, 2);
-    ASSERT_EQ(GetArchiveEntry(reader.get(), 0, ini), kArchiveOk);
-    ASSERT_EQ(GetArchiveEntry(reader.get(), 1, icon), kArchiveOk);
+    ASSERT_TRUE(takeRecord(archiveEntry(reader, 0), ini));
+    ASSERT_TRUE(takeRecord(archiveEntry(reader, 1), icon));
     const qint64 iniTime = LocalStamp(2013, 11, 27, 9, 52, 6);
     // The icon's NTFS field is skipped: it keeps its DOS time.
     const qint64 iconTime = LocalStamp(2013, 11, 22, 11, 28, 40);
@@ -139,9 +140,9 @@ TEST(EmbeddedArchive, OurReaderListsAndExtractsBothEntries)
                                  iniTime, ini.compressedSize, 137}));
     EXPECT_EQ(icon, (ArchiveEntry{1, QStringLiteral("uninstall.ico"), 0x20, iconTime, iconTime,
                                   iconTime, icon.compressedSize, 1150}));
-    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 0, ini.name), kArchiveOk);
-    EXPECT_EQ(ExtractArchiveEntry(reader.get(), 1, icon.name), kArchiveOk);
-    CloseArchive(std::move(reader));
+    EXPECT_EQ(outcome(extractArchiveEntry(reader, 0, ini.name)), kOk);
+    EXPECT_EQ(outcome(extractArchiveEntry(reader, 1, icon.name)), kOk);
+    reader->close();
 
     EXPECT_EQ(ReadFileBytes(base + QStringLiteral("/systemset.ini")), kDefaultSettings);
     const QByteArray ico = ReadFileBytes(base + QStringLiteral("/uninstall.ico"));

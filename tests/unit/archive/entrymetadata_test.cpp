@@ -41,11 +41,11 @@ TEST(ExtendedTimestamp, ThirteenDataBytesWithAllFlagsSetAllThreeTimes)
     EntryTimes times = Old();
     const QByteArray ut =
         Field(0x5455, QByteArray(1, '\x07') + Seconds(1000) + Seconds(2000) + Seconds(-3000));
-    ApplyExtendedTimestamp(ut, times);
-    EXPECT_EQ(times.modification, FileTimeFromUnixSeconds(1000));
-    EXPECT_EQ(times.access, FileTimeFromUnixSeconds(2000));
-    EXPECT_EQ(times.creation, FileTimeFromUnixSeconds(-3000));
-    EXPECT_EQ(FileTimeFromUnixSeconds(0), 116444736000000000LL);
+    applyExtendedTimestamp(ut, times);
+    EXPECT_EQ(times.modification, fileTimeFromUnixSeconds(1000));
+    EXPECT_EQ(times.access, fileTimeFromUnixSeconds(2000));
+    EXPECT_EQ(times.creation, fileTimeFromUnixSeconds(-3000));
+    EXPECT_EQ(fileTimeFromUnixSeconds(0), 116444736000000000LL);
 }
 
 TEST(ExtendedTimestamp, FiveDataBytesWithAllFlagsSetOnlyTheModificationTime)
@@ -54,8 +54,8 @@ TEST(ExtendedTimestamp, FiveDataBytesWithAllFlagsSetOnlyTheModificationTime)
     EntryTimes times = Old();
     const QByteArray extra = Field(0x5455, QByteArray(1, '\x07') + Seconds(1000)) +
                              Field(0x7875, QByteArray(11, '\x01'));
-    ApplyExtendedTimestamp(extra, times);
-    EXPECT_EQ(times.modification, FileTimeFromUnixSeconds(1000));
+    applyExtendedTimestamp(extra, times);
+    EXPECT_EQ(times.modification, fileTimeFromUnixSeconds(1000));
     EXPECT_EQ(times.access, kOld);
     EXPECT_EQ(times.creation, kOld);
 }
@@ -66,8 +66,8 @@ TEST(ExtendedTimestamp, OtherFieldsAreSkippedAndOnlyTheFirstUtFieldCounts)
     const QByteArray ntfs = Field(0x000A, QByteArray(32, '\x11'));
     const QByteArray extra = ntfs + Field(0x5455, QByteArray(1, '\x02') + Seconds(77)) +
                              Field(0x5455, QByteArray(1, '\x01') + Seconds(88));
-    ApplyExtendedTimestamp(extra, times);
-    EXPECT_EQ(times.access, FileTimeFromUnixSeconds(77));
+    applyExtendedTimestamp(extra, times);
+    EXPECT_EQ(times.access, fileTimeFromUnixSeconds(77));
     EXPECT_EQ(times.modification, kOld);
 }
 
@@ -75,12 +75,12 @@ TEST(ExtendedTimestamp, FieldsThatClaimMoreThanThereIsAreNotReadPastTheEnd)
 {
     EntryTimes times = Old();
     const QByteArray cut = Field(0x5455, QByteArray(1, '\x07') + Seconds(1000)).left(7);
-    ApplyExtendedTimestamp(cut, times); // the value is cut: nothing taken
+    applyExtendedTimestamp(cut, times); // the value is cut: nothing taken
     EXPECT_EQ(times.modification, kOld);
-    ApplyExtendedTimestamp(Field(0x000A, QByteArray(8, '\0')).left(6), times);
-    ApplyExtendedTimestamp(QByteArray("UT"), times);
+    applyExtendedTimestamp(Field(0x000A, QByteArray(8, '\0')).left(6), times);
+    applyExtendedTimestamp(QByteArray("UT"), times);
     EXPECT_EQ(times.modification, kOld);
-    ApplyExtendedTimestamp(Field(0x5455, {}), times); // flags byte missing: nothing taken
+    applyExtendedTimestamp(Field(0x5455, {}), times); // flags byte missing: nothing taken
     EXPECT_EQ(times.modification, kOld);
 }
 
@@ -89,10 +89,10 @@ TEST(DosTime, IsTakenAsLocalTimeAndConvertedToUtc)
     const quint32 date = (2013 - 1980) << 9 | 11 << 5 | 27;
     const quint32 time = 9 << 11 | 52 << 5 | 6 / 2;
     const QDateTime local(QDate(2013, 11, 27), QTime(9, 52, 6), Qt::LocalTime);
-    EXPECT_EQ(FileTimeFromDosDate(date << 16 | time),
-              FileTimeFromUnixSeconds(local.toSecsSinceEpoch()));
-    EXPECT_EQ(DateTimeFromFileTime(FileTimeFromDosDate(date << 16 | time)), local.toUTC());
-    EXPECT_EQ(FileTimeFromDosDate(0), 0); // month 0: no real moment
+    EXPECT_EQ(fileTimeFromDosDate(date << 16 | time),
+              fileTimeFromUnixSeconds(local.toSecsSinceEpoch()));
+    EXPECT_EQ(dateTimeFromFileTime(fileTimeFromDosDate(date << 16 | time)), local.toUTC());
+    EXPECT_EQ(fileTimeFromDosDate(0), 0); // month 0: no real moment
 }
 
 struct AttributeCase
@@ -115,7 +115,7 @@ class AttributeMapping : public ::testing::TestWithParam<AttributeCase>
 
 TEST_P(AttributeMapping, FollowsTheRulesOfTheHost)
 {
-    EXPECT_EQ(WindowsAttributes(GetParam().host, GetParam().external), GetParam().expected);
+    EXPECT_EQ(windowsAttributes(GetParam().host, GetParam().external), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AttributeMapping, ReadOnlyClearsTheWriteBits)
 {
-    EXPECT_EQ(PermissionsFor(attributes::Archive),
+    EXPECT_EQ(permissionsFor(attributes::Archive),
               QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::WriteOwner |
                   QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    EXPECT_FALSE(PermissionsFor(attributes::ReadOnly | attributes::Hidden) &
+    EXPECT_FALSE(permissionsFor(attributes::ReadOnly | attributes::Hidden) &
                  (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }

@@ -26,7 +26,7 @@ class CleanEntryNameTest : public ::testing::TestWithParam<CleanCase>
 
 TEST_P(CleanEntryNameTest, StripsDrivesLeadingSeparatorsAndClimbs)
 {
-    EXPECT_EQ(CleanEntryName(QString::fromUtf16(GetParam().stored)),
+    EXPECT_EQ(cleanEntryName(QString::fromUtf16(GetParam().stored)),
               QString::fromUtf16(GetParam().cleaned));
 }
 
@@ -49,18 +49,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DestinationNames, AbsoluteFormsAndEscapesAreRecognised)
 {
-    EXPECT_TRUE(IsAbsoluteDestination(QStringLiteral("/etc/x")));
-    EXPECT_TRUE(IsAbsoluteDestination(QStringLiteral("\\x")));
-    EXPECT_TRUE(IsAbsoluteDestination(QStringLiteral("C:x")));
-    EXPECT_FALSE(IsAbsoluteDestination(QStringLiteral("res/x")));
+    EXPECT_TRUE(isAbsoluteDestination(QStringLiteral("/etc/x")));
+    EXPECT_TRUE(isAbsoluteDestination(QStringLiteral("\\x")));
+    EXPECT_TRUE(isAbsoluteDestination(QStringLiteral("C:x")));
+    EXPECT_FALSE(isAbsoluteDestination(QStringLiteral("res/x")));
 
     const QString base = QStringLiteral("/home/p/res/");
-    EXPECT_TRUE(StaysInside(base, QStringLiteral("a.txt")));
-    EXPECT_TRUE(StaysInside(base, QStringLiteral("sub\\..\\a.txt")));
-    EXPECT_FALSE(StaysInside(base, QStringLiteral("../a.txt")));
-    EXPECT_FALSE(StaysInside(base, QStringLiteral("..\\a.txt")));
-    EXPECT_FALSE(StaysInside(base, QStringLiteral("sub/../../a.txt")));
-    EXPECT_FALSE(StaysInside(base, QStringLiteral("..")));
-    EXPECT_FALSE(StaysInside(base, QStringLiteral(".")));
-    EXPECT_FALSE(StaysInside(QStringLiteral("/home/p/res"), QStringLiteral("../resx/a")));
+    EXPECT_TRUE(staysInside(base, QStringLiteral("a.txt")));
+    EXPECT_TRUE(staysInside(base, QStringLiteral("sub\\..\\a.txt")));
+    EXPECT_FALSE(staysInside(base, QStringLiteral("../a.txt")));
+    EXPECT_FALSE(staysInside(base, QStringLiteral("..\\a.txt")));
+    EXPECT_FALSE(staysInside(base, QStringLiteral("sub/../../a.txt")));
+    EXPECT_FALSE(staysInside(base, QStringLiteral("..")));
+    EXPECT_FALSE(staysInside(base, QStringLiteral(".")));
+    EXPECT_FALSE(staysInside(QStringLiteral("/home/p/res"), QStringLiteral("../resx/a")));
 }

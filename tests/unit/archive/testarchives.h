@@ -1,13 +1,47 @@
 #pragma once
 
+#include "archive/archiveentry.h"
+#include "archive/archiveresult.h"
 #include "support/filebytes.h"
+
+#include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+#include <ostream>
+
+namespace launcher {
+inline void PrintTo(ArchiveError error, std::ostream* os)
+{
+    *os << "0x" << std::hex << static_cast<quint32>(error) << std::dec;
+}
+} // namespace launcher
+
 namespace testarchives {
+
+// What a reader call gave: nothing on success, otherwise its error.
+using Outcome = std::optional<launcher::ArchiveError>;
+inline constexpr Outcome kOk = std::nullopt;
+
+template <typename T> Outcome outcome(const launcher::ArchiveResult<T>& result)
+{
+    return result ? kOk : Outcome(result.errorCode());
+}
+
+// For ASSERT_TRUE: copies the record out of a result, or says why there is none.
+inline ::testing::AssertionResult
+takeRecord(const launcher::ArchiveResult<launcher::ArchiveEntry>& result,
+           launcher::ArchiveEntry& record)
+{
+    if (!result)
+        return ::testing::AssertionFailure() << result.errorText().toStdString();
+    record = result.value();
+    return ::testing::AssertionSuccess();
+}
 
 // An archive written by Python's zipfile from a list of entry descriptions
 // (see makezip.py).

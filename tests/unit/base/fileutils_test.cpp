@@ -24,21 +24,22 @@ QString WriteFile(const QString& path, const QByteArray& bytes)
 TEST(FileMd5, MatchesMd5sumAndReportsFailure)
 {
     const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("md5"));
-    QString digest;
-    EXPECT_EQ(ComputeFileMd5(WriteFile(dir + QStringLiteral("/empty"), ""), digest), 1);
-    EXPECT_EQ(digest, QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    const Result<QString> empty = fileMd5(WriteFile(dir + QStringLiteral("/empty"), ""));
+    ASSERT_TRUE(empty) << empty.errorText().toStdString();
+    EXPECT_EQ(empty.value(), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
 
     QByteArray big(3 * 1024 * 1024 + 17, 'x');
     for (qsizetype i = 0; i < big.size(); i += 4093)
         big[i] = static_cast<char>(i);
     const QString bigPath = WriteFile(dir + QStringLiteral("/big"), big);
-    digest.clear();
-    EXPECT_EQ(ComputeFileMd5(bigPath, digest), 1);
-    EXPECT_EQ(digest, testsupport::Md5SumOf(bigPath));
+    const Result<QString> whole = fileMd5(bigPath);
+    ASSERT_TRUE(whole) << whole.errorText().toStdString();
+    EXPECT_EQ(whole.value(), testsupport::Md5SumOf(bigPath));
 
-    digest.clear();
-    EXPECT_EQ(ComputeFileMd5(dir + QStringLiteral("/missing"), digest), 0);
-    EXPECT_TRUE(digest.isEmpty());
+    const Result<QString> missing = fileMd5(dir + QStringLiteral("/missing"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.errorCode(), ErrorCode::NotFound);
+    EXPECT_TRUE(missing.errorText().contains(QStringLiteral("/missing")));
 }
 
 TEST(FolderEmpty, OnlyAFolderWithoutEntriesIsEmpty)
@@ -48,10 +49,10 @@ TEST(FolderEmpty, OnlyAFolderWithoutEntriesIsEmpty)
     QDir(dir).mkpath(QStringLiteral("withsub/sub"));
     QDir(dir).mkpath(QStringLiteral("withhidden"));
     WriteFile(dir + QStringLiteral("/withhidden/.hidden"), "x");
-    EXPECT_TRUE(IsFolderEmpty(dir + QStringLiteral("/empty")));
-    EXPECT_TRUE(IsFolderEmpty(dir + QStringLiteral("/missing")));
-    EXPECT_FALSE(IsFolderEmpty(dir + QStringLiteral("/withsub")));
-    EXPECT_FALSE(IsFolderEmpty(dir + QStringLiteral("/withhidden")));
+    EXPECT_TRUE(isFolderEmpty(dir + QStringLiteral("/empty")));
+    EXPECT_TRUE(isFolderEmpty(dir + QStringLiteral("/missing")));
+    EXPECT_FALSE(isFolderEmpty(dir + QStringLiteral("/withsub")));
+    EXPECT_FALSE(isFolderEmpty(dir + QStringLiteral("/withhidden")));
 }
 
 TEST(LeadingInteger, ReadsLikeTheCRuntime)
@@ -62,5 +63,5 @@ TEST(LeadingInteger, ReadsLikeTheCRuntime)
         {"-", 0},       {" \t-12x", -12}, {"1000", 1000},
     };
     for (const auto& [text, value] : cases)
-        EXPECT_EQ(LeadingInteger(QString::fromUtf8(text)), value) << text;
+        EXPECT_EQ(leadingInteger(QString::fromUtf8(text)), value) << text;
 }

@@ -16,25 +16,25 @@ TEST(Paths, NativePathTurnsBackslashesAndFoldsRuns)
         {"", ""},
     };
     for (const auto& [in, out] : cases)
-        EXPECT_EQ(NativePath(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+        EXPECT_EQ(nativePath(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
 
 TEST(Paths, DerivedFilesSitWhereTheProductStringsSay)
 {
     const QString appData = QDir::homePath() + QStringLiteral("/.local/share");
-    EXPECT_EQ(AppDataDir(), appData);
-    EXPECT_EQ(GetInstallDir(), appData + QStringLiteral("/tivrun/qnbx/"));
-    EXPECT_EQ(GetInstallDir(), GetInstallDir());
-    EXPECT_EQ(SettingsFilePath(), appData + QStringLiteral("/tivrun/qnbx/res/systemset.ini"));
-    EXPECT_EQ(UpdateLogPath(), appData + QStringLiteral("/tivrun/qnbx/res/update.log"));
-    EXPECT_EQ(CacheDir(), appData + QStringLiteral("/cache"));
-    EXPECT_FALSE(CacheDir().startsWith(GetInstallDir()));
-    EXPECT_EQ(UpdateDownloadPath(), appData + QStringLiteral("/cache/zpqnbxtmp.exe"));
-    EXPECT_EQ(UninstallerCopyPath(), appData + QStringLiteral("/cache/zpqnbxtmpu.exe"));
-    EXPECT_EQ(UpdateSubFolder(), QStringLiteral("\\tivrun\\qnbx\\"));
+    EXPECT_EQ(appDataDir(), appData);
+    EXPECT_EQ(installDir(), appData + QStringLiteral("/tivrun/qnbx/"));
+    EXPECT_EQ(installDir(), installDir());
+    EXPECT_EQ(settingsFilePath(), appData + QStringLiteral("/tivrun/qnbx/res/systemset.ini"));
+    EXPECT_EQ(updateLogPath(), appData + QStringLiteral("/tivrun/qnbx/res/update.log"));
+    EXPECT_EQ(cacheDir(), appData + QStringLiteral("/cache"));
+    EXPECT_FALSE(cacheDir().startsWith(installDir()));
+    EXPECT_EQ(updateDownloadPath(), appData + QStringLiteral("/cache/zpqnbxtmp.exe"));
+    EXPECT_EQ(uninstallerCopyPath(), appData + QStringLiteral("/cache/zpqnbxtmpu.exe"));
+    EXPECT_EQ(updateSubFolder(), QStringLiteral("\\tivrun\\qnbx\\"));
     // Reached through strings 119 and 117, the update target is the installed executable.
-    EXPECT_EQ(UpdateTargetPath(QStringLiteral("/opt/somewhere/quorvel-launcher")),
-              GetInstallDir() + QStringLiteral("quorvel-launcher"));
+    EXPECT_EQ(updateTargetPath(QStringLiteral("/opt/somewhere/quorvel-launcher")),
+              installDir() + QStringLiteral("quorvel-launcher"));
 }
 
 TEST(Paths, LiesDirectlyInAcceptsOnlyEntriesOfTheFolder)
@@ -55,5 +55,5 @@ TEST(Paths, LiesDirectlyInAcceptsOnlyEntriesOfTheFolder)
         {"", false},
     };
     for (const auto& [path, expected] : cases)
-        EXPECT_EQ(LiesDirectlyIn(QString::fromUtf8(path), dir), expected) << path;
+        EXPECT_EQ(liesDirectlyIn(QString::fromUtf8(path), dir), expected) << path;
 }

@@ -22,24 +22,23 @@ TEST(ProductStrings, FixedEntriesHoldTheirValues)
         {197, u"res//systemset.ini"},
     };
     for (const auto& [id, text] : cases)
-        EXPECT_EQ(LoadProductString(id), QString::fromUtf16(text)) << "id " << id;
+        EXPECT_EQ(productString(id), QString::fromUtf16(text)) << "id " << id;
 }
 
 TEST(ProductStrings, DeploymentAddressesHaveTheFixedShape)
 {
-    const QString login = LoadProductString(ids::LoginUrl);
+    const QString login = productString(ids::LoginUrl);
     EXPECT_TRUE(login.startsWith(QStringLiteral("http"))) << login.toStdString();
     EXPECT_TRUE(login.endsWith(QStringLiteral("/ostrels/qnbx/loginexe.php")))
         << login.toStdString();
-    const QString base = LoadProductString(ids::UpdateBaseUrl);
+    const QString base = productString(ids::UpdateBaseUrl);
     EXPECT_TRUE(base.startsWith(QStringLiteral("http")));
     EXPECT_FALSE(base.endsWith(u'/'));
-    EXPECT_EQ(QByteArray::fromBase64(LoadProductString(ids::UpdatePublicKey).toLatin1()).size(),
-              32);
+    EXPECT_EQ(QByteArray::fromBase64(productString(ids::UpdatePublicKey).toLatin1()).size(), 32);
 }
 
 TEST(ProductStrings, UnknownIdGivesEmptyText)
 {
     for (int id : {0, 101, 103, 198, -1, 100000})
-        EXPECT_TRUE(LoadProductString(id).isEmpty()) << "id " << id;
+        EXPECT_TRUE(productString(id).isEmpty()) << "id " << id;
 }

@@ -50,7 +50,7 @@ TEST(ParseHotKeyText, SplitsModifiersAndLooksUpTheLastPart)
     };
     const KeyNameTable table;
     for (const Case& c : cases) {
-        const HotKey hotKey = ParseHotKeyText(table, QString::fromUtf8(c.text));
+        const HotKey hotKey = parseHotKeyText(table, QString::fromUtf8(c.text));
         EXPECT_EQ(hotKey.modifiers, c.modifiers) << c.text;
         EXPECT_EQ(hotKey.key, c.key) << c.text;
     }

@@ -21,23 +21,23 @@ TEST(StartUninstallCleanup, CopiesItselfIntoTheCacheAndStartsTheCopyWithItsOwnPa
     RecordingStarter starter;
     for (const QByteArray& content : {QByteArray("first build"), QByteArray("second build")}) {
         ASSERT_TRUE(WriteFileBytes(self, content));
-        ASSERT_TRUE(StartUninstallCleanup(self, starter).ok());
+        ASSERT_TRUE(startUninstallCleanup(self, starter).ok());
         // A later confirmation replaces the earlier copy.
-        EXPECT_EQ(ReadFileBytes(UninstallerCopyPath()), content);
-        EXPECT_TRUE(QFileInfo(UninstallerCopyPath()).isExecutable());
+        EXPECT_EQ(ReadFileBytes(uninstallerCopyPath()), content);
+        EXPECT_TRUE(QFileInfo(uninstallerCopyPath()).isExecutable());
     }
-    EXPECT_EQ(QFileInfo(UninstallerCopyPath()).absolutePath(), CacheDir());
+    EXPECT_EQ(QFileInfo(uninstallerCopyPath()).absolutePath(), cacheDir());
     EXPECT_EQ(starter.starts, (QList<QPair<QString, QString>>(
-                                  2, {UninstallerCopyPath(), QStringLiteral("-u ") + self})));
+                                  2, {uninstallerCopyPath(), QStringLiteral("-u ") + self})));
 }
 
 TEST(StartUninstallCleanup, WithoutAFreshCopyNothingIsStarted)
 {
     RecordingStarter starter;
-    ASSERT_TRUE(QDir().mkpath(CacheDir()));
-    ASSERT_TRUE(WriteFileBytes(UninstallerCopyPath(), "an old copy"));
+    ASSERT_TRUE(QDir().mkpath(cacheDir()));
+    ASSERT_TRUE(WriteFileBytes(uninstallerCopyPath(), "an old copy"));
     EXPECT_FALSE(
-        StartUninstallCleanup(QStringLiteral("/nonexistent/quorvel-launcher"), starter).ok());
+        startUninstallCleanup(QStringLiteral("/nonexistent/quorvel-launcher"), starter).ok());
     EXPECT_TRUE(starter.starts.isEmpty());
-    EXPECT_EQ(ReadFileBytes(UninstallerCopyPath()), QByteArray("an old copy"));
+    EXPECT_EQ(ReadFileBytes(uninstallerCopyPath()), QByteArray("an old copy"));
 }

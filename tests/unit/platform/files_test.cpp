@@ -17,7 +17,7 @@ using testsupport::WriteFileBytes;
 
 TEST(Files, CurrentExecutableIsThisTestProgram)
 {
-    EXPECT_EQ(CurrentExecutablePath(),
+    EXPECT_EQ(currentExecutablePath(),
               QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
 }
 
@@ -28,7 +28,7 @@ TEST(Files, AtomicCopyReplacesTheWholeFileAndSetsTheMode)
     const QString destination = dir + QStringLiteral("/installed");
     // Longer than the source: no tail may remain.
     ASSERT_TRUE(WriteFileBytes(destination, QByteArray(10 * 1024 * 1024, 'o')));
-    ASSERT_TRUE(AtomicCopyFile(source, destination, true).ok());
+    ASSERT_TRUE(atomicCopyFile(source, destination, true).ok());
     EXPECT_EQ(ReadFileBytes(destination), ReadFileBytes(source));
     EXPECT_TRUE(QFileInfo(destination).isExecutable());
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden),
@@ -39,11 +39,12 @@ TEST(Files, AtomicCopyFailuresLeaveNothingBehind)
 {
     const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("copy-fail"));
     const Status noFolder =
-        AtomicCopyFile(QStringLiteral(LAUNCHER_EXE), dir + QStringLiteral("/no/x"), true);
-    EXPECT_EQ(noFolder.errorCode(), ENOENT);
+        atomicCopyFile(QStringLiteral(LAUNCHER_EXE), dir + QStringLiteral("/no/x"), true);
+    EXPECT_EQ(noFolder.systemError(), ENOENT);
+    EXPECT_EQ(noFolder.errorCode(), ErrorCode::NotFound);
     const Status noSource =
-        AtomicCopyFile(dir + QStringLiteral("/none"), dir + QStringLiteral("/x"), true);
-    EXPECT_EQ(noSource.errorCode(), ENOENT);
+        atomicCopyFile(dir + QStringLiteral("/none"), dir + QStringLiteral("/x"), true);
+    EXPECT_EQ(noSource.systemError(), ENOENT);
     EXPECT_TRUE(
         QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
@@ -52,9 +53,9 @@ TEST(Files, AtomicWriteKeepsTheModeOfTheFileItReplaces)
 {
     const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("write"));
     const QString path = dir + QStringLiteral("/settings.ini");
-    ASSERT_TRUE(AtomicWriteFile(path, "a").ok());
+    ASSERT_TRUE(atomicWriteFile(path, "a").ok());
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(AtomicWriteFile(path, "bb").ok());
+    ASSERT_TRUE(atomicWriteFile(path, "bb").ok());
     EXPECT_EQ(ReadFileBytes(path), QByteArray("bb"));
     const QFile::Permissions mode = QFile::permissions(path);
     EXPECT_TRUE(mode & QFile::WriteOwner);

@@ -59,7 +59,7 @@ QString Stamp(const QString& copy, const QString& version)
 TEST(FileVersion, ReadsTheNoteOfTheBuiltLauncherLikeReadelfDoes)
 {
     const QString exe = QStringLiteral(LAUNCHER_EXE);
-    EXPECT_EQ(GetFileVersionText(exe), QStringLiteral("1.0.0.0"));
+    EXPECT_EQ(fileVersionText(exe), QStringLiteral("1.0.0.0"));
     const QJsonObject metadata = ReadelfMetadata(exe);
     EXPECT_EQ(metadata.value(QStringLiteral("version")).toString(), QStringLiteral("1.0.0.0"));
     EXPECT_EQ(metadata.value(QStringLiteral("name")).toString(), QFileInfo(exe).fileName());
@@ -80,7 +80,7 @@ TEST(FileVersion, OtherFilesHaveNoVersionAndMissingOnesHaveNoText)
         {QStringLiteral("/bin/true"), kNoVersion},
     };
     for (const auto& [path, expected] : cases)
-        EXPECT_EQ(GetFileVersionText(path), expected) << path.toStdString();
+        EXPECT_EQ(fileVersionText(path), expected) << path.toStdString();
 }
 
 TEST(FileVersion, AStampedCopyCarriesItsNewVersionForUsAndForReadelf)
@@ -91,7 +91,7 @@ TEST(FileVersion, AStampedCopyCarriesItsNewVersionForUsAndForReadelf)
         SCOPED_TRACE(version.toStdString());
         const QString copy = dir + QStringLiteral("/launcher-copy");
         ASSERT_EQ(Stamp(copy, version), QString());
-        EXPECT_EQ(GetFileVersionText(copy), version);
+        EXPECT_EQ(fileVersionText(copy), version);
         const QJsonObject metadata = ReadelfMetadata(copy);
         EXPECT_EQ(metadata.value(QStringLiteral("version")).toString(), version);
         EXPECT_EQ(metadata.value(QStringLiteral("name")),

@@ -52,7 +52,8 @@ TEST(ProcessStarter, FailuresCarryTheSystemError)
     const Status missing =
         ProcessStarter::system().startDetached(dir + QStringLiteral("/none"), {});
     EXPECT_FALSE(missing.ok());
-    EXPECT_EQ(missing.errorCode(), ENOENT);
+    EXPECT_EQ(missing.systemError(), ENOENT);
+    EXPECT_EQ(missing.errorCode(), ErrorCode::NotFound);
 
     const QString plain = dir + QStringLiteral("/plain");
     ASSERT_TRUE(testsupport::WriteFileBytes(plain, "#!/bin/sh\n"));
@@ -78,7 +79,7 @@ TEST(ProcessStarter, NoRoomForTheProgramIsAFailure)
             ::_exit(3);
         const Status started =
             ProcessStarter::system().startDetached(QStringLiteral("/bin/true"), {});
-        ::_exit(started.ok() ? 1 : started.errorCode() == EAGAIN ? 0 : 2);
+        ::_exit(started.ok() ? 1 : started.systemError() == EAGAIN ? 0 : 2);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

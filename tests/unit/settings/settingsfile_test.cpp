@@ -132,17 +132,17 @@ TEST(FirstRunMarker, OnlyALeadingIntegerOf1001CountsAsDone)
         {"1002", false}, {"", false},      {"abc", false},   {"-1", false},
     };
     for (const auto& [text, done] : cases)
-        EXPECT_EQ(LeadingInteger(QString::fromUtf8(text)) == 1001, done) << text;
+        EXPECT_EQ(leadingInteger(QString::fromUtf8(text)) == 1001, done) << text;
 }
 
 TEST(SettingsLocation, TheProductFileLivesInTheResourceFolder)
 {
-    QDir().mkpath(GetInstallDir() + QStringLiteral("res"));
-    EXPECT_EQ(ReadSetting(QStringLiteral("setting"), QStringLiteral("Start"), QStringLiteral("-1")),
+    QDir().mkpath(installDir() + QStringLiteral("res"));
+    EXPECT_EQ(readSetting(QStringLiteral("setting"), QStringLiteral("Start"), QStringLiteral("-1")),
               QStringLiteral("-1"));
     ASSERT_TRUE(
-        WriteSetting(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("1001")));
-    EXPECT_TRUE(QFile::exists(GetInstallDir() + QStringLiteral("res/systemset.ini")));
-    EXPECT_EQ(ReadSetting(QStringLiteral("setting"), QStringLiteral("Start"), QStringLiteral("-1")),
+        writeSetting(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("1001")));
+    EXPECT_TRUE(QFile::exists(installDir() + QStringLiteral("res/systemset.ini")));
+    EXPECT_EQ(readSetting(QStringLiteral("setting"), QStringLiteral("Start"), QStringLiteral("-1")),
               QStringLiteral("1001"));
 }

@@ -23,12 +23,12 @@ class FinishUpdateTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QDir().mkpath(GetInstallDir() + QStringLiteral("res"));
-        QFile::remove(UpdateLogPath());
+        QDir().mkpath(installDir() + QStringLiteral("res"));
+        QFile::remove(updateLogPath());
         ASSERT_TRUE(WriteFileBytes(m_target, "old launcher"));
     }
 
-    QString m_target = GetInstallDir() + QStringLiteral("quorvel-launcher");
+    QString m_target = installDir() + QStringLiteral("quorvel-launcher");
     QString m_self = QStringLiteral(LAUNCHER_EXE);
     RecordingStarter m_starter;
 };
@@ -37,15 +37,14 @@ protected:
 
 TEST_F(FinishUpdateTest, ReplacesTheInstalledFileLogsAndStartsIt)
 {
-    EXPECT_EQ(
-        FinishUpdateMode(QStringLiteral("-d ") + m_target, m_self, GetInstallDir(), m_starter),
-        FinishOutcome::HandedOver);
+    EXPECT_EQ(finishUpdateMode(QStringLiteral("-d ") + m_target, m_self, installDir(), m_starter),
+              FinishOutcome::HandedOver);
     EXPECT_EQ(ReadFileBytes(m_target), ReadFileBytes(m_self));
     EXPECT_TRUE(QFileInfo(m_target).isExecutable());
     ASSERT_EQ(m_starter.starts.size(), 1);
     EXPECT_EQ(m_starter.starts[0].first, m_target);
     EXPECT_TRUE(m_starter.starts[0].second.isEmpty());
-    const QStringList lines = testsupport::ReadUtf16Lines(UpdateLogPath());
+    const QStringList lines = testsupport::ReadUtf16Lines(updateLogPath());
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tFinish download,current file md5=") +
                                   testsupport::Md5SumOf(m_target)));
@@ -55,9 +54,9 @@ TEST_F(FinishUpdateTest, ReplacesTheInstalledFileLogsAndStartsIt)
 
 TEST_F(FinishUpdateTest, DashDAloneRunsTheWindowAndWritesNothing)
 {
-    EXPECT_EQ(FinishUpdateMode(QStringLiteral("-d"), m_self, GetInstallDir(), m_starter),
+    EXPECT_EQ(finishUpdateMode(QStringLiteral("-d"), m_self, installDir(), m_starter),
               FinishOutcome::RunWindow);
-    EXPECT_FALSE(QFile::exists(UpdateLogPath()));
+    EXPECT_FALSE(QFile::exists(updateLogPath()));
     EXPECT_EQ(ReadFileBytes(m_target), QByteArray("old launcher"));
     EXPECT_TRUE(m_starter.starts.isEmpty());
 }
@@ -68,19 +67,18 @@ TEST_F(FinishUpdateTest, PathsOutsideTheInstallFolderAreRefused)
     ASSERT_TRUE(WriteFileBytes(outside, "keep me"));
     const QString targets[] = {
         QStringLiteral("-d ") + outside,
-        QStringLiteral("-d ") + GetInstallDir() + QStringLiteral("../../../precious"),
-        QStringLiteral("-d ") + GetInstallDir() + QStringLiteral("res/update.log"),
-        QStringLiteral("-d") + GetInstallDir() + QStringLiteral("quorvel-launcher"), // loses "/"
+        QStringLiteral("-d ") + installDir() + QStringLiteral("../../../precious"),
+        QStringLiteral("-d ") + installDir() + QStringLiteral("res/update.log"),
+        QStringLiteral("-d") + installDir() + QStringLiteral("quorvel-launcher"), // loses "/"
     };
     for (const QString& line : targets) {
-        EXPECT_EQ(FinishUpdateMode(line, m_self, GetInstallDir(), m_starter),
-                  FinishOutcome::RunWindow)
+        EXPECT_EQ(finishUpdateMode(line, m_self, installDir(), m_starter), FinishOutcome::RunWindow)
             << line.toStdString();
     }
     EXPECT_EQ(ReadFileBytes(outside), QByteArray("keep me"));
     EXPECT_EQ(ReadFileBytes(m_target), QByteArray("old launcher"));
     EXPECT_TRUE(m_starter.starts.isEmpty());
-    const QStringList lines = testsupport::ReadUtf16Lines(UpdateLogPath());
+    const QStringList lines = testsupport::ReadUtf16Lines(updateLogPath());
     ASSERT_EQ(lines.size(), 8);
     EXPECT_TRUE(
         lines[0].contains(QStringLiteral("\tUpdate refused.Target is not in the install folder:")));
@@ -89,16 +87,16 @@ TEST_F(FinishUpdateTest, PathsOutsideTheInstallFolderAreRefused)
 TEST_F(FinishUpdateTest, AFailedCopyLogsTheSystemErrorAndKeepsTheOldFile)
 {
     // A folder in the way of the target: the rename fails with EISDIR.
-    const QString blocked = GetInstallDir() + QStringLiteral("blocked");
+    const QString blocked = installDir() + QStringLiteral("blocked");
     QDir().mkpath(blocked + QStringLiteral("/inside"));
-    EXPECT_EQ(FinishUpdateMode(QStringLiteral("-d ") + blocked, m_self, GetInstallDir(), m_starter),
+    EXPECT_EQ(finishUpdateMode(QStringLiteral("-d ") + blocked, m_self, installDir(), m_starter),
               FinishOutcome::RunWindow);
-    const QStringList lines = testsupport::ReadUtf16Lines(UpdateLogPath());
+    const QStringList lines = testsupport::ReadUtf16Lines(updateLogPath());
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tUpdate failure.Error Code:21")));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\t=====================")));
     EXPECT_TRUE(m_starter.starts.isEmpty());
     // Only the installed file: no temporary copy is left behind.
-    EXPECT_EQ(QDir(GetInstallDir()).entryList(QDir::Hidden | QDir::Files),
+    EXPECT_EQ(QDir(installDir()).entryList(QDir::Hidden | QDir::Files),
               QStringList{QStringLiteral("quorvel-launcher")});
 }

@@ -45,7 +45,7 @@ TEST(UpdateLogFormat, NumbersArePaddedWithBlanks)
         {At(2020, 10, 10, 0, 10, 45), "2020-10-10  0:10:45 : \tUpdateModule\tmsg"},
     };
     for (const auto& [time, expected] : cases)
-        EXPECT_EQ(FormatUpdateLogLine(time, QStringLiteral("msg")), QString::fromUtf8(expected));
+        EXPECT_EQ(formatUpdateLogLine(time, QStringLiteral("msg")), QString::fromUtf8(expected));
 }
 
 TEST_F(UpdateLogTest, LinesAreUtf16LittleEndianWithCrLfAndNoBom)
@@ -55,7 +55,7 @@ TEST_F(UpdateLogTest, LinesAreUtf16LittleEndianWithCrLfAndNoBom)
     ASSERT_TRUE(log.append(QStringLiteral("校验"), At(2016, 1, 18, 9, 5, 4)));
 
     const QByteArray bytes = ReadFileBytes(m_path);
-    const QString first = FormatUpdateLogLine(At(2016, 1, 18, 9, 5, 3), QStringLiteral("A"));
+    const QString first = formatUpdateLogLine(At(2016, 1, 18, 9, 5, 3), QStringLiteral("A"));
     ASSERT_EQ(bytes.size(), (first.size() + 2) * 2 + (first.size() + 1 + 2) * 2);
     EXPECT_EQ(bytes.left(4), QByteArray("2\0000\000", 4)); // no BOM, low byte first
     const QByteArray crlf("\r\0\n\0", 4);
@@ -68,8 +68,8 @@ TEST_F(UpdateLogTest, LinesAreUtf16LittleEndianWithCrLfAndNoBom)
 TEST_F(UpdateLogTest, AppendsToAnExistingLogAndNeverCreatesFolders)
 {
     UpdateLogFile log(m_path);
-    log.append(QStringLiteral("one"), QDateTime::currentDateTime());
-    log.append(QStringLiteral("two"), QDateTime::currentDateTime());
+    ASSERT_TRUE(log.append(QStringLiteral("one"), QDateTime::currentDateTime()));
+    ASSERT_TRUE(log.append(QStringLiteral("two"), QDateTime::currentDateTime()));
     const QStringList lines = ReadUtf16Lines(m_path);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tUpdateModule\tone")));
@@ -88,10 +88,14 @@ TEST_F(UpdateLogTest, TrimDeletesOnlyAboveTheLimit)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_TRUE(file.resize(size));
         file.close();
-        UpdateLogFile(m_path).trim();
+        const Result<bool> trimmed = UpdateLogFile(m_path).trim();
+        ASSERT_TRUE(trimmed) << trimmed.errorText().toStdString();
+        EXPECT_EQ(trimmed.value(), size > kUpdateLogLimit) << size;
         EXPECT_EQ(QFile::exists(m_path), size == kUpdateLogLimit) << size;
     }
-    EXPECT_FALSE(UpdateLogFile(m_path).trim()); // missing file: nothing to do
+    const Result<bool> missing = UpdateLogFile(m_path).trim();
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing.value()); // missing file: nothing to do
 }
 
 // Another process holds the log (flock(1) takes the same lock we honour):
@@ -137,7 +141,9 @@ TEST_F(UpdateLogTest, TrimDoesNotWaitOnAPipeInPlaceOfTheLog)
         ::close(writer);
     }
     EXPECT_TRUE(returned);
-    EXPECT_FALSE(trimmed.get());
+    const Result<bool> trim = trimmed.get();
+    ASSERT_TRUE(trim);
+    EXPECT_FALSE(trim.value());
     EXPECT_TRUE(QFileInfo(m_path).exists());
     EXPECT_FALSE(UpdateLogFile(m_path).append(QStringLiteral("x"), QDateTime::currentDateTime()));
 }

@@ -16,7 +16,7 @@ QByteArray LauncherAt(const QString& version)
     static QHash<QString, QByteArray> cache;
     if (!cache.contains(version)) {
         QByteArray image = testsupport::ReadFileBytes(QStringLiteral(LAUNCHER_EXE));
-        EXPECT_TRUE(launcher::StampVersionNote(image, version.toUtf8()));
+        EXPECT_TRUE(launcher::stampVersionNote(image, version.toUtf8()));
         cache.insert(version, image);
     }
     return cache.value(version);
@@ -31,13 +31,13 @@ QByteArray DemoPrivateKey()
 QByteArray DemoPublicKey()
 {
     return QByteArray::fromBase64(
-        launcher::LoadProductString(launcher::ids::UpdatePublicKey).toLatin1());
+        launcher::productString(launcher::ids::UpdatePublicKey).toLatin1());
 }
 
 QByteArray SignedLauncher(const QString& version, const QByteArray& privateKey,
                           const QString& product)
 {
-    const auto signedImage = launcher::SignUpdateImage(LauncherAt(version), privateKey, product);
+    const auto signedImage = launcher::signUpdateImage(LauncherAt(version), privateKey, product);
     EXPECT_TRUE(signedImage.ok()) << signedImage.errorText().toStdString();
     return signedImage.ok() ? signedImage.value() : QByteArray();
 }

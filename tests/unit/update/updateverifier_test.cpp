@@ -27,7 +27,7 @@ QString Verify(const QByteArray& bytes, const QByteArray& publicKey = DemoPublic
     const QString path =
         testsupport::MakeTemporaryFolder(QStringLiteral("verify")) + QStringLiteral("/download");
     EXPECT_TRUE(WriteFileBytes(path, bytes)) << path.toStdString();
-    const Status status = VerifyUpdateFile(path, {publicKey, QStringLiteral("qnbx"), kRunning});
+    const Status status = verifyUpdateFile(path, {publicKey, QStringLiteral("qnbx"), kRunning});
     return status ? QStringLiteral("accepted") : status.errorText();
 }
 
@@ -36,17 +36,17 @@ QString Verify(const QByteArray& bytes, const QByteArray& publicKey = DemoPublic
 TEST(UpdateVerifier, AcceptsOnlyAGenuineNewerUpdateOfThisProduct)
 {
     const QByteArray good = SignedLauncher(QStringLiteral("1.0.0.6"));
-    const auto trailer = ReadSignedTrailer(good);
+    const auto trailer = readSignedTrailer(good);
     ASSERT_TRUE(trailer.has_value());
-    const auto foreign = GenerateEd25519KeyPair();
+    const auto foreign = generateEd25519KeyPair();
     ASSERT_TRUE(foreign.ok());
-    const QByteArray foreignId = KeyIdOf(foreign.value().publicKey).toHex();
+    const QByteArray foreignId = keyIdOf(foreign.value().publicKey).toHex();
     // A header whose key id claims the demo key but is signed by another.
-    UpdateHeader forged = *DecodeUpdateHeader(trailer->headerBytes);
+    UpdateHeader forged = *decodeUpdateHeader(trailer->headerBytes);
     forged.version = QStringLiteral("9.0.0.0");
-    const QByteArray forgedHeader = EncodeUpdateHeader(forged);
+    const QByteArray forgedHeader = encodeUpdateHeader(forged);
     const QByteArray forgedSignature =
-        SignEd25519(foreign.value().privatePem, forgedHeader).value().signature;
+        signEd25519(foreign.value().privatePem, forgedHeader).value().signature;
 
     const struct
     {
@@ -71,7 +71,7 @@ TEST(UpdateVerifier, AcceptsOnlyAGenuineNewerUpdateOfThisProduct)
              QString::fromLatin1(foreignId)},
         {"forged key id",
          trailer->payloadEnd >= 0
-             ? good.left(trailer->payloadEnd) + EncodeUpdateTrailer(forgedHeader, forgedSignature)
+             ? good.left(trailer->payloadEnd) + encodeUpdateTrailer(forgedHeader, forgedSignature)
              : QByteArray(),
          QStringLiteral("Update refused.Signature does not match")},
         {"another product",
@@ -86,7 +86,7 @@ TEST(UpdateVerifier, AcceptsOnlyAGenuineNewerUpdateOfThisProduct)
         EXPECT_EQ(Verify(c.bytes), c.expected) << c.name;
     EXPECT_EQ(Verify(good, foreign.value().publicKey),
               QStringLiteral("Update refused.Signed with an unknown key:") +
-                  QString::fromLatin1(KeyIdOf(DemoPublicKey()).toHex()))
+                  QString::fromLatin1(keyIdOf(DemoPublicKey()).toHex()))
         << "a build that trusts another key";
 }
 
@@ -96,14 +96,14 @@ TEST(UpdateVerifier, TheSignedVersionMustBeTheOneInTheVersionNote)
     // so build the mismatch by signing a header that names another version.
     const QByteArray image = LauncherAt(QStringLiteral("1.0.0.6"));
     UpdateHeader header;
-    header.keyId = KeyIdOf(DemoPublicKey());
+    header.keyId = keyIdOf(DemoPublicKey());
     header.payloadLength = static_cast<quint64>(image.size());
     header.sha512 = QCryptographicHash::hash(image, QCryptographicHash::Sha512);
     header.productCode = QStringLiteral("qnbx");
     header.version = QStringLiteral("1.0.0.8");
-    const QByteArray headerBytes = EncodeUpdateHeader(header);
-    const QByteArray signature = SignEd25519(DemoPrivateKey(), headerBytes).value().signature;
-    EXPECT_EQ(Verify(image + EncodeUpdateTrailer(headerBytes, signature)),
+    const QByteArray headerBytes = encodeUpdateHeader(header);
+    const QByteArray signature = signEd25519(DemoPrivateKey(), headerBytes).value().signature;
+    EXPECT_EQ(Verify(image + encodeUpdateTrailer(headerBytes, signature)),
               QStringLiteral("Update refused.Version note does not match:1.0.0.6"));
 }
 
@@ -125,7 +125,7 @@ TEST(UpdateVerifier, VersionsCompareNumerically)
         {"1.-1", "1.0", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CompareVersionTexts(QString::fromLatin1(c.left), QString::fromLatin1(c.right)),
+        EXPECT_EQ(compareVersionTexts(QString::fromLatin1(c.left), QString::fromLatin1(c.right)),
                   c.order)
             << c.left << " vs " << c.right;
 }
@@ -161,16 +161,16 @@ TEST(UpdateTools, KeysFromTheGeneratorSignFilesThatVerifyAndOpensslAgrees)
     ASSERT_EQ(signedRun.exitCode, 0) << signedRun.output.toStdString();
     EXPECT_TRUE(QFileInfo(signedPath).isExecutable());
     EXPECT_TRUE(ReadFileBytes(signedPath).startsWith(ReadFileBytes(unsignedPath)));
-    EXPECT_EQ(ReadVersionNote(signedPath), QStringLiteral("1.0.0.6")) << "trailer broke the note";
+    EXPECT_EQ(readVersionNote(signedPath), QStringLiteral("1.0.0.6")) << "trailer broke the note";
     const auto readelf =
         testsupport::RunCommand(QStringLiteral("readelf"), {QStringLiteral("-n"), signedPath});
     EXPECT_TRUE(readelf.output.contains(QStringLiteral("\"version\":\"1.0.0.6\"")))
         << readelf.output.toStdString();
 
-    const Status ours = VerifyUpdateFile(signedPath, {publicKey, QStringLiteral("qnbx"), kRunning});
+    const Status ours = verifyUpdateFile(signedPath, {publicKey, QStringLiteral("qnbx"), kRunning});
     EXPECT_TRUE(ours.ok()) << ours.errorText().toStdString();
     EXPECT_FALSE(
-        VerifyUpdateFile(signedPath, {DemoPublicKey(), QStringLiteral("qnbx"), kRunning}).ok());
+        verifyUpdateFile(signedPath, {DemoPublicKey(), QStringLiteral("qnbx"), kRunning}).ok());
     EXPECT_NE(testsupport::RunCommand(QStringLiteral(SIGN_UPDATE_EXE),
                                       {pem, signedPath, dir + QStringLiteral("/twice")})
                   .exitCode,

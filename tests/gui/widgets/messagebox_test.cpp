@@ -1,8 +1,8 @@
 // The question box: its look, its geometry, and every way of answering it
 // with real input.
-#include "widgets/custommessagebox.h"
+#include "widgets/imagebutton.h"
 #include "widgets/imageresources.h"
-#include "widgets/touchbutton.h"
+#include "widgets/messagebox.h"
 
 #include "screenshot.h"
 #include "xdotool.h"
@@ -21,16 +21,17 @@
 
 #include <functional>
 #include <iostream>
+#include <optional>
 
 using namespace launcher;
 using testsupport::WaitFor;
 
 namespace {
 
-const QString ExitTitle = QStringLiteral(u"关闭提示");
-const QString ExitText = QStringLiteral(u"是否退出Quorvel登录器？");
+const QString kExitTitle = QStringLiteral(u"关闭提示");
+const QString kExitText = QStringLiteral(u"是否退出Quorvel登录器？");
 
-bool IsReady(const CCustomMessageBox& box)
+bool isReady(const MessageBoxWindow& box)
 {
     return box.isVisible() && box.windowHandle() && box.windowHandle()->isExposed() &&
            QGuiApplication::focusWindow() == box.windowHandle();
@@ -38,30 +39,31 @@ bool IsReady(const CCustomMessageBox& box)
 
 struct Outcome
 {
-    int answer = -1;
+    std::optional<MessageBox::Answer> answer;
     bool actedOnReadyBox = false;
     bool timedOut = false;
 };
 
 // Runs the box modally and answers it with act once it is up and focused.
-Outcome RunBox(const std::function<void(CCustomMessageBox&)>& act)
+Outcome runBox(const std::function<void(MessageBoxWindow&)>& act)
 {
     Outcome outcome;
-    CCustomMessageBox box;
-    box.SetMessage(ExitTitle, ExitText);
-    QTimer::singleShot(0, &box, [&] {
-        outcome.actedOnReadyBox = WaitFor([&] { return IsReady(box); }, 20000);
-        act(box);
+    MessageBox box;
+    box.setMessage(kExitTitle, kExitText);
+    MessageBoxWindow& window = *box.window();
+    QTimer::singleShot(0, &window, [&] {
+        outcome.actedOnReadyBox = WaitFor([&] { return isReady(window); }, 20000);
+        act(window);
     });
-    QTimer::singleShot(30000, &box, [&] {
+    QTimer::singleShot(30000, &window, [&] {
         outcome.timedOut = true;
-        box.done(IDCANCEL);
+        window.reject();
     });
-    outcome.answer = box.DoModal();
+    outcome.answer = box.exec();
     return outcome;
 }
 
-QPoint CentreOf(const QWidget* widget)
+QPoint centreOf(const QWidget* widget)
 {
     return widget->mapToGlobal(widget->rect().center());
 }
@@ -69,7 +71,7 @@ QPoint CentreOf(const QWidget* widget)
 class MessageBoxTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(xdo::MoveTo(QPoint(5, 1000))); }
+    void SetUp() override { ASSERT_TRUE(xdo::moveTo(QPoint(5, 1000))); }
 };
 
 } // namespace
@@ -79,31 +81,34 @@ TEST_F(MessageBoxTest, EachWayOfAnsweringGivesItsResult)
     struct Case
     {
         const char* name;
-        std::function<void(CCustomMessageBox&)> act;
-        int expected;
+        std::function<void(MessageBoxWindow&)> act;
+        MessageBox::Answer expected;
     };
-    auto clickOn = [](CTouchButton* (CCustomMessageBox::*button)() const) {
-        return [button](CCustomMessageBox& box) {
-            xdo::MoveTo(CentreOf((box.*button)()));
-            xdo::Click();
+    auto clickOn = [](ImageButton* (MessageBoxWindow::*button)() const) {
+        return [button](MessageBoxWindow& box) {
+            xdo::moveTo(centreOf((box.*button)()));
+            xdo::click();
         };
     };
     const Case cases[] = {
-        {"OK button", clickOn(&CCustomMessageBox::OkButton), IDOK},
-        {"Cancel button", clickOn(&CCustomMessageBox::CancelButton), IDCANCEL},
-        {"close button", clickOn(&CCustomMessageBox::CloseButton), IDCANCEL},
-        {"Escape", [](CCustomMessageBox&) { xdo::Key(QStringLiteral("Escape")); }, IDCANCEL},
-        {"Enter", [](CCustomMessageBox&) { xdo::Key(QStringLiteral("Return")); }, IDOK},
-        {"keypad Enter", [](CCustomMessageBox&) { xdo::Key(QStringLiteral("KP_Enter")); }, IDOK},
-        {"window closed", [](CCustomMessageBox& box) { box.close(); }, IDCANCEL},
+        {"OK button", clickOn(&MessageBoxWindow::okButton), MessageBox::Answer::Ok},
+        {"Cancel button", clickOn(&MessageBoxWindow::cancelButton), MessageBox::Answer::Cancel},
+        {"close button", clickOn(&MessageBoxWindow::closeButton), MessageBox::Answer::Cancel},
+        {"Escape", [](MessageBoxWindow&) { xdo::key(QStringLiteral("Escape")); },
+         MessageBox::Answer::Cancel},
+        {"Enter", [](MessageBoxWindow&) { xdo::key(QStringLiteral("Return")); },
+         MessageBox::Answer::Ok},
+        {"keypad Enter", [](MessageBoxWindow&) { xdo::key(QStringLiteral("KP_Enter")); },
+         MessageBox::Answer::Ok},
+        {"window closed", [](MessageBoxWindow& box) { box.close(); }, MessageBox::Answer::Cancel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = RunBox(c.act);
+        const Outcome outcome = runBox(c.act);
         EXPECT_TRUE(outcome.actedOnReadyBox);
         EXPECT_FALSE(outcome.timedOut);
         EXPECT_EQ(outcome.answer, c.expected);
-        xdo::MoveTo(QPoint(5, 1000));
+        xdo::moveTo(QPoint(5, 1000));
     }
 }
 
@@ -112,16 +117,16 @@ TEST_F(MessageBoxTest, TitleNamesTheWindowAndItHasTheFocus)
     QString found;
     bool focused = false;
     QString boxId;
-    const Outcome outcome = RunBox([&](CCustomMessageBox& box) {
+    const Outcome outcome = runBox([&](MessageBoxWindow& box) {
         boxId = QString::number(box.winId());
         const testsupport::ProcessResult search = testsupport::RunCommand(
             QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--name"), ExitTitle});
+            {QStringLiteral("search"), QStringLiteral("--name"), kExitTitle});
         found = search.output;
         const testsupport::ProcessResult focus =
             testsupport::RunCommand(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
         focused = focus.output.trimmed() == boxId;
-        box.done(IDCANCEL);
+        box.reject();
     });
     EXPECT_TRUE(outcome.actedOnReadyBox);
     EXPECT_TRUE(found.split(u'\n').contains(boxId)) << found.toStdString();
@@ -132,50 +137,51 @@ TEST_F(MessageBoxTest, DraggingTheBackgroundMovesItButPressingAButtonDoesNot)
 {
     QPoint movedBy;
     QPoint movedWhilePressingButton;
-    const Outcome outcome = RunBox([&](CCustomMessageBox& box) {
+    const Outcome outcome = runBox([&](MessageBoxWindow& box) {
         const QPoint start = box.pos();
         const QPoint grip = box.mapToGlobal(QPoint(12, 95));
-        xdo::MoveTo(grip);
-        xdo::Run({QStringLiteral("mousedown"), QStringLiteral("1")});
-        xdo::MoveTo(grip + QPoint(30, 20));
-        xdo::MoveTo(grip + QPoint(60, 40));
-        xdo::Run({QStringLiteral("mouseup"), QStringLiteral("1")});
+        xdo::moveTo(grip);
+        xdo::run({QStringLiteral("mousedown"), QStringLiteral("1")});
+        xdo::moveTo(grip + QPoint(30, 20));
+        xdo::moveTo(grip + QPoint(60, 40));
+        xdo::run({QStringLiteral("mouseup"), QStringLiteral("1")});
         WaitFor([&] { return box.pos() == start + QPoint(60, 40); }, 10000);
         movedBy = box.pos() - start;
 
         const QPoint before = box.pos();
-        const QPoint onCancel = CentreOf(box.CancelButton());
-        xdo::MoveTo(onCancel);
-        xdo::Run({QStringLiteral("mousedown"), QStringLiteral("1")});
-        WaitFor([&] { return box.CancelButton()->isDown(); }, 10000);
-        xdo::MoveTo(onCancel + QPoint(0, 80)); // off the button: no click on release
-        xdo::Run({QStringLiteral("mouseup"), QStringLiteral("1")});
-        WaitFor([&] { return !box.CancelButton()->isDown(); }, 10000);
+        const QPoint onCancel = centreOf(box.cancelButton());
+        xdo::moveTo(onCancel);
+        xdo::run({QStringLiteral("mousedown"), QStringLiteral("1")});
+        WaitFor([&] { return box.cancelButton()->isDown(); }, 10000);
+        xdo::moveTo(onCancel + QPoint(0, 80)); // off the button: no click on release
+        xdo::run({QStringLiteral("mouseup"), QStringLiteral("1")});
+        WaitFor([&] { return !box.cancelButton()->isDown(); }, 10000);
         movedWhilePressingButton = box.pos() - before;
-        box.done(IDOK);
+        box.accept();
     });
     EXPECT_TRUE(outcome.actedOnReadyBox);
     EXPECT_EQ(movedBy, QPoint(60, 40));
     EXPECT_EQ(movedWhilePressingButton, QPoint(0, 0));
-    EXPECT_EQ(outcome.answer, IDOK); // the aborted Cancel press did not answer
+    EXPECT_EQ(outcome.answer, MessageBox::Answer::Ok); // the aborted Cancel press did not answer
 }
 
 TEST(MessageBoxLayout, SizeButtonsAndDefaultTitle)
 {
-    CCustomMessageBox box;
-    EXPECT_EQ(box.Title(), QStringLiteral(u"温馨提示"));
+    MessageBox question;
+    EXPECT_EQ(question.title(), QStringLiteral(u"温馨提示"));
+    EXPECT_TRUE(question.text().isEmpty());
+    MessageBoxWindow& box = *question.window();
     EXPECT_EQ(box.windowTitle(), QStringLiteral(u"温馨提示"));
-    EXPECT_TRUE(box.Text().isEmpty());
     EXPECT_TRUE(box.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(box.isModal());
     box.resize(600, 400); // whatever else asks
     box.show();
     ASSERT_TRUE(WaitFor([&] { return box.windowHandle() && box.windowHandle()->isExposed(); }));
     EXPECT_EQ(box.size(), QSize(256, 110));
-    EXPECT_EQ(box.CloseButton()->geometry(), QRect(237, 10, 9, 9));
-    EXPECT_EQ(box.OkButton()->geometry(), QRect(36, 66, 82, 34));
-    EXPECT_EQ(box.CancelButton()->geometry(), QRect(138, 66, 82, 34));
-    box.done(IDCANCEL);
+    EXPECT_EQ(box.closeButton()->geometry(), QRect(237, 10, 9, 9));
+    EXPECT_EQ(box.okButton()->geometry(), QRect(36, 66, 82, 34));
+    EXPECT_EQ(box.cancelButton()->geometry(), QRect(138, 66, 82, 34));
+    box.reject();
 }
 
 TEST(MessageBoxLayout, LongTextIsCutWithAnEllipsis)
@@ -186,17 +192,17 @@ TEST(MessageBoxLayout, LongTextIsCutWithAnEllipsis)
         bool cut;
     };
     const Case cases[] = {
-        {ExitText, false},
+        {kExitText, false},
         {QStringLiteral(u"您是否退出当前服务器，重新选择新服务器？"), false},
         {QString(QStringLiteral(u"清除缓存后需要重新登录游戏，")).repeated(6), true},
         {QStringLiteral("The quick brown fox jumps over the lazy dog ").repeated(5), true},
     };
-    const QFontMetrics metrics(MakeArialFont(FontStyleRegular, 11));
+    const QFontMetrics metrics(makeArialFont(FontStyle::Regular, 11));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        CCustomMessageBox box;
-        box.SetMessage(QStringLiteral("T"), c.text);
-        const QStringList lines = box.DrawnTextLines();
+        MessageBox box;
+        box.setMessage(QStringLiteral("T"), c.text);
+        const QStringList lines = box.window()->drawnTextLines();
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_LE(lines.size() * metrics.height(), 30);
         for (const QString& line : lines) {
@@ -208,9 +214,9 @@ TEST(MessageBoxLayout, LongTextIsCutWithAnEllipsis)
         }
     }
 
-    CCustomMessageBox box;
-    box.SetMessage(QStringLiteral(u"一个远远超过一百像素宽度的标题文字"), ExitText);
-    const QStringList title = box.DrawnTitleLines();
+    MessageBox box;
+    box.setMessage(QStringLiteral(u"一个远远超过一百像素宽度的标题文字"), kExitText);
+    const QStringList title = box.window()->drawnTitleLines();
     ASSERT_EQ(title.size(), 1);
     EXPECT_TRUE(title.first().endsWith(QChar(0x2026)));
 }
@@ -221,16 +227,16 @@ namespace {
 
 // Shows the box, grabs it from the screen and saves the grab (and a 200%
 // copy) for a reader.
-QImage ShowAndShoot(CCustomMessageBox& box, const QString& name)
+QImage showAndShoot(MessageBoxWindow& box, const QString& name)
 {
     box.show();
-    if (!WaitFor([&] { return IsReady(box); }, 10000)) {
+    if (!WaitFor([&] { return isReady(box); }, 10000)) {
         return {};
     }
-    const QImage shot = box.screen()->grabWindow(box.winId()).toImage();
-    const QString path = ScreenshotPath(name + QStringLiteral(".png"));
+    QImage shot = box.screen()->grabWindow(box.winId()).toImage();
+    const QString path = screenshotPath(name + QStringLiteral(".png"));
     shot.save(path);
-    shot.scaled(shot.size() * 2).save(ScreenshotPath(name + QStringLiteral("@2x.png")));
+    shot.scaled(shot.size() * 2).save(screenshotPath(name + QStringLiteral("@2x.png")));
     std::cout << "message box: " << path.toStdString() << std::endl;
     return shot;
 }
@@ -239,13 +245,14 @@ QImage ShowAndShoot(CCustomMessageBox& box, const QString& name)
 
 TEST(MessageBoxLook, ScreenshotShowsTitleAndChineseText)
 {
-    CCustomMessageBox box;
-    box.SetMessage(ExitTitle, ExitText);
-    const QImage shot = ShowAndShoot(box, QStringLiteral("message-box"));
+    MessageBox question;
+    question.setMessage(kExitTitle, kExitText);
+    MessageBoxWindow& box = *question.window();
+    const QImage shot = showAndShoot(box, QStringLiteral("message-box"));
     ASSERT_EQ(shot.size(), QSize(256, 110));
 
     // Text pixels differ from the bare background inside both text boxes.
-    const QImage background = LoadPngImage(304).convertToFormat(QImage::Format_RGB32);
+    const QImage background = loadPngImage(304).convertToFormat(QImage::Format_RGB32);
     auto changed = [&](const QRect& area) {
         int count = 0;
         for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -264,24 +271,25 @@ TEST(MessageBoxLook, ScreenshotShowsTitleAndChineseText)
         QImage canvas(40, 16, QImage::Format_RGB32);
         canvas.fill(Qt::black);
         QPainter painter(&canvas);
-        painter.setFont(MakeArialFont(FontStyleRegular, 11));
+        painter.setFont(makeArialFont(FontStyle::Regular, 11));
         painter.setPen(Qt::white);
         painter.drawText(canvas.rect(), Qt::AlignCenter, text);
         return canvas;
     };
     EXPECT_NE(render(QStringLiteral(u"温馨")), render(QStringLiteral(u"提示")));
-    box.done(IDCANCEL);
+    box.reject();
 }
 
 TEST(MessageBoxLook, ScreenshotOfACutText)
 {
-    CCustomMessageBox box;
-    box.SetMessage(QStringLiteral(u"清除缓存"),
-                   QString(QStringLiteral(u"清除缓存后需要重新登录游戏，")).repeated(4));
-    const QImage shot = ShowAndShoot(box, QStringLiteral("message-box-cut"));
+    MessageBox question;
+    question.setMessage(QStringLiteral(u"清除缓存"),
+                        QString(QStringLiteral(u"清除缓存后需要重新登录游戏，")).repeated(4));
+    MessageBoxWindow& box = *question.window();
+    const QImage shot = showAndShoot(box, QStringLiteral("message-box-cut"));
     ASSERT_EQ(shot.size(), QSize(256, 110));
-    EXPECT_EQ(box.DrawnTextLines().size(), 2);
-    box.done(IDCANCEL);
+    EXPECT_EQ(box.drawnTextLines().size(), 2);
+    box.reject();
 }
 
 // A box that is the program's only window (the uninstall question) must not
@@ -290,10 +298,10 @@ TEST_F(MessageBoxTest, ClosingTheOnlyWindowLeavesTheProgramRunning)
 {
     Outcome outcome;
     QTimer::singleShot(0, [&] {
-        outcome = RunBox([](CCustomMessageBox& box) { box.close(); });
+        outcome = runBox([](MessageBoxWindow& box) { box.close(); });
         // Reached only while the loop still runs after the box has gone.
         QTimer::singleShot(300, [] { QCoreApplication::exit(7); });
     });
     EXPECT_EQ(QApplication::exec(), 7);
-    EXPECT_EQ(outcome.answer, IDCANCEL);
+    EXPECT_EQ(outcome.answer, MessageBox::Answer::Cancel);
 }

@@ -1,4 +1,4 @@
-#include "update/clientupdater.h"
+#include "update/updateclient.h"
 
 #include "base/fileutils.h"
 #include "base/paths.h"
@@ -33,12 +33,12 @@ public:
 
 } // namespace
 
-bool IsUpdateAnswer(const QString& reply)
+bool isUpdateAnswer(const QString& reply)
 {
-    return reply.size() > 5 && LeadingInteger(reply) >= 0;
+    return reply.size() > 5 && leadingInteger(reply) >= 0;
 }
 
-QString RequestAddressOf(const QString& answer)
+QString requestAddressOf(const QString& answer)
 {
     if (answer.endsWith(QLatin1String("\r\n")))
         return answer.chopped(2);
@@ -47,34 +47,33 @@ QString RequestAddressOf(const QString& answer)
     return answer;
 }
 
-CClientUpdater::CClientUpdater(UpdateSettings settings, QObject* parent)
+UpdateClient::UpdateClient(UpdateSettings settings, QObject* parent)
     : QObject(parent), m_settings(std::move(settings))
 {
     m_network.setProxyFactory(new SystemProxyFactory);
     if (!m_settings.starter)
         m_settings.starter = &ProcessStarter::system();
     if (!m_settings.endProcess)
-        m_settings.endProcess = [](int exitCode) { EndProcessNow(exitCode); };
+        m_settings.endProcess = [](int exitCode) { endProcessNow(exitCode); };
 }
 
-void CClientUpdater::InitClientUpdater(const QString& tempName, const QString& subFolder)
+void UpdateClient::prepare(const QString& tempName, const QString& subFolder)
 {
-    const QString cache = CacheDir();
+    const QString cache = cacheDir();
     if (!QDir().mkpath(cache))
         qCWarning(lcUpdate) << "cannot create the cache folder" << cache;
-    m_tempExePath = NativePath(cache + tempName);
+    m_tempExePath = nativePath(cache + tempName);
     if (QFile::exists(m_tempExePath) && !QFile::remove(m_tempExePath))
         qCWarning(lcUpdate) << "cannot remove the old download" << m_tempExePath;
-    m_targetExePath = NativePath(AppDataDir() + subFolder + FileNameOf(m_settings.selfPath));
+    m_targetExePath = nativePath(appDataDir() + subFolder + fileNameOf(m_settings.selfPath));
     m_subFolder = subFolder;
 }
 
-void CClientUpdater::CheckClientVersion(const QString& base, const QString& page,
-                                        const QString& version)
+void UpdateClient::checkVersion(const QString& base, const QString& page, const QString& version)
 {
     m_checkUrl = base + u'/' + page + version;
     m_clientVersion = version;
-    ReplyTextFetch* fetch = FetchReplyText(
+    ReplyTextFetch* fetch = fetchReplyText(
         m_network, m_checkUrl, {m_settings.connectTimeoutMs, m_settings.stallTimeoutMs}, this);
     connect(fetch, &ReplyTextFetch::fetched, this, [this, fetch](const QString& reply) {
         fetch->deleteLater();
@@ -82,12 +81,12 @@ void CClientUpdater::CheckClientVersion(const QString& base, const QString& page
     });
 }
 
-void CClientUpdater::onReply(const QString& reply)
+void UpdateClient::onReply(const QString& reply)
 {
-    AppendUpdateLog(QStringLiteral("Server response check version msg:") + reply);
-    if (!IsUpdateAnswer(reply)) {
-        AppendUpdateLog(QStringLiteral("Finish Update."));
-        AppendUpdateLog(kSeparator);
+    appendUpdateLog(QStringLiteral("Server response check version msg:") + reply);
+    if (!isUpdateAnswer(reply)) {
+        appendUpdateLog(QStringLiteral("Finish Update."));
+        appendUpdateLog(kSeparator);
         emit versionChecked(false);
         return;
     }
@@ -95,18 +94,18 @@ void CClientUpdater::onReply(const QString& reply)
     emit versionChecked(true);
 }
 
-void CClientUpdater::DownloadUpdate(const QString& address)
+void UpdateClient::downloadUpdate(const QString& address)
 {
-    AppendUpdateLog(QStringLiteral("ExcuUpdate,URL=") + address);
-    const QUrl url(RequestAddressOf(address));
-    if (!IsHttpAddress(url)) {
-        AppendUpdateLog(QStringLiteral("Update refused.Address is not http or https"));
+    appendUpdateLog(QStringLiteral("ExcuUpdate,URL=") + address);
+    const QUrl url(requestAddressOf(address));
+    if (!isHttpAddress(url)) {
+        appendUpdateLog(QStringLiteral("Update refused.Address is not http or https"));
         emit downloadEnded();
         return;
     }
     auto* download = new UpdateDownload(m_network, url, m_tempExePath,
                                         {m_settings.sizeCap, m_settings.stallTimeoutMs}, this);
-    connect(download, &UpdateDownload::progress, this, &CClientUpdater::downloadProgress);
+    connect(download, &UpdateDownload::progress, this, &UpdateClient::downloadProgress);
     connect(download, &UpdateDownload::stopped, this, [this, download] {
         download->deleteLater();
         emit downloadEnded();
@@ -117,23 +116,18 @@ void CClientUpdater::DownloadUpdate(const QString& address)
     });
 }
 
-void CClientUpdater::onDownloadComplete(qint64 total, const StreamDigests* digests)
+void UpdateClient::onDownloadComplete(qint64 total, const StreamDigests* digests)
 {
-    AppendUpdateLog(QStringLiteral("Finish download,file size=%1").arg(total));
-    QString digest;
-    if (digests)
-        digest = QString::fromLatin1(digests->md5().toHex());
-    else
-        ComputeFileMd5(m_tempExePath, digest);
-    AppendUpdateLog(QStringLiteral("Finish download,file md5=") + digest);
+    appendUpdateLog(QStringLiteral("Finish download,file size=%1").arg(total));
+    appendUpdateLog(QStringLiteral("Finish download,file md5=") + downloadMd5(digests));
     PayloadDigest payloadDigest;
     if (digests) {
         payloadDigest = [digests](QFile& file, qint64 length) -> Result<QByteArray> {
             const std::optional<QByteArray> sha512 = digests->sha512Of(length);
-            return sha512 ? Result<QByteArray>(*sha512) : Sha512OfPrefix(file, length);
+            return sha512 ? Result<QByteArray>(*sha512) : sha512OfPrefix(file, length);
         };
     }
-    const Status verified = VerifyUpdateFile(
+    const Status verified = verifyUpdateFile(
         m_tempExePath, {m_settings.publicKey, m_settings.productCode, m_clientVersion},
         payloadDigest);
     if (!verified)
@@ -143,13 +137,24 @@ void CClientUpdater::onDownloadComplete(qint64 total, const StreamDigests* diges
                                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         qCWarning(lcUpdate) << "cannot make the download executable";
     qCInfo(lcUpdate) << "verified update" << m_tempExePath << "- handing over";
-    LaunchFinishUpdate(m_tempExePath, m_targetExePath, *m_settings.starter, m_settings.endProcess);
+    launchFinishUpdate(m_tempExePath, m_targetExePath, *m_settings.starter, m_settings.endProcess);
     emit downloadEnded(); // reached only when ending the process was not real
 }
 
-void CClientUpdater::refuseDownload(const QString& logLine)
+QString UpdateClient::downloadMd5(const StreamDigests* digests) const
 {
-    AppendUpdateLog(logLine);
+    if (digests)
+        return QString::fromLatin1(digests->md5().toHex());
+    // The log line keeps its place; an unreadable file leaves the digest empty.
+    const Result<QString> md5 = fileMd5(m_tempExePath);
+    if (!md5)
+        qCWarning(lcUpdate) << "no digest of the download:" << md5.errorText();
+    return md5 ? md5.value() : QString();
+}
+
+void UpdateClient::refuseDownload(const QString& logLine)
+{
+    appendUpdateLog(logLine);
     qCWarning(lcUpdate).noquote() << logLine;
     if (!QFile::remove(m_tempExePath))
         qCWarning(lcUpdate) << "cannot remove the refused download" << m_tempExePath;

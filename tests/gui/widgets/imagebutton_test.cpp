@@ -1,7 +1,7 @@
 // The image button on a painted title band: pictures per state, hover and
 // press with the real pointer, double clicks and tooltips.
+#include "widgets/imagebutton.h"
 #include "widgets/imageresources.h"
-#include "widgets/touchbutton.h"
 
 #include "screenshot.h"
 #include "xdotool.h"
@@ -37,7 +37,7 @@ struct BandButtonCase
 };
 
 // The nine band buttons as the main window lays them out.
-const BandButtonCase BandButtons[] = {
+const BandButtonCase kBandButtons[] = {
     {207, 208, 227, 28, {28, 26}},  {220, 213, 228, 57, {28, 26}},
     {209, 210, 230, 86, {28, 26}},  {224, 214, 234, 192, {85, 24}},
     {223, 215, 233, 294, {97, 24}}, {252, 253, 261, 384, {85, 24}},
@@ -50,12 +50,12 @@ class BandStrip : public QWidget
 {
 public:
     explicit BandStrip(int width)
-        : m_left(LoadPngImage(203)), m_middle(LoadPngImage(172)), m_right(LoadPngImage(206))
+        : m_left(loadPngImage(203)), m_middle(loadPngImage(172)), m_right(loadPngImage(206))
     {
         setFixedSize(width, 30);
     }
 
-    void PaintBand(QPainter& painter) const
+    void paintBand(QPainter& painter) const
     {
         const int middleWidth = width() - m_left.width() - m_right.width();
         painter.drawImage(0, 0, m_left);
@@ -64,12 +64,12 @@ public:
         painter.drawImage(width() - m_right.width(), 0, m_right);
     }
 
-    QImage BandImage() const
+    QImage bandImage() const
     {
         QImage image(size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::black);
         QPainter painter(&image);
-        PaintBand(painter);
+        paintBand(painter);
         return image;
     }
 
@@ -77,7 +77,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        PaintBand(painter);
+        paintBand(painter);
     }
 
 private:
@@ -87,7 +87,7 @@ private:
 };
 
 // What a button should show: the band behind it with the picture over it.
-QImage Composite(const QImage& background, const QImage& picture)
+QImage composite(const QImage& background, const QImage& picture)
 {
     QImage result = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&result);
@@ -100,7 +100,7 @@ QImage Composite(const QImage& background, const QImage& picture)
 // the window's backing store and the expectation from a QImage painter: the
 // two may round alpha blending a level or two apart (SIMD paths differ by
 // CPU). A wrong picture, state or offset differs by far more.
-int DifferingPixels(const QImage& a, const QImage& b)
+int differingPixels(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size()) {
         return a.width() * a.height() + 1;
@@ -120,42 +120,42 @@ int DifferingPixels(const QImage& a, const QImage& b)
     return count;
 }
 
-bool ShowAndWait(QWidget& widget, QPoint at)
+bool showAndWait(QWidget& widget, QPoint at)
 {
     widget.move(at);
     widget.show();
     return WaitFor([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); });
 }
 
-class TouchButtonTest : public ::testing::Test
+class ImageButtonTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         // Park the pointer away from every window of the test.
-        ASSERT_TRUE(xdo::MoveTo(QPoint(5, 1000)));
+        ASSERT_TRUE(xdo::moveTo(QPoint(5, 1000)));
     }
 
     // One button with its three pictures on a shown band.
-    CTouchButton& ShowOneButton(const BandButtonCase& c, int x, int bandY)
+    ImageButton& showOneButton(const BandButtonCase& c, int x, int bandY)
     {
         m_band = std::make_unique<BandStrip>(300);
-        auto* button = new CTouchButton(m_band.get());
-        button->LoadStateImages(c.normal, c.hover, c.pressed);
+        auto* button = new ImageButton(m_band.get());
+        EXPECT_TRUE(button->loadStateImages(c.normal, c.hover, c.pressed).ok());
         button->setGeometry(x, 3, c.size.width(), c.size.height());
-        EXPECT_TRUE(ShowAndWait(*m_band, QPoint(40, bandY)));
+        EXPECT_TRUE(showAndWait(*m_band, QPoint(40, bandY)));
         return *button;
     }
 
     // What the band shows where the button is.
-    QImage Shown(const CTouchButton& button) const
+    QImage shown(const ImageButton& button) const
     {
         return m_band->grab(button.geometry()).toImage();
     }
 
-    QImage BandBehind(const CTouchButton& button) const
+    QImage bandBehind(const ImageButton& button) const
     {
-        return m_band->BandImage().copy(button.geometry());
+        return m_band->bandImage().copy(button.geometry());
     }
 
     std::unique_ptr<BandStrip> m_band;
@@ -163,7 +163,7 @@ protected:
 
 } // namespace
 
-TEST(TouchButtonLook, HoverBrighteningFollowsTheColourMatrix)
+TEST(ImageButtonLook, HoverBrighteningFollowsTheColourMatrix)
 {
     struct Case
     {
@@ -178,123 +178,123 @@ TEST(TouchButtonLook, HoverBrighteningFollowsTheColourMatrix)
     for (const Case& c : cases) {
         QImage image(1, 1, QImage::Format_ARGB32);
         image.setPixel(0, 0, c.in);
-        const QRgb out = CTouchButton::BrightenForHover(image).pixel(0, 0);
+        const QRgb out = ImageButton::brightenForHover(image).pixel(0, 0);
         EXPECT_EQ(out, c.out) << std::hex << c.in;
     }
-    EXPECT_TRUE(CTouchButton::BrightenForHover(QImage()).isNull());
+    EXPECT_TRUE(ImageButton::brightenForHover(QImage()).isNull());
 }
 
 // Every band button in its three looks, read back from a grab of the band;
 // the grabs are also saved for a reader.
-TEST_F(TouchButtonTest, BandButtonsShowTheirPicturePerState)
+TEST_F(ImageButtonTest, BandButtonsShowTheirPicturePerState)
 {
     BandStrip band(1000);
-    std::vector<CTouchButton*> buttons;
-    for (const BandButtonCase& c : BandButtons) {
-        auto* button = new CTouchButton(&band);
-        button->LoadStateImages(c.normal, c.hover, c.pressed);
+    std::vector<ImageButton*> buttons;
+    for (const BandButtonCase& c : kBandButtons) {
+        auto* button = new ImageButton(&band);
+        ASSERT_TRUE(button->loadStateImages(c.normal, c.hover, c.pressed).ok());
         button->setGeometry(band.width() - c.rightOffset, 3, c.size.width(), c.size.height());
         buttons.push_back(button);
     }
-    ASSERT_TRUE(ShowAndWait(band, QPoint(40, 60)));
-    const QImage background = band.BandImage();
+    ASSERT_TRUE(showAndWait(band, QPoint(40, 60)));
+    const QImage background = band.bandImage();
 
     QImage sheet(band.width(), 3 * 30, QImage::Format_RGB32);
     QPainter sheetPainter(&sheet);
-    const CTouchButton::Look looks[] = {CTouchButton::Look::Normal, CTouchButton::Look::Hover,
-                                        CTouchButton::Look::Pressed};
+    const ImageButton::Look looks[] = {ImageButton::Look::Normal, ImageButton::Look::Hover,
+                                       ImageButton::Look::Pressed};
     for (int row = 0; row < 3; ++row) {
-        for (CTouchButton* button : buttons) {
-            if (looks[row] == CTouchButton::Look::Hover) {
+        for (ImageButton* button : buttons) {
+            if (looks[row] == ImageButton::Look::Hover) {
                 QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
                 QCoreApplication::sendEvent(button, &enter);
             }
-            button->setDown(looks[row] == CTouchButton::Look::Pressed);
-            ASSERT_EQ(button->CurrentLook(), looks[row]);
+            button->setDown(looks[row] == ImageButton::Look::Pressed);
+            ASSERT_EQ(button->currentLook(), looks[row]);
         }
         const QImage grab = band.grab().toImage();
         sheetPainter.drawImage(0, row * 30, grab);
         for (size_t i = 0; i < buttons.size(); ++i) {
-            const BandButtonCase& c = BandButtons[i];
+            const BandButtonCase& c = kBandButtons[i];
             const QRect place = buttons[i]->geometry();
-            QImage picture = LoadPngImage(c.normal);
+            QImage picture = loadPngImage(c.normal);
             if (row == 1) {
-                picture = CTouchButton::BrightenForHover(LoadPngImage(c.hover));
+                picture = ImageButton::brightenForHover(loadPngImage(c.hover));
             } else if (row == 2) {
-                picture = LoadPngImage(c.pressed);
+                picture = loadPngImage(c.pressed);
             }
-            EXPECT_EQ(DifferingPixels(grab.copy(place), Composite(background.copy(place), picture)),
+            EXPECT_EQ(differingPixels(grab.copy(place), composite(background.copy(place), picture)),
                       0)
                 << "button " << c.normal << " row " << row;
         }
     }
     sheetPainter.end();
-    const QString path = ScreenshotPath(QStringLiteral("band-buttons.png"));
+    const QString path = screenshotPath(QStringLiteral("band-buttons.png"));
     ASSERT_TRUE(sheet.save(path));
-    const QString large = ScreenshotPath(QStringLiteral("band-buttons@2x.png"));
+    const QString large = screenshotPath(QStringLiteral("band-buttons@2x.png"));
     ASSERT_TRUE(sheet.scaled(sheet.size() * 2).save(large));
     std::cout << "band buttons (normal, hover, pressed): " << path.toStdString() << "\n"
               << "the same at 200%: " << large.toStdString() << std::endl;
 }
 
-TEST_F(TouchButtonTest, SmallPictureLeavesBackgroundAndLargeOneIsCropped)
+TEST_F(ImageButtonTest, SmallPictureLeavesBackgroundAndLargeOneIsCropped)
 {
     BandStrip band(400);
-    CTouchButton wide(&band);
-    wide.LoadStateImages(316, 316, 316); // 9 x 9 in a 20 x 20 button
+    ImageButton wide(&band);
+    ASSERT_TRUE(wide.loadStateImages(316, 316, 316).ok()); // 9 x 9 in a 20 x 20 button
     wide.setGeometry(250, 5, 20, 20);
-    CTouchButton narrow(&band);
-    narrow.LoadStateImages(224, 214, 234); // 85 x 24 in a 30 x 20 button
+    ImageButton narrow(&band);
+    ASSERT_TRUE(narrow.loadStateImages(224, 214, 234).ok()); // 85 x 24 in a 30 x 20 button
     narrow.setGeometry(300, 5, 30, 20);
-    CTouchButton bare(&band);
-    EXPECT_FALSE(bare.LoadStateImages(990, 991, 992));
+    ImageButton bare(&band);
+    EXPECT_FALSE(bare.loadStateImages(990, 991, 992).ok());
     bare.setGeometry(350, 5, 20, 20);
-    ASSERT_TRUE(ShowAndWait(band, QPoint(40, 160)));
-    const QImage background = band.BandImage();
+    ASSERT_TRUE(showAndWait(band, QPoint(40, 160)));
+    const QImage background = band.bandImage();
     const QImage grab = band.grab().toImage();
 
-    for (const CTouchButton* button : {&wide, &narrow}) {
-        const QImage picture = button == &wide ? LoadPngImage(316) : LoadPngImage(224);
+    for (const ImageButton* button : {&wide, &narrow}) {
+        const QImage picture = button == &wide ? loadPngImage(316) : loadPngImage(224);
         const QRect place = button->geometry();
-        EXPECT_EQ(DifferingPixels(grab.copy(place), Composite(background.copy(place), picture)), 0);
+        EXPECT_EQ(differingPixels(grab.copy(place), composite(background.copy(place), picture)), 0);
     }
     // Without pictures only the band shows.
-    EXPECT_EQ(DifferingPixels(grab.copy(bare.geometry()), background.copy(bare.geometry())), 0);
+    EXPECT_EQ(differingPixels(grab.copy(bare.geometry()), background.copy(bare.geometry())), 0);
 }
 
-TEST_F(TouchButtonTest, RealPointerHoversPressesAndLeaves)
+TEST_F(ImageButtonTest, RealPointerHoversPressesAndLeaves)
 {
-    const BandButtonCase& refresh = BandButtons[6];
-    CTouchButton& button = ShowOneButton(refresh, 100, 260);
+    const BandButtonCase& refresh = kBandButtons[6];
+    ImageButton& button = showOneButton(refresh, 100, 260);
     int clicks = 0;
-    QObject::connect(&button, &CTouchButton::clicked, [&] { ++clicks; });
-    const QImage background = BandBehind(button);
+    QObject::connect(&button, &ImageButton::clicked, [&] { ++clicks; });
+    const QImage background = bandBehind(button);
 
-    ASSERT_TRUE(xdo::MoveOnto(&button));
-    ASSERT_TRUE(WaitFor([&] { return button.CurrentLook() == CTouchButton::Look::Hover; }));
-    const QImage hover = CTouchButton::BrightenForHover(LoadPngImage(refresh.hover));
-    EXPECT_EQ(DifferingPixels(Shown(button), Composite(background, hover)), 0);
+    ASSERT_TRUE(xdo::moveOnto(&button));
+    ASSERT_TRUE(WaitFor([&] { return button.currentLook() == ImageButton::Look::Hover; }));
+    const QImage hover = ImageButton::brightenForHover(loadPngImage(refresh.hover));
+    EXPECT_EQ(differingPixels(shown(button), composite(background, hover)), 0);
 
-    ASSERT_TRUE(xdo::Run({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    ASSERT_TRUE(WaitFor([&] { return button.CurrentLook() == CTouchButton::Look::Pressed; }));
-    EXPECT_EQ(DifferingPixels(Shown(button), Composite(background, LoadPngImage(refresh.pressed))),
+    ASSERT_TRUE(xdo::run({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    ASSERT_TRUE(WaitFor([&] { return button.currentLook() == ImageButton::Look::Pressed; }));
+    EXPECT_EQ(differingPixels(shown(button), composite(background, loadPngImage(refresh.pressed))),
               0);
-    ASSERT_TRUE(xdo::Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdo::run({QStringLiteral("mouseup"), QStringLiteral("1")}));
     ASSERT_TRUE(WaitFor([&] { return clicks == 1; }));
-    EXPECT_EQ(button.CurrentLook(), CTouchButton::Look::Hover);
+    EXPECT_EQ(button.currentLook(), ImageButton::Look::Hover);
 
-    ASSERT_TRUE(xdo::MoveTo(QPoint(5, 1000)));
-    ASSERT_TRUE(WaitFor([&] { return button.CurrentLook() == CTouchButton::Look::Normal; }));
-    EXPECT_EQ(DifferingPixels(Shown(button), Composite(background, LoadPngImage(refresh.normal))),
+    ASSERT_TRUE(xdo::moveTo(QPoint(5, 1000)));
+    ASSERT_TRUE(WaitFor([&] { return button.currentLook() == ImageButton::Look::Normal; }));
+    EXPECT_EQ(differingPixels(shown(button), composite(background, loadPngImage(refresh.normal))),
               0);
 }
 
-TEST_F(TouchButtonTest, DoubleClickGivesTwoClicks)
+TEST_F(ImageButtonTest, DoubleClickGivesTwoClicks)
 {
-    CTouchButton& button = ShowOneButton(BandButtons[2], 100, 360);
+    ImageButton& button = showOneButton(kBandButtons[2], 100, 360);
     int clicks = 0;
     int doubleClicks = 0;
-    QObject::connect(&button, &CTouchButton::clicked, [&] { ++clicks; });
+    QObject::connect(&button, &ImageButton::clicked, [&] { ++clicks; });
     struct DoubleClickCounter : QObject
     {
         int* count;
@@ -307,40 +307,55 @@ TEST_F(TouchButtonTest, DoubleClickGivesTwoClicks)
     } counter(&doubleClicks);
     button.installEventFilter(&counter);
 
-    ASSERT_TRUE(xdo::MoveOnto(&button));
-    ASSERT_TRUE(WaitFor([&] { return button.CurrentLook() == CTouchButton::Look::Hover; }));
-    ASSERT_TRUE(xdo::Click(2));
+    ASSERT_TRUE(xdo::moveOnto(&button));
+    ASSERT_TRUE(WaitFor([&] { return button.currentLook() == ImageButton::Look::Hover; }));
+    ASSERT_TRUE(xdo::click(2));
     ASSERT_TRUE(WaitFor([&] { return clicks >= 2; }));
     EXPECT_EQ(doubleClicks, 1); // it really was a double click
     EXPECT_EQ(clicks, 2);
 }
 
-TEST_F(TouchButtonTest, TooltipShowsItsTextAfterTheDelay)
+TEST_F(ImageButtonTest, TooltipShowsItsTextAfterTheDelay)
 {
-    CTouchButton& button = ShowOneButton(BandButtons[5], 100, 460);
-    button.SetTooltipText(QStringLiteral(u"清除缓存"), true);
-    EXPECT_EQ(button.TooltipText(), QStringLiteral(u"清除缓存"));
+    ImageButton& button = showOneButton(kBandButtons[5], 100, 460);
+    button.setTooltipText(QStringLiteral(u"清除缓存"), true);
+    EXPECT_EQ(button.tooltipText(), QStringLiteral(u"清除缓存"));
     // An empty text changes nothing.
-    button.SetTooltipText(QString(), false);
-    EXPECT_EQ(button.TooltipText(), QStringLiteral(u"清除缓存"));
-    EXPECT_TRUE(button.IsTooltipActive());
+    button.setTooltipText(QString(), false);
+    EXPECT_EQ(button.tooltipText(), QStringLiteral(u"清除缓存"));
+    EXPECT_TRUE(button.isTooltipActive());
 
     QElapsedTimer rest;
-    ASSERT_TRUE(xdo::MoveOnto(&button));
-    ASSERT_TRUE(WaitFor([&] { return button.CurrentLook() == CTouchButton::Look::Hover; }));
+    ASSERT_TRUE(xdo::moveOnto(&button));
+    ASSERT_TRUE(WaitFor([&] { return button.currentLook() == ImageButton::Look::Hover; }));
     rest.start();
     ASSERT_TRUE(WaitFor([&] { return QToolTip::isVisible(); }, 15000));
-    EXPECT_GE(rest.elapsed(), CTouchButton::TooltipDelayMs - 100);
+    EXPECT_GE(rest.elapsed(), ImageButton::kTooltipDelayMs - 100);
     EXPECT_EQ(QToolTip::text(), QStringLiteral(u"清除缓存"));
 
-    ASSERT_TRUE(xdo::MoveTo(QPoint(5, 1000)));
+    ASSERT_TRUE(xdo::moveTo(QPoint(5, 1000)));
     EXPECT_TRUE(WaitFor([&] { return !QToolTip::isVisible(); }));
 }
 
-TEST(TouchButtonTooltip, ButtonWithoutTextHasNone)
+// Loading again replaces every picture; the failure names the missing ids.
+TEST(ImageButtonPictures, ReloadingReplacesThePicturesAndNamesMissingOnes)
 {
-    CTouchButton button;
-    button.SetTooltipText(QString(), true);
-    EXPECT_TRUE(button.TooltipText().isEmpty());
-    EXPECT_FALSE(button.IsTooltipActive());
+    ImageButton button;
+    EXPECT_EQ(button.sizeHint(), QSize(16, 16));
+    ASSERT_TRUE(button.loadStateImages(304, 304, 304).ok());
+    EXPECT_EQ(button.sizeHint(), QSize(256, 110));
+    const Status reloaded = button.loadStateImages(999, 316, 998);
+    EXPECT_FALSE(reloaded.ok());
+    EXPECT_EQ(reloaded.errorText(), QStringLiteral("button pictures missing: 999 998"));
+    EXPECT_EQ(button.sizeHint(), QSize(16, 16));
+    ASSERT_TRUE(button.loadStateImages(316, 316, 316).ok());
+    EXPECT_EQ(button.sizeHint(), QSize(9, 9));
+}
+
+TEST(ImageButtonTooltip, ButtonWithoutTextHasNone)
+{
+    ImageButton button;
+    button.setTooltipText(QString(), true);
+    EXPECT_TRUE(button.tooltipText().isEmpty());
+    EXPECT_FALSE(button.isTooltipActive());
 }

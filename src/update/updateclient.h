@@ -7,23 +7,23 @@
 
 namespace launcher {
 
+class StreamDigests;
+
 // One self-update run: where the download goes, what it replaces, the
 // version check and the download with its hand-over. Every step is
 // asynchronous and reports through a signal.
-class StreamDigests;
-
-class CClientUpdater : public QObject
+class UpdateClient : public QObject
 {
     Q_OBJECT
 public:
-    explicit CClientUpdater(UpdateSettings settings, QObject* parent = nullptr);
+    explicit UpdateClient(UpdateSettings settings, QObject* parent = nullptr);
 
     // Composes the paths, makes the cache folder and removes an old download.
-    void InitClientUpdater(const QString& tempName, const QString& subFolder);
+    void prepare(const QString& tempName, const QString& subFolder);
     // Asks the server; versionChecked() tells whether an update is to be fetched.
-    void CheckClientVersion(const QString& base, const QString& page, const QString& version);
+    void checkVersion(const QString& base, const QString& page, const QString& version);
     // Fetches, verifies and hands over; downloadEnded() when it did not.
-    void DownloadUpdate(const QString& address);
+    void downloadUpdate(const QString& address);
 
     QString checkUrl() const { return m_checkUrl; }
     QString tempExePath() const { return m_tempExePath; }
@@ -40,6 +40,7 @@ private:
     void onReply(const QString& reply);
     void onDownloadComplete(qint64 total, const StreamDigests* digests);
     void refuseDownload(const QString& logLine);
+    QString downloadMd5(const StreamDigests* digests) const;
 
     UpdateSettings m_settings;
     QNetworkAccessManager m_network;
@@ -53,9 +54,9 @@ private:
 
 // The answer rule: no update when the text has at most 5 characters or
 // begins with a negative number; otherwise the whole text is the address.
-bool IsUpdateAnswer(const QString& reply);
+bool isUpdateAnswer(const QString& reply);
 
 // The address a request is made to: the answer without one trailing line break.
-QString RequestAddressOf(const QString& answer);
+QString requestAddressOf(const QString& answer);
 
 } // namespace launcher

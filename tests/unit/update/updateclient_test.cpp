@@ -1,8 +1,8 @@
 // The self-update in this process against a loopback HTTP server: every
 // answer, status, length and signature case, checked by its exact log lines.
-#include "update/clientupdater.h"
 #include "update/ed25519.h"
 #include "update/updatecheck.h"
+#include "update/updateclient.h"
 #include "updatetestdata.h"
 
 #include "base/paths.h"
@@ -34,12 +34,12 @@ class SelfUpdateTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QDir().mkpath(GetInstallDir() + QStringLiteral("res"));
-        QFile::remove(UpdateLogPath());
-        QFile::remove(UpdateDownloadPath());
-        m_installed = GetInstallDir() + QStringLiteral("quorvel-launcher");
+        QDir().mkpath(installDir() + QStringLiteral("res"));
+        QFile::remove(updateLogPath());
+        QFile::remove(updateDownloadPath());
+        m_installed = installDir() + QStringLiteral("quorvel-launcher");
         ASSERT_TRUE(WriteFileBytes(m_installed, LauncherAt(kRunning)));
-        m_settings = UpdateSettings::FromProduct();
+        m_settings = UpdateSettings::fromProduct();
         m_settings.baseUrl = m_server.baseUrl();
         m_settings.selfPath = m_installed;
         m_settings.stallTimeoutMs = 1000;
@@ -72,7 +72,7 @@ protected:
         });
         check.start();
         EXPECT_TRUE(WaitFor([&] { return check.isFinished(); }, 60000));
-        QStringList lines = UpdateLogMessages(UpdateLogPath());
+        QStringList lines = UpdateLogMessages(updateLogPath());
         EXPECT_FALSE(lines.isEmpty());
         if (!lines.isEmpty()) {
             EXPECT_EQ(lines.takeFirst(), checkAddress(m_settings.baseUrl));
@@ -116,7 +116,7 @@ QStringList NoUpdate(const QString& answer)
 TEST_F(SelfUpdateTest, ShortOrNegativeAnswersMeanNoUpdate)
 {
     for (const char* text : {"", "0", "-1", "12345", "-1 and text", "  -7 http://x/y"}) {
-        QFile::remove(UpdateLogPath());
+        QFile::remove(updateLogPath());
         answer(text);
         EXPECT_EQ(runCheck(), QStringList{QStringLiteral("Http QueryInfoStatusCode:200")} +
                                   NoUpdate(QString::fromLatin1(text)))
@@ -132,7 +132,7 @@ TEST_F(SelfUpdateTest, LongerAnswersAreAddressesAndOnlyHttpOnesAreFetched)
 {
     for (const char* text : {"abcdef", "123456", "7 http://127.0.0.1/x", "file:///etc/passwd",
                              "ftp://127.0.0.1/new"}) {
-        QFile::remove(UpdateLogPath());
+        QFile::remove(updateLogPath());
         answer(text);
         const QString address = QString::fromLatin1(text);
         EXPECT_EQ(runCheck(),
@@ -168,7 +168,7 @@ TEST_F(SelfUpdateTest, ErrorStatusesAndOverlongAnswersMeanNoUpdate)
     };
     CannedResponse stalled = HttpReply(200, "http://127.0.0", "40");
     stalled.holdOpen = true;
-    QFile::remove(UpdateLogPath());
+    QFile::remove(updateLogPath());
     m_server.serve(kPage, stalled);
     EXPECT_EQ(runCheck(), QStringList({QStringLiteral("Http QueryInfoStatusCode:200"),
                                        QStringLiteral("Try Download File Exception"),
@@ -176,12 +176,12 @@ TEST_F(SelfUpdateTest, ErrorStatusesAndOverlongAnswersMeanNoUpdate)
                               NoUpdate(QString()))
         << "a check that stalls after its headers";
     for (const auto& c : cases) {
-        QFile::remove(UpdateLogPath());
+        QFile::remove(updateLogPath());
         m_server.serve(kPage, c.response);
         EXPECT_EQ(runCheck(), c.lines) << c.response.bytes.left(40).toStdString();
     }
     // An answer of 1023 bytes is still read whole.
-    QFile::remove(UpdateLogPath());
+    QFile::remove(updateLogPath());
     const QByteArray longest = "http://127.0.0.1:9/" + QByteArray(1023 - 19, 'y');
     answer(longest);
     const QStringList lines = runCheck();
@@ -217,11 +217,11 @@ TEST_F(SelfUpdateTest, AVerifiedDownloadIsHandedOverWithTheTargetPath)
                                   QStringLiteral("Content length:%1").arg(update.size()),
                                   QStringLiteral("Finish download,file size=%1").arg(update.size()),
                                   QStringLiteral("Finish download,file md5=") +
-                                      Md5SumOf(UpdateDownloadPath())}));
-    EXPECT_EQ(ReadFileBytes(UpdateDownloadPath()), update);
-    EXPECT_TRUE(QFileInfo(UpdateDownloadPath()).isExecutable());
+                                      Md5SumOf(updateDownloadPath())}));
+    EXPECT_EQ(ReadFileBytes(updateDownloadPath()), update);
+    EXPECT_TRUE(QFileInfo(updateDownloadPath()).isExecutable());
     ASSERT_EQ(m_starter.starts.size(), 1);
-    EXPECT_EQ(m_starter.starts[0].first, UpdateDownloadPath());
+    EXPECT_EQ(m_starter.starts[0].first, updateDownloadPath());
     EXPECT_EQ(m_starter.starts[0].second, QStringLiteral("-d ") + m_installed);
     EXPECT_EQ(m_exitCodes, QList<int>{0});
     EXPECT_EQ(m_lastProgress, (QList<qint64>{update.size(), update.size()}));
@@ -246,14 +246,14 @@ TEST_F(SelfUpdateTest, AServerThatCompressesWhenAllowedStillDeliversTheExactFile
         return HttpReply(200, update);
     });
     runCheck();
-    EXPECT_EQ(ReadFileBytes(UpdateDownloadPath()), update);
+    EXPECT_EQ(ReadFileBytes(updateDownloadPath()), update);
     ASSERT_EQ(m_starter.starts.size(), 1);
     EXPECT_EQ(m_exitCodes, QList<int>{0});
 }
 
 TEST_F(SelfUpdateTest, DownloadsThatAreNotGenuineNewerUpdatesAreRefusedAndDeleted)
 {
-    const auto foreign = GenerateEd25519KeyPair();
+    const auto foreign = generateEd25519KeyPair();
     ASSERT_TRUE(foreign.ok());
     const QByteArray good = SignedLauncher(QStringLiteral("1.0.0.6"));
     const struct
@@ -268,7 +268,7 @@ TEST_F(SelfUpdateTest, DownloadsThatAreNotGenuineNewerUpdatesAreRefusedAndDelete
          QStringLiteral("Update refused.File content does not match its signature")},
         {"foreign key", SignedLauncher(QStringLiteral("1.0.0.6"), foreign.value().privatePem),
          QStringLiteral("Update refused.Signed with an unknown key:") +
-             QString::fromLatin1(KeyIdOf(foreign.value().publicKey).toHex())},
+             QString::fromLatin1(keyIdOf(foreign.value().publicKey).toHex())},
         {"other product",
          SignedLauncher(QStringLiteral("1.0.0.6"), DemoPrivateKey(), QStringLiteral("abcd")),
          QStringLiteral("Update refused.Update is for another product:abcd")},
@@ -278,7 +278,7 @@ TEST_F(SelfUpdateTest, DownloadsThatAreNotGenuineNewerUpdatesAreRefusedAndDelete
          QStringLiteral("Update refused.Version is not newer:1.0.0.5,Current Version:1.0.0.5")},
     };
     for (const auto& c : cases) {
-        QFile::remove(UpdateLogPath());
+        QFile::remove(updateLogPath());
         offer(HttpReply(200, c.bytes));
         const QString digest =
             QString::fromLatin1(QCryptographicHash::hash(c.bytes, QCryptographicHash::Md5).toHex());
@@ -287,7 +287,7 @@ TEST_F(SelfUpdateTest, DownloadsThatAreNotGenuineNewerUpdatesAreRefusedAndDelete
             QStringList{QStringLiteral("Finish download,file size=%1").arg(c.bytes.size()),
                         QStringLiteral("Finish download,file md5=") + digest, c.refusal};
         EXPECT_EQ(runCheck(), expected) << c.name;
-        EXPECT_FALSE(QFile::exists(UpdateDownloadPath())) << c.name;
+        EXPECT_FALSE(QFile::exists(updateDownloadPath())) << c.name;
     }
     expectNothingReplaced();
 }
@@ -351,10 +351,10 @@ TEST_F(SelfUpdateTest, StatusesLengthsAndStallsFollowTheDownloadAccounting)
          good.size() / 2},
     };
     for (const auto& c : cases) {
-        QFile::remove(UpdateLogPath());
+        QFile::remove(updateLogPath());
         offer(c.response);
         EXPECT_EQ(runCheck(), start + c.tail) << c.name;
-        EXPECT_EQ(QFileInfo::exists(UpdateDownloadPath()) ? QFileInfo(UpdateDownloadPath()).size()
+        EXPECT_EQ(QFileInfo::exists(updateDownloadPath()) ? QFileInfo(updateDownloadPath()).size()
                                                           : -1,
                   c.fileSizeAfter)
             << c.name;
@@ -382,21 +382,21 @@ TEST_F(SelfUpdateTest, AFileAlreadyPresentCountsTowardsTheAnnouncedLength)
     m_server.serve("/files/same", HttpReply(200, update));
     answer(fileUrl().toUtf8());
     const auto download = [&](const QString& url, const QByteArray& present) {
-        CClientUpdater updater(m_settings);
-        updater.InitClientUpdater(QStringLiteral("\\zpqnbxtmp.exe"), UpdateSubFolder());
-        EXPECT_EQ(updater.tempExePath(), UpdateDownloadPath());
+        UpdateClient updater(m_settings);
+        updater.prepare(QStringLiteral("\\zpqnbxtmp.exe"), updateSubFolder());
+        EXPECT_EQ(updater.tempExePath(), updateDownloadPath());
         EXPECT_EQ(updater.targetExePath(), m_installed);
         bool checked = false;
-        QObject::connect(&updater, &CClientUpdater::versionChecked, [&] { checked = true; });
-        updater.CheckClientVersion(m_settings.baseUrl, m_settings.checkPage, kRunning);
+        QObject::connect(&updater, &UpdateClient::versionChecked, [&] { checked = true; });
+        updater.checkVersion(m_settings.baseUrl, m_settings.checkPage, kRunning);
         EXPECT_TRUE(WaitFor([&] { return checked; }, 60000));
-        QFile::remove(UpdateLogPath());
+        QFile::remove(updateLogPath());
         EXPECT_TRUE(WriteFileBytes(updater.tempExePath(), present));
         bool ended = false;
-        QObject::connect(&updater, &CClientUpdater::downloadEnded, [&] { ended = true; });
-        updater.DownloadUpdate(url);
+        QObject::connect(&updater, &UpdateClient::downloadEnded, [&] { ended = true; });
+        updater.downloadUpdate(url);
         EXPECT_TRUE(WaitFor([&] { return ended; }, 60000));
-        return UpdateLogMessages(UpdateLogPath());
+        return UpdateLogMessages(updateLogPath());
     };
     // Already the announced size: nothing is fetched.
     EXPECT_EQ(
@@ -405,12 +405,12 @@ TEST_F(SelfUpdateTest, AFileAlreadyPresentCountsTowardsTheAnnouncedLength)
                      QStringLiteral("Http QueryInfoStatusCode:200"),
                      QStringLiteral("Content length:%1").arg(update.size()),
                      QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")}));
-    EXPECT_EQ(ReadFileBytes(UpdateDownloadPath()), QByteArray(update.size(), 'x'));
+    EXPECT_EQ(ReadFileBytes(updateDownloadPath()), QByteArray(update.size(), 'x'));
     // The first bytes present, the rest sent: complete, verified, handed over.
     const QStringList resumed = download(fileUrl(), update.left(1000));
     ASSERT_EQ(resumed.size(), 5) << resumed.join(u'\n').toStdString();
     EXPECT_EQ(resumed[2], QStringLiteral("Content length:%1").arg(update.size()));
-    EXPECT_EQ(ReadFileBytes(UpdateDownloadPath()), update);
+    EXPECT_EQ(ReadFileBytes(updateDownloadPath()), update);
     EXPECT_EQ(m_exitCodes, QList<int>{0});
     // Bytes present plus the body over the cap: refused while it arrives.
     m_exitCodes.clear();
@@ -419,6 +419,6 @@ TEST_F(SelfUpdateTest, AFileAlreadyPresentCountsTowardsTheAnnouncedLength)
     EXPECT_EQ(capped.mid(3),
               QStringList{QStringLiteral("Update refused.Download larger than limit:%1")
                               .arg(update.size() + 10)});
-    EXPECT_FALSE(QFile::exists(UpdateDownloadPath()));
+    EXPECT_FALSE(QFile::exists(updateDownloadPath()));
     EXPECT_TRUE(m_exitCodes.isEmpty());
 }
