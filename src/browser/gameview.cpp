@@ -34,6 +34,30 @@ GameView::GameView(QWebEngineProfile* profile, QWidget* parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         child->installEventFilter(this);
+    m_reloadCheck.setSingleShot(true);
+    m_reloadCheck.setInterval(kReloadCheckMs);
+    connect(&m_reloadCheck, &QTimer::timeout, this, &GameView::onReloadCheck);
+    connect(m_page, &WebPage::loadCompleted, &m_reloadCheck, &QTimer::stop);
+}
+
+void GameView::reloadUntilLoaded()
+{
+    m_reloadAttempts = 1;
+    refresh();
+    m_reloadCheck.start();
+}
+
+void GameView::onReloadCheck()
+{
+    if (m_reloadAttempts >= kReloadAttempts) {
+        qCWarning(lcBrowser) << "the game page did not load again after" << m_reloadAttempts
+                             << "reloads";
+        return;
+    }
+    ++m_reloadAttempts;
+    qCDebug(lcBrowser) << "the game page is still loading; reloading again";
+    refresh();
+    m_reloadCheck.start();
 }
 
 void GameView::refresh()

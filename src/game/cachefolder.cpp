@@ -36,7 +36,11 @@ void removeFile(const fs::path& path)
 {
     const QString name = displayName(path.filename());
     std::error_code error;
-    if (fs::remove(path, error)) {
+    const bool removed = fs::remove(path, error);
+    // Gone before we came to it counts as a failure of its own.
+    if (!removed && !error)
+        error = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (removed) {
         qCDebug(lcCache).noquote() << QStringLiteral(u"开始清理%1文件夹").arg(name);
         return;
     }

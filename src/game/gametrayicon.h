@@ -19,6 +19,8 @@ public:
     // Removes the icon from the tray at once.
     void remove();
     bool isShown() const { return m_icon.isVisible(); }
+    // Where the icon sits on the screen; empty while no tray holds it.
+    QRect iconGeometry() const { return m_icon.geometry(); }
 
     QMenu* menu() { return &m_menu; }
 

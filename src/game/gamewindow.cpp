@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QWindow>
 
 namespace launcher {
 
@@ -49,7 +48,7 @@ GameWindow::GameWindow(const GameWindowSetup& setup, QWidget* parent)
         m_overlay->stop();
         // The engine's clearing stopped the page's fetches; a reload
         // brings them back.
-        m_view->refresh();
+        m_view->reloadUntilLoaded();
     });
 
     m_refitTimer.setSingleShot(true);
@@ -311,6 +310,8 @@ void GameWindow::paintEvent(QPaintEvent*)
 void GameWindow::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    // The window manager may resize too; the band follows every size.
+    layoutBandButtons();
     placeView();
     if (m_overlay && m_overlay->isVisible())
         m_overlay->setGeometry(rect());
@@ -348,9 +349,8 @@ void GameWindow::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton || m_zoomed)
         return;
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    // No window manager move: follow the pointer ourselves.
+    // The window follows the pointer itself: the window manager's move
+    // (startSystemMove) left openbox holding the pointer without moving.
     m_dragging = true;
     m_dragOffset = e->globalPosition().toPoint() - frameGeometry().topLeft();
 }

@@ -92,7 +92,7 @@ int RequestCount(const QString& path)
 bool Keys(const QStringList& names)
 {
     for (const QString& name : names) {
-        if (!xdo::Key(name))
+        if (!xdo::key(name))
             return false;
     }
     return true;
@@ -100,13 +100,13 @@ bool Keys(const QStringList& names)
 
 bool Type(const QString& text)
 {
-    return xdo::Run(
+    return xdo::run(
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
 }
 
 bool Focus(quint64 window)
 {
-    return xdo::Run(
+    return xdo::run(
         {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
 }
 
@@ -218,9 +218,9 @@ TEST_F(LoginRoadE2e, OrdinaryLinkGoesOnAndQuitConfirmedEndsWithExitZero)
 
     // The dialog's close button, then OK in the question box.
     const QRect dialog = dialogRect();
-    ASSERT_TRUE(xdo::MoveTo(dialog.topLeft() + QPoint(714 - 35 + 17, 1 + 18)));
-    ASSERT_TRUE(xdo::Click());
-    ASSERT_TRUE(xdo::Run({QStringLiteral("search"), QStringLiteral("--sync"),
+    ASSERT_TRUE(xdo::moveTo(dialog.topLeft() + QPoint(714 - 35 + 17, 1 + 18)));
+    ASSERT_TRUE(xdo::click());
+    ASSERT_TRUE(xdo::run({QStringLiteral("search"), QStringLiteral("--sync"),
                           QStringLiteral("--name"), QStringLiteral(u"关闭提示"),
                           QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
     ASSERT_TRUE(Keys({QStringLiteral("Return")}));
@@ -246,11 +246,11 @@ TEST_F(LoginRoadE2e, PageStaysHiddenUntilTheCheckAnswersWhileTheWindowsCanBeDrag
 
     // Dragged by the picture's banner with the pointer; the dialog follows.
     const QRect before = pictureRect();
-    ASSERT_TRUE(xdo::MoveTo(before.topLeft() + QPoint(230, 600)));
-    ASSERT_TRUE(xdo::Run({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    ASSERT_TRUE(xdo::MoveTo(before.topLeft() + QPoint(250, 610)));
-    ASSERT_TRUE(xdo::MoveTo(before.topLeft() + QPoint(290, 640)));
-    ASSERT_TRUE(xdo::Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdo::moveTo(before.topLeft() + QPoint(230, 600)));
+    ASSERT_TRUE(xdo::run({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdo::moveTo(before.topLeft() + QPoint(250, 610)));
+    ASSERT_TRUE(xdo::moveTo(before.topLeft() + QPoint(290, 640)));
+    ASSERT_TRUE(xdo::run({QStringLiteral("mouseup"), QStringLiteral("1")}));
     EXPECT_TRUE(WaitFor([&] {
         return pictureRect().topLeft() == before.topLeft() + QPoint(60, 40);
     })) << "picture at "
@@ -298,8 +298,8 @@ TEST_F(LoginRoadE2e, SeeThroughPixelsLetClicksReachTheWindowBelow)
     ASSERT_EQ(dialog.pixel(green), qRgb(0, 255, 0));
 
     const QPoint point = pictureRect().topLeft() + clear;
-    ASSERT_TRUE(xdo::MoveTo(point));
-    ASSERT_TRUE(xdo::Click());
+    ASSERT_TRUE(xdo::moveTo(point));
+    ASSERT_TRUE(xdo::click());
     ASSERT_TRUE(WaitFor([&] { return !presses.isEmpty(); }));
     EXPECT_EQ(presses.last(), point);
 
@@ -307,11 +307,11 @@ TEST_F(LoginRoadE2e, SeeThroughPixelsLetClicksReachTheWindowBelow)
     // there reaches it and moves both windows.
     const QRect before = pictureRect();
     const QPoint start = dialogRect().topLeft() + green;
-    ASSERT_TRUE(xdo::MoveTo(start));
-    ASSERT_TRUE(xdo::Run({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    ASSERT_TRUE(xdo::MoveTo(start + QPoint(-10, 5)));
-    ASSERT_TRUE(xdo::MoveTo(start + QPoint(-30, 25)));
-    ASSERT_TRUE(xdo::Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdo::moveTo(start));
+    ASSERT_TRUE(xdo::run({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdo::moveTo(start + QPoint(-10, 5)));
+    ASSERT_TRUE(xdo::moveTo(start + QPoint(-30, 25)));
+    ASSERT_TRUE(xdo::run({QStringLiteral("mouseup"), QStringLiteral("1")}));
     EXPECT_TRUE(
         WaitFor([&] { return pictureRect().topLeft() == before.topLeft() + QPoint(-30, 25); }));
     EXPECT_TRUE(
@@ -328,9 +328,9 @@ TEST_F(LoginRoadE2e, CancelledQuitEnterAndEscapeLeaveBothWindows)
     ASSERT_TRUE(Keys({QStringLiteral("Escape"), QStringLiteral("Return")}));
 
     const QRect dialog = dialogRect();
-    ASSERT_TRUE(xdo::MoveTo(dialog.topLeft() + QPoint(714 - 35 + 17, 1 + 18)));
-    ASSERT_TRUE(xdo::Click());
-    ASSERT_TRUE(xdo::Run({QStringLiteral("search"), QStringLiteral("--sync"),
+    ASSERT_TRUE(xdo::moveTo(dialog.topLeft() + QPoint(714 - 35 + 17, 1 + 18)));
+    ASSERT_TRUE(xdo::click());
+    ASSERT_TRUE(xdo::run({QStringLiteral("search"), QStringLiteral("--sync"),
                           QStringLiteral("--name"), QStringLiteral(u"关闭提示"),
                           QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
     ASSERT_TRUE(Keys({QStringLiteral("Escape")}));

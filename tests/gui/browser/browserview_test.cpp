@@ -102,9 +102,9 @@ TEST_F(BrowserViewTest, BlockedKeyNeverReachesThePage)
     ASSERT_TRUE(showFocusedKeyPage());
     RunScript(*m_page, QStringLiteral("document.getElementById('field').focus()"));
     m_view->setFocus();
-    ASSERT_TRUE(xdo::Key(QStringLiteral("a")));
-    ASSERT_TRUE(xdo::Key(QStringLiteral("Escape")));
-    ASSERT_TRUE(xdo::Key(QStringLiteral("b")));
+    ASSERT_TRUE(xdo::key(QStringLiteral("a")));
+    ASSERT_TRUE(xdo::key(QStringLiteral("Escape")));
+    ASSERT_TRUE(xdo::key(QStringLiteral("b")));
     ASSERT_TRUE(WaitFor([&] { return seenKeys().size() >= 2; }));
     EXPECT_EQ(seenKeys(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
@@ -114,7 +114,7 @@ TEST_F(BrowserViewTest, SpaceTypesIntoFieldsOnlyAndNeverReachesPageScriptsElsewh
     ASSERT_TRUE(showFocusedKeyPage());
     m_view->setFocus();
     RunScript(*m_page, QStringLiteral("document.getElementById('field').focus()"));
-    ASSERT_TRUE(xdo::Run({QStringLiteral("type"), QStringLiteral("a b")}));
+    ASSERT_TRUE(xdo::run({QStringLiteral("type"), QStringLiteral("a b")}));
     ASSERT_TRUE(WaitFor([&] {
         return RunScript(*m_page, QStringLiteral("document.getElementById('field').value"))
                    .toString() == QStringLiteral("a b");
@@ -122,8 +122,8 @@ TEST_F(BrowserViewTest, SpaceTypesIntoFieldsOnlyAndNeverReachesPageScriptsElsewh
 
     RunScript(*m_page,
               QStringLiteral("window.seen = []; document.getElementById('panel').focus()"));
-    ASSERT_TRUE(xdo::Key(QStringLiteral("space")));
-    ASSERT_TRUE(xdo::Key(QStringLiteral("c")));
+    ASSERT_TRUE(xdo::key(QStringLiteral("space")));
+    ASSERT_TRUE(xdo::key(QStringLiteral("c")));
     ASSERT_TRUE(WaitFor([&] { return !seenKeys().isEmpty(); }));
     EXPECT_EQ(seenKeys(), QStringList{QStringLiteral("c")});
 }

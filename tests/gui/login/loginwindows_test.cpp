@@ -42,7 +42,7 @@ protected:
         m_platform = std::make_unique<DemoPlatformProcess>(
             QStringList{QStringLiteral("--hold-version-check")});
         ASSERT_TRUE(m_platform->isListening());
-        ASSERT_TRUE(xdo::MoveTo(QPoint(5, 1000)));
+        ASSERT_TRUE(xdo::moveTo(QPoint(5, 1000)));
     }
 
     LoginSetup setup(const QString& loginPath)
@@ -86,7 +86,7 @@ void AnswerNextBoxWith(const QString& key)
             return box && box->windowHandle() && box->windowHandle()->isExposed() &&
                    QGuiApplication::focusWindow() == box->windowHandle();
         });
-        xdo::Key(key);
+        xdo::key(key);
     });
 }
 
@@ -139,8 +139,8 @@ TEST_F(LoginWindowsTest, MinimiseTakesBothWindowsAndRestoreBringsBothBack)
     ASSERT_TRUE(WaitFor([&] { return dialog->windowHandle()->isExposed(); }));
     EXPECT_EQ(dialog->pos(), window.pos() + LoginDialog::kOffset);
 
-    ASSERT_TRUE(xdo::MoveOnto(dialog->minimiseButton()));
-    ASSERT_TRUE(xdo::Click());
+    ASSERT_TRUE(xdo::moveOnto(dialog->minimiseButton()));
+    ASSERT_TRUE(xdo::click());
     ASSERT_TRUE(WaitFor([&] { return window.isMinimized(); }));
     EXPECT_FALSE(dialog->isVisible());
 
