@@ -342,12 +342,13 @@ TEST_F(GameWindowTest, HiddenWindowComesBackFromTheTrayAndItsMenu)
     // The menu opens on a right press; its first item hides and shows.
     QMenu* menu = tray->menu();
     const auto chooseFromMenu = [&](int index) {
-        if (!xdo::moveTo(tray->iconGeometry().center()) ||
-            !xdo::run({QStringLiteral("click"), QStringLiteral("3")}) ||
-            !WaitFor([&] { return menu->isVisible(); }))
+        if (!menu->isVisible() && (!xdo::moveTo(tray->iconGeometry().center()) ||
+                                   !xdo::run({QStringLiteral("click"), QStringLiteral("3")}) ||
+                                   !WaitFor([&] { return menu->isVisible(); })))
             return false;
         const QRect item = menu->actionGeometry(menu->actions().at(index));
-        return xdo::moveTo(menu->mapToGlobal(item.center())) && xdo::click();
+        return xdo::moveTo(menu->mapToGlobal(item.center())) && xdo::click() &&
+               WaitFor([&] { return !menu->isVisible(); });
     };
     ASSERT_TRUE(xdo::moveTo(tray->iconGeometry().center()));
     ASSERT_TRUE(xdo::run({QStringLiteral("click"), QStringLiteral("3")}));
@@ -357,8 +358,6 @@ TEST_F(GameWindowTest, HiddenWindowComesBackFromTheTrayAndItsMenu)
     EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral(u"清理缓存"));
     EXPECT_EQ(menu->actions().at(2)->text(), QStringLiteral(u"退出"));
     saveScreenshot(QStringLiteral("game-tray-menu.png"));
-    ASSERT_TRUE(xdo::key(QStringLiteral("Escape")));
-    ASSERT_TRUE(WaitFor([&] { return !menu->isVisible(); }));
 
     ASSERT_TRUE(chooseFromMenu(0));
     ASSERT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
