@@ -358,6 +358,7 @@ TEST_F(GameWindowTest, HiddenWindowComesBackFromTheTrayAndItsMenu)
     EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral(u"清理缓存"));
     EXPECT_EQ(menu->actions().at(2)->text(), QStringLiteral(u"退出"));
     saveScreenshot(QStringLiteral("game-tray-menu.png"));
+    menu->grab().save(screenshotPath(QStringLiteral("game-tray-menu-popup.png")));
 
     ASSERT_TRUE(chooseFromMenu(0));
     ASSERT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
