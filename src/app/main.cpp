@@ -1,14 +1,20 @@
 #include "app/commandline.h"
 #include "app/moderunners.h"
 #include "app/startup.h"
+#include "base/productstrings.h"
 #include "platform/files.h"
 #include "platform/processsignals.h"
 #include "platform/processstarter.h"
+
+#include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
     using namespace launcher;
     ignoreBrokenPipes();
+    // The windows' class (WM_CLASS) follows the application name; the desktop
+    // entries name it so docks group the windows under them.
+    QCoreApplication::setApplicationName(productString(ids::ExecutableName));
     const QString commandLine = joinArguments(argc, argv);
     ModeHandlers handlers;
     handlers.uninstallConfirm = [&] { return runUninstallConfirm(argc, argv); };

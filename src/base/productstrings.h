@@ -24,6 +24,9 @@ inline constexpr int VersionCheckPage = 192;
 inline constexpr int SettingsRelativePath = 197;
 inline constexpr int UpdatePublicKey = 200;
 inline constexpr int UpdateSizeCap = 201;
+// The executable's file name; also the windows' class, which desktop
+// entries name so that docks group the windows under them.
+inline constexpr int ExecutableName = 202;
 } // namespace ids
 
 // The string for an id; an unknown id gives the empty text.

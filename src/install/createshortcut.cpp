@@ -7,7 +7,7 @@
 namespace launcher {
 
 Status createShortcut(const QString& target, const QString& arguments, const QString& folder,
-                      const QString& fileName, bool withUninstallIcon)
+                      const QString& fileName, bool withUninstallIcon, const EntryLook& look)
 {
     ShortcutDefinition definition;
     const QString suffix = Shortcuts::system().fileSuffix();
@@ -17,6 +17,9 @@ Status createShortcut(const QString& target, const QString& arguments, const QSt
     if (withUninstallIcon) {
         const QString folderOfTarget = definition.target.left(definition.target.lastIndexOf(u'/'));
         definition.iconPath = folderOfTarget + QStringLiteral("/res/uninstall.ico");
+    } else {
+        definition.iconPath = look.icon;
+        definition.windowClass = look.windowClass;
     }
     const QString path = nativePath(folder + u'/' + fileName);
     const Status saved = Shortcuts::system().save(path, definition);

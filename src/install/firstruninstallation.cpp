@@ -8,6 +8,7 @@
 #include "install/installlogging.h"
 #include "install/shortcutlayout.h"
 #include "platform/files.h"
+#include "platform/shortcuts.h"
 #include "platform/versionnote.h"
 #include "settings/settingsfile.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr qint64 kInstalledMarker = 1001;
 const QString kSettingsEntry = QStringLiteral("systemset.ini");
+const QString kProductIconResource = QStringLiteral(":/icon/273.png");
 
 void makeFolder(const QString& path)
 {
@@ -97,16 +99,36 @@ void unpackDefaults(const QString& resFolder)
                    "install marker not saved:");
 }
 
+// The icon the game entries show; written at every start so an entry never
+// names an icon that is gone. Empty when it cannot be written (logged): the
+// entries then show the desktop's default.
+QString installProductIcon()
+{
+    QFile resource(kProductIconResource);
+    if (!resource.open(QIODevice::ReadOnly)) {
+        qCWarning(lcInstall) << "product icon resource missing:" << kProductIconResource;
+        return {};
+    }
+    const Result<QString> icon =
+        Shortcuts::system().installIcon(ShortcutLayout::productIconName(), resource.readAll());
+    if (!icon) {
+        qCWarning(lcInstall) << "product icon not installed:" << icon.errorText();
+        return {};
+    }
+    return icon.value();
+}
+
 void makeShortcuts(const QString& installedExe)
 {
     const ShortcutLayout layout = ShortcutLayout::forSystem();
+    const EntryLook look{installProductIcon(), ShortcutLayout::windowClass()};
     if (layout.desktopFolder().isEmpty()) {
         qCWarning(lcInstall) << "no desktop folder: no desktop shortcut";
     } else if (!QFileInfo::exists(layout.desktopShortcut())) {
         QDir().mkpath(layout.desktopFolder());
         logAndContinue(lcInstall,
                        createShortcut(installedExe, QStringLiteral("1"), layout.desktopFolder(),
-                                      layout.desktopShortcutName(), false),
+                                      layout.desktopShortcutName(), false, look),
                        "shortcut not saved:");
     }
     if (layout.programsFolder().isEmpty()) {
@@ -119,7 +141,7 @@ void makeShortcuts(const QString& installedExe)
     // Each shortcut is made even when another one failed.
     logAndContinue(lcInstall,
                    createShortcut(installedExe, QStringLiteral("1"), layout.startMenuFolder(),
-                                  layout.gameShortcutName(), false),
+                                  layout.gameShortcutName(), false, look),
                    "shortcut not saved:");
     logAndContinue(lcInstall,
                    createShortcut(installedExe, QStringLiteral("-u"), layout.startMenuFolder(),

@@ -69,4 +69,14 @@ QString ShortcutLayout::uninstallShortcut() const
     return inFolder(startMenuFolder(), uninstallShortcutName());
 }
 
+QString ShortcutLayout::productIconName()
+{
+    return productString(ids::PlatformCode) + u'-' + productString(ids::GameCode);
+}
+
+QString ShortcutLayout::windowClass()
+{
+    return productString(ids::ExecutableName);
+}
+
 } // namespace launcher

@@ -28,6 +28,12 @@ public:
     QString gameShortcut() const;       // in the start-menu folder
     QString uninstallShortcut() const;  // in the start-menu folder
 
+    // The product icon's name for shortcuts: <ids::PlatformCode>-<ids::GameCode>.
+    static QString productIconName();
+    // The class of the launcher's windows: ids::ExecutableName, which the
+    // start-up also gives the application as its name.
+    static QString windowClass();
+
 private:
     QString m_desktop;
     QString m_programs;

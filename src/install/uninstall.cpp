@@ -6,6 +6,7 @@
 #include "install/shortcutlayout.h"
 #include "platform/files.h"
 #include "platform/processstarter.h"
+#include "platform/shortcuts.h"
 #include "platform/trash.h"
 
 #include <QDir>
@@ -82,6 +83,8 @@ int uninstallCleanupMode(const QString& commandLine)
     recycleAndNotify(layout.desktopShortcut());
     recycleAndNotify(layout.uninstallShortcut());
     recycleAndNotify(layout.gameShortcut());
+    for (const QString& icon : Shortcuts::system().iconFiles(ShortcutLayout::productIconName()))
+        recycleAndNotify(icon);
     deleteExecutable(exe);
     recycleAndNotify(QFileInfo(exe).absolutePath() + QStringLiteral("/res"));
     recycleFolderWhenEmpty(layout.startMenuFolder());

@@ -62,12 +62,12 @@ void LoginDialog::placeButtons()
 {
     logAndContinue(lcLogin,
                    m_closeButton->loadStateImages(kCloseIds[0], kCloseIds[1], kCloseIds[2]),
-                   "close button:");
+                   "close button pictures");
     m_closeButton->setGeometry(width() - 35, 1, 35, 36);
     logAndContinue(
         lcLogin,
         m_minimiseButton->loadStateImages(kMinimiseIds[0], kMinimiseIds[1], kMinimiseIds[2]),
-        "minimise button:");
+        "minimise button pictures");
     m_minimiseButton->setGeometry(width() - 70, 5, 35, 36);
 }
 

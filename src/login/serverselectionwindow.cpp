@@ -6,7 +6,6 @@
 #include "login/loginlogging.h"
 #include "login/quitconfirmation.h"
 #include "platform/windowshape.h"
-#include "widgets/imagebutton.h"
 #include "widgets/imageresources.h"
 
 #include <QCloseEvent>
@@ -56,6 +55,7 @@ QString ServerSelectionWindow::exec()
     QTimer::singleShot(0, this, [this] {
         if (m_setup.installation)
             m_setup.installation();
+        qCInfo(lcLogin) << "installation up to date";
     });
     if (m_gameAddress.isEmpty())
         loop.exec();

@@ -1,5 +1,6 @@
 #include "support/launcherprofile.h"
 
+#include "support/processrunner.h"
 #include "support/temphome.h"
 
 #include <QDirIterator>
@@ -57,6 +58,35 @@ ProcessResult LauncherProfile::run(const QString& executable, const QString& com
 {
     return RunWithCommandLine(executable, commandLine.isEmpty() ? executable : commandLine,
                               environment());
+}
+
+ProcessResult LauncherProfile::runUntilInstalled(const QString& executable,
+                                                 const QString& commandLine) const
+{
+    ProcessResult result;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setEnvironment(environment());
+    // bash's exec -a sets argv[0]; nothing else is passed.
+    process.start(QStringLiteral("/bin/bash"),
+                  {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\""),
+                   commandLine.isEmpty() ? executable : commandLine, executable});
+    if (!process.waitForStarted(30000))
+        return result;
+    result.finished =
+        WaitFor(
+            [&] {
+                result.output += QString::fromUtf8(process.readAll());
+                return result.output.contains(QStringLiteral("installation up to date")) ||
+                       process.state() == QProcess::NotRunning;
+            },
+            60000) &&
+        result.output.contains(QStringLiteral("installation up to date"));
+    process.kill();
+    process.waitForFinished(10000);
+    result.output += QString::fromUtf8(process.readAll());
+    result.exitCode = process.exitCode();
+    return result;
 }
 
 QMap<QString, QString> LauncherProfile::snapshot() const

@@ -31,12 +31,22 @@ public:
     QString uninstallerCopy() const { return cacheDir() + QStringLiteral("/zpqnbxtmpu.exe"); }
     QString updateDownload() const { return cacheDir() + QStringLiteral("/zpqnbxtmp.exe"); }
     QString updateLog() const { return resDir() + QStringLiteral("/update.log"); }
+    QString productIcon() const
+    {
+        return dataDir() + QStringLiteral("/icons/hicolor/256x256/apps/tivrun-qnbx.png");
+    }
 
     // Our environment with HOME pointed here and no session bus to find.
     QStringList environment() const;
 
     // Runs a launcher with its raw command line (empty: a plain start).
     ProcessResult run(const QString& executable, const QString& commandLine = {}) const;
+
+    // Starts a launcher with its raw command line (empty: a plain start),
+    // waits until its window run has brought the installation up to date and
+    // ends it there; finished is false when it never got that far.
+    ProcessResult runUntilInstalled(const QString& executable,
+                                    const QString& commandLine = {}) const;
 
     // Every file below home with its MD5, for before/after comparisons.
     QMap<QString, QString> snapshot() const;

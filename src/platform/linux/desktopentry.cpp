@@ -3,8 +3,12 @@
 #include "platform/files.h"
 #include "platform/platformlogging.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtEndian>
 
 namespace launcher {
 namespace {
@@ -65,9 +69,82 @@ public:
                                 << "not marked trusted:" << trusted.errorText();
         return success();
     }
+
+    Result<QString> installIcon(const QString& name, const QByteArray& png) const override
+    {
+        const Result<QString> path = iconPath(name, png);
+        if (!path)
+            return path;
+        if (const Status written = atomicWriteFile(path.value(), png); !written)
+            return fail(written.errorCode(), written.errorText(), written.systemError());
+        return name;
+    }
+
+    QStringList iconFiles(const QString& name) const override
+    {
+        QStringList files;
+        const QString theme = hicolorFolder();
+        if (theme.isEmpty() || !isPlainName(name))
+            return files;
+        const QDir sizes(theme);
+        for (const QString& size : sizes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString file = theme + u'/' + size + QStringLiteral("/apps/") + name + u".png";
+            if (QFileInfo::exists(file))
+                files.append(file);
+        }
+        return files;
+    }
+
+private:
+    // The user's part of the hicolor theme, which every desktop searches
+    // when an entry names an icon without a path.
+    static QString hicolorFolder()
+    {
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        return data.isEmpty() ? QString() : data + QStringLiteral("/icons/hicolor");
+    }
+
+    static bool isPlainName(const QString& name)
+    {
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]*$"));
+        return plain.match(name).hasMatch();
+    }
+
+    // <theme>/<w>x<h>/apps/<name>.png, the size read from the PNG header.
+    static Result<QString> iconPath(const QString& name, const QByteArray& png)
+    {
+        if (!isPlainName(name))
+            return fail(ErrorCode::InvalidInput, QStringLiteral("no plain icon name: ") + name);
+        const QSize size = pngSize(png);
+        if (size.isEmpty() || size.width() != size.height())
+            return fail(ErrorCode::InvalidInput,
+                        QStringLiteral("icon %1 is no square PNG").arg(name));
+        const QString theme = hicolorFolder();
+        if (theme.isEmpty())
+            return fail(ErrorCode::NotFound, QStringLiteral("no data folder for icons"));
+        const QString folder =
+            theme + QStringLiteral("/%1x%2/apps").arg(size.width()).arg(size.height());
+        if (!QDir().mkpath(folder))
+            return fail(ErrorCode::AccessDenied, QStringLiteral("cannot create ") + folder);
+        return QString(folder + u'/' + name + u".png");
+    }
 };
 
 } // namespace
+
+QSize pngSize(const QByteArray& png)
+{
+    // Signature, then the IHDR chunk: length, type, width, height (big endian).
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (png.size() < 24 || !png.startsWith(signature) || png.mid(12, 4) != "IHDR")
+        return {};
+    const auto width = qFromBigEndian<quint32>(png.constData() + 16);
+    const auto height = qFromBigEndian<quint32>(png.constData() + 20);
+    constexpr quint32 kLargest = 1024; // icon themes stop at 512
+    if (width == 0 || height == 0 || width > kLargest || height > kLargest)
+        return {};
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
 
 QString quoteExecArgument(const QString& argument, bool alwaysQuote)
 {
@@ -94,6 +171,8 @@ QByteArray desktopEntryText(const ShortcutDefinition& definition)
     text += QStringLiteral("Exec=") + escapeValue(execLine(definition)) + u'\n';
     if (!definition.iconPath.isEmpty())
         text += QStringLiteral("Icon=") + escapeValue(definition.iconPath) + u'\n';
+    if (!definition.windowClass.isEmpty())
+        text += QStringLiteral("StartupWMClass=") + escapeValue(definition.windowClass) + u'\n';
     text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
 }

@@ -3,6 +3,7 @@
 #include "platform/shortcuts.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 namespace launcher {
@@ -14,6 +15,10 @@ QByteArray desktopEntryText(const ShortcutDefinition& definition);
 // One Exec argument, quoted when it needs to be, before the file-level
 // escaping of backslashes.
 QString quoteExecArgument(const QString& argument, bool alwaysQuote = false);
+
+// Width and height from a PNG's header; empty when the bytes are no PNG or
+// the size is out of an icon's range.
+QSize pngSize(const QByteArray& png);
 
 // Marks a desktop entry as trusted for desktops that ask (GNOME reads the
 // gvfs attribute metadata::trusted). Fails when the desktop cannot store it.

@@ -93,17 +93,17 @@ TEST_F(FinishUpdateE2e, ATargetOutsideTheInstallFolderIsRefusedAndLeftUntouched)
     const QString outside = m_profile.home() + QStringLiteral("/Documents/quorvel-launcher");
     QDir().mkpath(m_profile.home() + QStringLiteral("/Documents"));
     ASSERT_TRUE(WriteFileBytes(outside, "a file of the player's"));
+    // The window run follows in the downloaded copy; it is ended once it
+    // has brought the installation up to date.
     const ProcessResult result =
-        RunWithCommandLine(m_profile.updateDownload(), QStringLiteral("-d ") + outside,
-                           ChildEnvironment(m_profile.home()));
-    ASSERT_TRUE(result.finished);
+        m_profile.runUntilInstalled(m_profile.updateDownload(), QStringLiteral("-d ") + outside);
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
     EXPECT_EQ(ReadFileBytes(outside), QByteArray("a file of the player's"));
     EXPECT_EQ(ReadFileBytes(m_profile.installedExe()), QByteArray("old installed launcher"));
     EXPECT_EQ(UpdateLogMessages(m_profile.updateLog()),
               (QStringList{QStringLiteral("Update refused.Target is not in the install folder:") +
                                outside,
                            QStringLiteral("=====================")}));
-    // The window run follows in the downloaded copy.
     EXPECT_TRUE(result.output.contains(QStringLiteral("start-up: finish update")));
 }
 

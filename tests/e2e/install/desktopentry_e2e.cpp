@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ TEST(DesktopEntries, OddProgramPathsStayIntactFromEntryToArgv)
         ASSERT_TRUE(QFile::copy(QStringLiteral(ARGV_PROBE_EXE), program));
         const QString entry = root + QStringLiteral("/entry.desktop");
         ShortcutDefinition definition{name, program, QStringLiteral("-u"),
-                                      root + QStringLiteral("/icon.ico")};
+                                      root + QStringLiteral("/icon.ico"),
+                                      QStringLiteral("quorvel-launcher")};
         ASSERT_TRUE(Shortcuts::system().save(entry, definition).ok());
 
         const ProcessResult valid = RunCommand(QStringLiteral("desktop-file-validate"), {entry});
@@ -64,7 +66,42 @@ TEST(DesktopEntries, OddProgramPathsStayIntactFromEntryToArgv)
 TEST(DesktopEntries, AnEntryThatCannotBeWrittenIsAFailure)
 {
     const QString root = MakeTemporaryFolder(QStringLiteral("entries"));
-    const ShortcutDefinition definition{QStringLiteral("x"), QStringLiteral("/bin/true"), {}, {}};
+    const ShortcutDefinition definition{
+        QStringLiteral("x"), QStringLiteral("/bin/true"), {}, {}, {}};
     EXPECT_FALSE(
         Shortcuts::system().save(root + QStringLiteral("/missing/x.desktop"), definition).ok());
+}
+
+// Entries name the icon; desktops find it in the user's hicolor theme.
+TEST(DesktopEntries, AnIconGoesIntoTheUsersThemeUnderItsSizeAndOddInputIsRefused)
+{
+    const Shortcuts& shortcuts = Shortcuts::system();
+    const QByteArray png =
+        ReadFileBytes(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/icon/273.png"));
+    const QByteArray notSquare =
+        ReadFileBytes(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/png/203.png"));
+    const QString theme = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                          QStringLiteral("/icons/hicolor");
+    struct Refused
+    {
+        const char* what;
+        QString name;
+        QByteArray bytes;
+    } refused[] = {{"no PNG", QStringLiteral("game-icon"), QByteArray("GIF89a")},
+                   {"not square", QStringLiteral("game-icon"), notSquare},
+                   {"path in the name", QStringLiteral("../escape"), png},
+                   {"empty name", QString(), png}};
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_FALSE(shortcuts.installIcon(r.name, r.bytes).ok());
+    }
+    EXPECT_TRUE(shortcuts.iconFiles(QStringLiteral("game-icon")).isEmpty());
+
+    const Result<QString> installed = shortcuts.installIcon(QStringLiteral("game-icon"), png);
+    ASSERT_TRUE(installed.ok()) << installed.errorText().toStdString();
+    EXPECT_EQ(installed.value(), QStringLiteral("game-icon"));
+    const QString file = theme + QStringLiteral("/256x256/apps/game-icon.png");
+    EXPECT_EQ(ReadFileBytes(file), png);
+    EXPECT_EQ(shortcuts.iconFiles(QStringLiteral("game-icon")), QStringList{file});
+    EXPECT_FALSE(QFileInfo::exists(theme + QStringLiteral("/256x256/escape.png")));
 }

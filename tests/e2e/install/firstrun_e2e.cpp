@@ -45,11 +45,11 @@ class FirstRun : public ::testing::Test
 protected:
     void start(const QString& executable = kLauncher)
     {
-        const ProcessResult result = m_profile.run(executable);
-        ASSERT_TRUE(result.finished);
+        // The normal run goes on to the login page; what these tests look at
+        // is done once the installation is up to date.
+        const ProcessResult result = m_profile.runUntilInstalled(executable);
         m_output = result.output;
-        // The windows are not there yet: the run ends after the installation.
-        EXPECT_EQ(result.exitCode, 2) << m_output.toStdString();
+        ASSERT_TRUE(result.finished) << m_output.toStdString();
     }
 
     QString stamp(const QString& version, const QString& where)
@@ -76,22 +76,30 @@ TEST_F(FirstRun, AFreshProfileGetsFoldersDefaultFilesEntriesAndTheExecutable)
     EXPECT_TRUE(IsExecutable(m_profile.installedExe()));
 
     const QString quotedExe = u'"' + m_profile.installedExe() + u'"';
+    // The game entries name the product icon, which lies in the user's icon
+    // theme, and the windows' class.
+    EXPECT_EQ(ReadFileBytes(m_profile.productIcon()),
+              ReadFileBytes(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/icon/273.png")));
+    const QString icon = QStringLiteral("tivrun-qnbx");
+    const QString windowClass = QFileInfo(kLauncher).fileName();
     struct Expected
     {
-        QString path, name, exec, icon;
+        QString path, name, exec, icon, windowClass;
     } entries[] = {
         {m_profile.desktopEntry(), QStringLiteral("Tesmora《Quorvel》"),
-         quotedExe + QStringLiteral(" 1"), QStringLiteral("<missing>")},
-        {m_profile.gameEntry(), QStringLiteral("Quorvel"), quotedExe + QStringLiteral(" 1"),
-         QStringLiteral("<missing>")},
+         quotedExe + QStringLiteral(" 1"), icon, windowClass},
+        {m_profile.gameEntry(), QStringLiteral("Quorvel"), quotedExe + QStringLiteral(" 1"), icon,
+         windowClass},
         {m_profile.uninstallEntry(), QStringLiteral("卸载-Quorvel"),
-         quotedExe + QStringLiteral(" -u"), m_profile.resDir() + QStringLiteral("/uninstall.ico")},
+         quotedExe + QStringLiteral(" -u"), m_profile.resDir() + QStringLiteral("/uninstall.ico"),
+         QStringLiteral("<missing>")},
     };
     for (const Expected& e : entries) {
         SCOPED_TRACE(e.path.toStdString());
         EXPECT_EQ(EntryValue(e.path, QStringLiteral("Name")), e.name);
         EXPECT_EQ(EntryValue(e.path, QStringLiteral("Exec")), e.exec);
         EXPECT_EQ(EntryValue(e.path, QStringLiteral("Icon")), e.icon);
+        EXPECT_EQ(EntryValue(e.path, QStringLiteral("StartupWMClass")), e.windowClass);
         EXPECT_EQ(EntryValue(e.path, QStringLiteral("Type")), QStringLiteral("Application"));
         EXPECT_TRUE(IsExecutable(e.path));
         const ProcessResult valid = RunCommand(QStringLiteral("desktop-file-validate"), {e.path});
@@ -211,8 +219,8 @@ TEST_F(FirstRun, TheInstalledExecutableIsReplacedOnlyByANewerVersionNumber)
             ASSERT_TRUE(WriteFileBytes(profile.installedExe(), "no version note in here"));
         }
         const QString before = Md5SumOf(profile.installedExe());
-        const ProcessResult result = profile.run(running);
-        ASSERT_TRUE(result.finished);
+        const ProcessResult result = profile.runUntilInstalled(running);
+        ASSERT_TRUE(result.finished) << result.output.toStdString();
         if (c.replaced)
             EXPECT_EQ(Md5SumOf(profile.installedExe()), Md5SumOf(running));
         else
@@ -223,14 +231,19 @@ TEST_F(FirstRun, TheInstalledExecutableIsReplacedOnlyByANewerVersionNumber)
 
 TEST_F(FirstRun, EntriesAreMarkedTrustedWhereTheDesktopKeepsThatMark)
 {
-    // With a session bus, gvfs keeps the mark GNOME's desktop asks for.
+    // With a session bus, gvfs keeps the mark GNOME's desktop asks for. The
+    // launcher goes on to its login page; it is ended once its installation
+    // is up to date.
     QProcess process;
     process.setEnvironment(ChildEnvironment(m_profile.home()));
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("dbus-run-session"),
                   {QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"),
-                   QStringLiteral("\"$0\"; gio info -a metadata::trusted \"$1\""), kLauncher,
-                   m_profile.desktopEntry()});
+                   QStringLiteral("coproc launcher { exec \"$0\" 2>&1; }\n"
+                                  "grep -m1 -q 'installation up to date' <&\"${launcher[0]}\"\n"
+                                  "kill \"$launcher_PID\"; wait \"$launcher_PID\"\n"
+                                  "gio info -a metadata::trusted \"$1\""),
+                   kLauncher, m_profile.desktopEntry()});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_TRUE(
         QString::fromUtf8(process.readAll()).contains(QStringLiteral("metadata::trusted: true")));

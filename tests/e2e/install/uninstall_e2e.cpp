@@ -26,8 +26,8 @@ class Uninstall : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const ProcessResult installed = m_profile.run(kLauncher);
-        ASSERT_TRUE(installed.finished);
+        const ProcessResult installed = m_profile.runUntilInstalled(kLauncher);
+        ASSERT_TRUE(installed.finished) << installed.output.toStdString();
         ASSERT_TRUE(QFileInfo::exists(m_profile.uninstallEntry()))
             << installed.output.toStdString();
         m_installedMd5 = Md5SumOf(m_profile.installedExe());
@@ -55,7 +55,8 @@ protected:
     {
         QStringList paths{m_profile.desktopEntry(),    m_profile.uninstallEntry(),
                           m_profile.gameEntry(),       m_profile.resDir(),
-                          m_profile.startMenuFolder(), m_profile.platformMenuFolder()};
+                          m_profile.startMenuFolder(), m_profile.platformMenuFolder(),
+                          m_profile.productIcon()};
         paths.sort();
         return paths;
     }
@@ -113,6 +114,15 @@ TEST_F(Uninstall, CancellingTheQuestionChangesNothing)
     confirm.start(m_profile.installedExe(), {QStringLiteral("-u")});
     const QString box = waitForBox();
     ASSERT_FALSE(box.isEmpty()) << confirm.readAll().toStdString();
+    // Docks group the launcher's windows under the entries that name their class.
+    const QString wmClass = RunCommand(QStringLiteral("xprop"),
+                                       {QStringLiteral("-id"), box, QStringLiteral("WM_CLASS")})
+                                .output;
+    const QString named = QString::fromUtf8(ReadFileBytes(m_profile.gameEntry()))
+                              .section(QStringLiteral("\nStartupWMClass="), 1)
+                              .section(u'\n', 0, 0);
+    EXPECT_FALSE(named.isEmpty());
+    EXPECT_TRUE(wmClass.contains(u'"' + named + u'"')) << wmClass.toStdString();
     Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(confirm.waitForFinished(30000));
     EXPECT_EQ(confirm.exitCode(), 0);
@@ -134,7 +144,7 @@ TEST_F(Uninstall, FoldersThatHoldOtherItemsStayAndMissingShortcutsAreSkipped)
     EXPECT_FALSE(QFileInfo::exists(m_profile.installedExe()));
     EXPECT_TRUE(QFileInfo::exists(otherGame));
     QStringList expected{m_profile.uninstallEntry(), m_profile.gameEntry(), m_profile.resDir(),
-                         m_profile.startMenuFolder()};
+                         m_profile.startMenuFolder(), m_profile.productIcon()};
     expected.sort();
     EXPECT_EQ(m_profile.trashedPaths(), expected);
 }

@@ -132,11 +132,21 @@ protected:
         }
     }
 
+    // Gives the page the keyboard with a real click on a blank spot of its
+    // top band (the login and the unreachable page have nothing there), so
+    // the next Tab goes to the page's first control.
+    void focusPage()
+    {
+        ASSERT_TRUE(xdo::moveTo(dialogRect().topLeft() + kPagePanel.topLeft() + QPoint(560, 18)));
+        ASSERT_TRUE(xdo::click());
+    }
+
     // Types the demo account into the form with real keys.
     void logIn()
     {
         ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath));
-        ASSERT_TRUE(Focus(m_run.dialogWindow()));
+        focusPage();
+        ASSERT_TRUE(Keys({QStringLiteral("Tab")}));
         ASSERT_TRUE(Type(QStringLiteral("player")));
         ASSERT_TRUE(Keys({QStringLiteral("Tab")}));
         ASSERT_TRUE(Type(QStringLiteral("quorvel")));
@@ -350,7 +360,8 @@ TEST_F(LoginRoadE2e, ClipboardKeysTabAndSpaceWorkInTheForm)
     startPlatform();
     startLauncher();
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath));
-    ASSERT_TRUE(Focus(m_run.dialogWindow()));
+    focusPage();
+    ASSERT_TRUE(Keys({QStringLiteral("Tab")}));
     // Copy the password out of the user name field, type the name over the
     // selection and paste the password into its own field.
     ASSERT_TRUE(Type(QStringLiteral("quorvel")));
@@ -394,7 +405,7 @@ TEST_F(LoginRoadE2e, UnreachablePlatformShowsItsPageAndRetryReachesTheLogin)
     GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-unreachable.png")));
 
     startPlatform();
-    ASSERT_TRUE(Focus(m_run.dialogWindow()));
+    focusPage();
     ASSERT_TRUE(Keys({QStringLiteral("Tab"), QStringLiteral("Return")}));
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath))
         << m_run.log().toStdString();
