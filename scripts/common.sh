@@ -10,7 +10,7 @@ PACKAGES=(
     qt6-httpserver-dev qt6-websockets-dev
     libqt6webenginecore6-bin libgl-dev
     libminizip-dev zlib1g-dev libssl-dev
-    libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev
+    libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev x11proto-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei
     xvfb xauth xdotool x11-utils desktop-file-utils libglib2.0-bin

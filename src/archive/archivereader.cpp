@@ -244,7 +244,7 @@ ArchiveStatus ArchiveReader::extractFile(const ArchiveEntry& record, const QStri
     if (!file.open(QIODevice::WriteOnly))
         return archiveFailure(ArchiveError::CannotOpen);
     file.setPermissions(permissionsFor(record.attributes));
-    if (const ArchiveStatus copied = copyEntryData(file); !copied) {
+    if (ArchiveStatus copied = copyEntryData(file); !copied) {
         abandonEntryData();
         file.cancelWriting();
         return copied;

@@ -22,7 +22,7 @@ Status createShortcut(const QString& target, const QString& arguments, const QSt
         definition.windowClass = look.windowClass;
     }
     const QString path = nativePath(folder + u'/' + fileName);
-    const Status saved = Shortcuts::system().save(path, definition);
+    Status saved = Shortcuts::system().save(path, definition);
     if (saved)
         qCInfo(lcInstall) << "shortcut written:" << path;
     return saved;

@@ -106,7 +106,7 @@ void notifyItemRemoved(const QString& path)
 
 Status recycleFolderAndNotify(const QString& path)
 {
-    const Status moved = recycleItem(path);
+    Status moved = recycleItem(path);
     if (moved)
         notifyItemRemoved(path);
     return moved;

@@ -31,10 +31,10 @@ Status SettingsFile::write(const QString& section, const QString& key, const QSt
         file.close();
     }
     IniDocument document(bytes);
-    const Status changed = document.setValue(section, key, value);
+    Status changed = document.setValue(section, key, value);
     if (!changed)
         return changed;
-    const Status written = atomicWriteFile(m_path, document.toBytes());
+    Status written = atomicWriteFile(m_path, document.toBytes());
     if (!written)
         qCWarning(lcSettings) << "settings not saved:" << written.errorText();
     return written;

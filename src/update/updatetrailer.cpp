@@ -37,7 +37,7 @@ public:
             m_ok = false;
             return {};
         }
-        const QByteArray field = m_bytes.mid(m_at, size);
+        QByteArray field = m_bytes.mid(m_at, size);
         m_at += size;
         return field;
     }

@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     const std::variant<QTcpServer*, int> listening = ListenOnLoopback(options.port);
     if (const int* failure = std::get_if<int>(&listening))
         return *failure;
-    QTcpServer* socket = std::get<QTcpServer*>(listening);
+    QTcpServer* socket = *std::get_if<QTcpServer*>(&listening);
 
     const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(socket->serverPort());
     DemoPlatform platform(std::move(*offer), options.holdVersionCheck, baseUrl);

@@ -55,7 +55,7 @@ public:
 
     Status save(const QString& path, const ShortcutDefinition& definition) const override
     {
-        const Status written = atomicWriteFile(path, desktopEntryText(definition));
+        Status written = atomicWriteFile(path, desktopEntryText(definition));
         if (!written)
             return written;
         // Desktops start launchers on the desktop only when they are executable.
@@ -72,7 +72,7 @@ public:
 
     Result<QString> installIcon(const QString& name, const QByteArray& png) const override
     {
-        const Result<QString> path = iconPath(name, png);
+        Result<QString> path = iconPath(name, png);
         if (!path)
             return path;
         if (const Status written = atomicWriteFile(path.value(), png); !written)

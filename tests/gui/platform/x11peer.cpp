@@ -1,0 +1,142 @@
+// Another X client for the platform tests, in its own process:
+//   x11-peer window [parent]        a window that takes the keyboard focus and
+//                                   prints "ready <id>", then "press <keysym>"
+//                                   for every key it receives
+//   x11-peer grab <keysym> <locks>  grabs that key on the root window ("none"
+//                                   or "numlock" as modifiers), prints
+//                                   "grabbed" or "refused <X error>", holds it
+//   x11-peer send <window> <atom> <number>  sends a client message
+// It runs until it is killed.
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <X11/keysym.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+xcb_screen_t* screenOf(xcb_connection_t* connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+}
+
+[[noreturn]] void waitForever(xcb_connection_t* connection)
+{
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection))
+        std::free(event);
+    std::exit(1);
+}
+
+int runWindow(xcb_connection_t* connection, xcb_window_t parent)
+{
+    xcb_screen_t* screen = screenOf(connection);
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t values[] = {screen->white_pixel,
+                               XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, parent ? parent : screen->root,
+                      parent ? 0 : 700, parent ? 0 : 600, 200, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(connection, window);
+    xcb_flush(connection);
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        switch (event->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY:
+            if (!parent) {
+                xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window,
+                                    XCB_CURRENT_TIME);
+                // The reply proves the focus request was handled.
+                std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection),
+                                                    nullptr));
+            }
+            std::printf("ready %u\n", window);
+            break;
+        case XCB_KEY_PRESS: {
+            const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
+            std::printf("press %u\n", xcb_key_symbols_get_keysym(symbols, press->detail, 0));
+            break;
+        }
+        default:
+            break;
+        }
+        std::free(event);
+    }
+    return 1;
+}
+
+int runGrab(xcb_connection_t* connection, uint32_t keysym, bool numLock)
+{
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
+    xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols, keysym);
+    uint16_t modifiers = 0;
+    if (numLock) {
+        // Num Lock's modifier bit, as the launcher finds it.
+        xcb_keycode_t* numLockKeys = xcb_key_symbols_get_keycode(symbols, XK_Num_Lock);
+        xcb_get_modifier_mapping_reply_t* map = xcb_get_modifier_mapping_reply(
+            connection, xcb_get_modifier_mapping(connection), nullptr);
+        const xcb_keycode_t* keys = xcb_get_modifier_mapping_keycodes(map);
+        for (int index = 0; index < 8 * map->keycodes_per_modifier; ++index) {
+            if (keys[index] != 0 && keys[index] == numLockKeys[0])
+                modifiers = static_cast<uint16_t>(1U << (index / map->keycodes_per_modifier));
+        }
+    }
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_grab_key_checked(connection, 1, screenOf(connection)->root, modifiers,
+                                         keycodes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    if (error)
+        std::printf("refused %d\n", error->error_code);
+    else
+        std::printf("grabbed %u\n", modifiers);
+    waitForever(connection);
+}
+
+int runSend(xcb_connection_t* connection, uint32_t window, const char* atomName, uint32_t number)
+{
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(atomName)), atomName),
+        nullptr);
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom->atom;
+    event.data.data32[0] = number;
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                           reinterpret_cast<const char*>(&event)));
+    std::printf(error ? "refused\n" : "sent\n");
+    waitForever(connection);
+}
+
+uint32_t number(const char* text)
+{
+    return static_cast<uint32_t>(std::strtoul(text, nullptr, 0));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) || argc < 2) {
+        std::fprintf(stderr, "usage: x11-peer window|grab|send ... (needs a display)\n");
+        return 2;
+    }
+    const std::string mode = argv[1];
+    if (mode == "window")
+        return runWindow(connection, argc > 2 ? number(argv[2]) : 0);
+    if (mode == "grab" && argc == 4)
+        return runGrab(connection, number(argv[2]), std::strcmp(argv[3], "numlock") == 0);
+    if (mode == "send" && argc == 5)
+        return runSend(connection, number(argv[2]), argv[3], number(argv[4]));
+    std::fprintf(stderr, "x11-peer: unknown mode\n");
+    return 2;
+}
