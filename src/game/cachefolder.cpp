@@ -56,11 +56,15 @@ Status cleanPath(const fs::path& folder)
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     if (error)
-        return fail(ErrorCode::NotFound,
+        return fail(error == std::errc::no_such_file_or_directory ? ErrorCode::NotFound
+                    : error == std::errc::permission_denied       ? ErrorCode::AccessDenied
+                                                                  : ErrorCode::Io,
                     QStringLiteral("cannot read %1: %2")
                         .arg(displayName(folder), QString::fromStdString(error.message())),
                     error.value());
-    for (const fs::directory_entry& entry : entries) {
+    // Stepping with an error code: the range form throws when a step fails.
+    for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        const fs::directory_entry& entry = *entries;
         const fs::path path = entry.path();
         if (isSpared(path.filename()))
             continue;
