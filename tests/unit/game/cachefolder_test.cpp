@@ -20,8 +20,9 @@ void plant(const QString& path, QFile::Permissions permissions = {})
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("cached");
     file.close();
-    if (permissions)
+    if (permissions) {
         ASSERT_TRUE(QFile::setPermissions(path, permissions));
+    }
 }
 
 } // namespace
