@@ -13,7 +13,7 @@ PACKAGES=(
     libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev x11proto-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei
-    xvfb xauth xdotool x11-utils desktop-file-utils libglib2.0-bin
+    xvfb xauth xdotool x11-utils desktop-file-utils libglib2.0-bin openbox trayer
     libglib2.0-dev gvfs dbus
     python3 zip unzip curl util-linux openssl
     clang-tidy

@@ -3,6 +3,7 @@
 #include "app/applogging.h"
 #include "base/productstrings.h"
 #include "browser/webprofile.h"
+#include "game/gamewindow.h"
 #include "install/uninstall.h"
 #include "login/loginsetup.h"
 #include "login/serverselectionwindow.h"
@@ -11,8 +12,29 @@
 #include "widgets/messagebox.h"
 
 #include <QApplication>
+#include <QEventLoop>
 
 namespace launcher {
+
+namespace {
+
+// Until the player exits or goes back to server selection.
+int runGameWindow(const QString& address, QWebEngineProfile* profile)
+{
+    GameWindowSetup setup;
+    setup.gameAddress = QUrl(address);
+    setup.profile = profile;
+    setup.starter = &ProcessStarter::system();
+    setup.executable = currentExecutablePath();
+    GameWindow window(setup);
+    QEventLoop loop;
+    QObject::connect(&window, &GameWindow::ended, &loop, &QEventLoop::quit);
+    window.showGame();
+    loop.exec();
+    return 0;
+}
+
+} // namespace
 
 int runUninstallConfirm(int& argc, char** argv)
 {
@@ -51,9 +73,8 @@ int runWindowMode(int& argc, char** argv, const WindowRunArgs& args)
         ServerSelectionWindow window(LoginSetup::fromProduct(&profile));
         address = window.exec();
     }
-    // The game window takes the address from here once it exists.
     qCInfo(lcApp).noquote() << "game address:" << address;
-    return 0;
+    return runGameWindow(address, &profile);
 }
 
 } // namespace launcher

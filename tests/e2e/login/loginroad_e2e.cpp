@@ -224,7 +224,7 @@ class LoginRoadRoute : public LoginRoadE2e, public ::testing::WithParamInterface
 
 } // namespace
 
-TEST_P(LoginRoadRoute, ChosenServerEndsTheRunWithItsAddress)
+TEST_P(LoginRoadRoute, ChosenServerOpensTheGameWindowOnItsAddress)
 {
     const ServerRoute& route = GetParam();
     startPlatform();
@@ -235,11 +235,14 @@ TEST_P(LoginRoadRoute, ChosenServerEndsTheRunWithItsAddress)
         keys << QStringLiteral("Tab");
     keys << QStringLiteral("Return");
     ASSERT_TRUE(Keys(keys));
-    EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
-    EXPECT_EQ(m_run.gameAddress(), kBase + QString::fromUtf8(route.address))
+    const QString address = kBase + QString::fromUtf8(route.address);
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("game window opens ") + address))
         << m_run.log().toStdString();
-    // Cancelled in the launcher: the game page itself was never fetched.
-    EXPECT_EQ(RequestCount(QUrl(kBase + QString::fromUtf8(route.address)).path()), 0);
+    EXPECT_EQ(m_run.gameAddress(), address) << m_run.log().toStdString();
+    // Cancelled in the login page: only the game window fetched the page.
+    const QString path = QUrl(address).path();
+    EXPECT_TRUE(WaitFor([&] { return RequestCount(path) == 1; }));
+    EXPECT_EQ(RequestCount(path), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LoginRoadRoute, ::testing::ValuesIn(kRoutes),
@@ -382,7 +385,8 @@ TEST_F(LoginRoadE2e, CancelledQuitEnterAndEscapeLeaveBothWindows)
     EXPECT_EQ(dialogRect(), dialog);
     logIn();
     ASSERT_TRUE(Keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return")}));
-    EXPECT_EQ(m_run.waitForExit(), 0);
+    EXPECT_TRUE(m_run.waitForLog(QStringLiteral("game window opens ") + kBase +
+                                 QStringLiteral("/play_gamecode/1")));
     EXPECT_EQ(m_run.gameAddress(), kBase + QStringLiteral("/play_gamecode/1"));
 }
 

@@ -1,0 +1,38 @@
+#include "browser/gamepage.h"
+
+#include "browser/browserlogging.h"
+
+#include <QWebEngineScriptCollection>
+
+namespace launcher {
+
+namespace {
+
+// One token for the whole process: every game page shares it.
+const ClickReporter& processClickReporter()
+{
+    static const ClickReporter reporter;
+    return reporter;
+}
+
+} // namespace
+
+GamePage::GamePage(QWebEngineProfile* profile, QObject* parent)
+    : WebPage(profile, parent), m_clickReporter(processClickReporter())
+{
+    scripts().insert(m_clickReporter.script());
+}
+
+void GamePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                        int lineNumber, const QString& sourceId)
+{
+    const std::optional<QString> href = m_clickReporter.reportedAddress(message);
+    if (!href) {
+        WebPage::javaScriptConsoleMessage(level, message, lineNumber, sourceId);
+        return;
+    }
+    qCDebug(lcBrowser).noquote() << QStringLiteral(u"单击事件:") + *href;
+    emit linkClicked(*href);
+}
+
+} // namespace launcher

@@ -1,0 +1,88 @@
+#include "browser/gameview.h"
+
+#include "browser/browserlogging.h"
+#include "browser/gamepage.h"
+
+#include <QChildEvent>
+#include <QMouseEvent>
+
+namespace launcher {
+
+namespace {
+
+bool isRightButtonEvent(const QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    // The release of a press the page never saw.
+    case QEvent::MouseButtonRelease:
+        return static_cast<const QMouseEvent*>(e)->button() == Qt::RightButton;
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+GameView::GameView(QWebEngineProfile* profile, QWidget* parent)
+    : QWebEngineView(parent), m_page(new GamePage(profile, this))
+{
+    setPage(m_page);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
+    m_reloadCheck.setSingleShot(true);
+    m_reloadCheck.setInterval(kReloadCheckMs);
+    connect(&m_reloadCheck, &QTimer::timeout, this, &GameView::onReloadCheck);
+    connect(m_page, &WebPage::loadCompleted, &m_reloadCheck, &QTimer::stop);
+}
+
+void GameView::reloadUntilLoaded()
+{
+    m_reloadAttempts = 1;
+    refresh();
+    m_reloadCheck.start();
+}
+
+void GameView::onReloadCheck()
+{
+    if (m_reloadAttempts >= kReloadAttempts) {
+        qCWarning(lcBrowser) << "the game page did not load again after" << m_reloadAttempts
+                             << "reloads";
+        return;
+    }
+    ++m_reloadAttempts;
+    qCDebug(lcBrowser) << "the game page is still loading; reloading again";
+    refresh();
+    m_reloadCheck.start();
+}
+
+void GameView::refresh()
+{
+    qCDebug(lcBrowser) << "refreshing the game page";
+    m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+bool GameView::event(QEvent* e)
+{
+    // Input reaches the page through the focus proxy, and a cross-site
+    // navigation replaces it: filter every child that arrives.
+    if (e->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(e)->child();
+        if (child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(e);
+}
+
+bool GameView::eventFilter(QObject* watched, QEvent* e)
+{
+    if (isRightButtonEvent(e))
+        return true;
+    return QWebEngineView::eventFilter(watched, e);
+}
+
+} // namespace launcher

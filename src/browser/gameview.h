@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineView>
+
+class QWebEngineProfile;
+
+namespace launcher {
+
+class GamePage;
+
+// The view that shows the game page. Right-button presses and double-clicks
+// never reach the page and no context menu opens; every other input does.
+class GameView : public QWebEngineView
+{
+    Q_OBJECT
+public:
+    GameView(QWebEngineProfile* profile, QWidget* parent = nullptr);
+
+    GamePage* gamePage() const { return m_page; }
+
+    // How long a reload after the engine's network reset may take before
+    // it is tried again, and how often.
+    static constexpr int kReloadCheckMs = 5000;
+    static constexpr int kReloadAttempts = 3;
+
+public slots:
+    void refresh();
+    // Reloads until a load completes: the engine's cache clearing resets its
+    // network a moment later without telling, and a load caught in that
+    // reset never ends.
+    void reloadUntilLoaded();
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void onReloadCheck();
+
+    GamePage* m_page = nullptr;
+    QTimer m_reloadCheck;
+    int m_reloadAttempts = 0;
+};
+
+} // namespace launcher

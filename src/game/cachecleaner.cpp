@@ -1,0 +1,85 @@
+#include "game/cachecleaner.h"
+
+#include "game/cachefolder.h"
+#include "game/gamelogging.h"
+
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+namespace launcher {
+
+CacheCleaner::CacheCleaner(QWebEngineProfile* profile, QObject* parent)
+    : QObject(parent), m_profile(profile)
+{
+    QWebEngineCookieStore* store = m_profile->cookieStore();
+    connect(store, &QWebEngineCookieStore::cookieAdded, this, &CacheCleaner::onCookieAdded);
+    connect(store, &QWebEngineCookieStore::cookieRemoved, this, &CacheCleaner::onCookieRemoved);
+    store->loadAllCookies();
+}
+
+CacheCleaner::~CacheCleaner()
+{
+    // The walk touches only files; waiting for it keeps the thread object
+    // from outliving its owner.
+    if (m_worker)
+        m_worker->wait();
+}
+
+void CacheCleaner::onCookieAdded(const QNetworkCookie& cookie)
+{
+    for (QNetworkCookie& known : m_cookies) {
+        if (known.hasSameIdentifier(cookie)) {
+            known = cookie;
+            return;
+        }
+    }
+    m_cookies.append(cookie);
+}
+
+void CacheCleaner::onCookieRemoved(const QNetworkCookie& cookie)
+{
+    // The engine's own clearing must not make us forget the login.
+    if (isRunning())
+        return;
+    m_cookies.removeIf(
+        [&](const QNetworkCookie& known) { return known.hasSameIdentifier(cookie); });
+}
+
+void CacheCleaner::start()
+{
+    if (isRunning()) {
+        qCDebug(lcCache) << "a cleaning is already running; this request joins it";
+        return;
+    }
+    emit started();
+    m_keptCookies = m_cookies;
+    qCDebug(lcCache) << "clearing the HTTP cache, keeping" << m_keptCookies.size() << "cookies";
+    m_profile->clearHttpCache();
+
+    const QString folder = m_profile->cachePath();
+    m_worker = QThread::create([folder] {
+        qCDebug(lcCache).noquote() << QStringLiteral(u"临时文件夹路径为:%1").arg(folder);
+        logAndContinue(lcCache, cleanFolder(folder), "cache folder not cleaned:");
+    });
+    connect(m_worker, &QThread::finished, this, &CacheCleaner::onWorkerFinished);
+    connect(m_worker, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_worker->start();
+}
+
+void CacheCleaner::onWorkerFinished()
+{
+    m_worker = nullptr;
+    restoreCookies();
+    qCDebug(lcCache) << "cache cleaning finished";
+    emit finished();
+}
+
+void CacheCleaner::restoreCookies()
+{
+    QWebEngineCookieStore* store = m_profile->cookieStore();
+    for (const QNetworkCookie& cookie : std::as_const(m_keptCookies))
+        store->setCookie(cookie);
+    m_keptCookies.clear();
+}
+
+} // namespace launcher

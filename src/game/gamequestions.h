@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace launcher {
+
+// "是否退出" + the launcher title + "？" under "关闭提示"; true on OK.
+bool askExit(QWidget* parent);
+
+// Whether to leave this server and pick another, under "选服"; true on OK.
+bool askReselect(QWidget* parent);
+
+} // namespace launcher

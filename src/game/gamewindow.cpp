@@ -1,0 +1,376 @@
+#include "game/gamewindow.h"
+
+#include "base/productstrings.h"
+#include "browser/gameview.h"
+#include "game/busyoverlay.h"
+#include "game/cachecleaner.h"
+#include "game/gamelogging.h"
+#include "game/gamequestions.h"
+#include "game/gametrayicon.h"
+#include "platform/processstarter.h"
+#include "widgets/imagebutton.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace launcher {
+
+namespace {
+
+// After a restore from the task bar the window manager places the window
+// first; the work area is applied again this much later.
+constexpr int kRefitDelayMs = 10;
+
+using Button = TitleBand::Button;
+
+} // namespace
+
+GameWindow::GameWindow(const GameWindowSetup& setup, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_setup(setup)
+{
+    // The page starts loading before anything else of the window exists.
+    m_view = new GameView(m_setup.profile, this);
+    m_view->load(m_setup.gameAddress);
+    qCInfo(lcGame).noquote() << "game window opens" << m_setup.gameAddress.toString();
+
+    setWindowTitle(productString(ids::LauncherTitle));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_bandImage = m_band.compose(1);
+    createButtons();
+    m_tray = new GameTrayIcon(this);
+    connectTray();
+    m_overlay = new BusyOverlay(this);
+    m_cleaner = new CacheCleaner(m_setup.profile, this);
+    connect(m_cleaner, &CacheCleaner::started, m_overlay, &BusyOverlay::start);
+    connect(m_cleaner, &CacheCleaner::finished, this, [this] {
+        m_overlay->stop();
+        // The engine's clearing stopped the page's fetches; a reload
+        // brings them back.
+        m_view->reloadUntilLoaded();
+    });
+
+    m_refitTimer.setSingleShot(true);
+    m_refitTimer.setInterval(kRefitDelayMs);
+    connect(&m_refitTimer, &QTimer::timeout, this, &GameWindow::fitToWorkArea);
+
+    resize(kRestoredSize);
+    const QRect screenArea = screen()->geometry();
+    m_restoredGeometry = QRect(QPoint(), kRestoredSize);
+    m_restoredGeometry.moveCenter(screenArea.center());
+    setGeometry(m_restoredGeometry);
+    maximize();
+}
+
+GameWindow::~GameWindow() = default;
+
+void GameWindow::createButtons()
+{
+    for (Button which : TitleBand::kButtons) {
+        auto* button = new ImageButton(this);
+        const TitleBand::ButtonLook look = TitleBand::look(which);
+        logAndContinue(lcGame, button->loadStateImages(look.normal, look.hover, look.pressed),
+                       "band button:");
+        if (look.tooltip)
+            button->setTooltipText(QString::fromUtf16(look.tooltip), true);
+        m_buttons[which] = button;
+    }
+    connect(button(Button::Exit), &ImageButton::clicked, this, &GameWindow::confirmExit);
+    connect(button(Button::Maximize), &ImageButton::clicked, this, &GameWindow::maximize);
+    connect(button(Button::Restore), &ImageButton::clicked, this, &GameWindow::restore);
+    connect(button(Button::Minimize), &ImageButton::clicked, this, &GameWindow::minimize);
+    connect(button(Button::FullScreen), &ImageButton::clicked, this, [this] {
+        m_minimizedByButton = false;
+        enterFullScreen();
+    });
+    connect(button(Button::Hide), &ImageButton::clicked, this, &QWidget::hide);
+    connect(button(Button::ClearCache), &ImageButton::clicked, this,
+            &GameWindow::startCacheCleaning);
+    connect(button(Button::Refresh), &ImageButton::clicked, this, &GameWindow::refresh);
+    connect(button(Button::Reselect), &ImageButton::clicked, this, &GameWindow::reselectServer);
+}
+
+void GameWindow::connectTray()
+{
+    connect(m_tray, &GameTrayIcon::showWindowRequested, this, &GameWindow::showAndRaise);
+    connect(m_tray, &GameTrayIcon::toggleVisibleRequested, this, &GameWindow::toggleVisible);
+    connect(m_tray, &GameTrayIcon::cleanCacheRequested, this, &GameWindow::startCacheCleaning);
+    connect(m_tray, &GameTrayIcon::exitRequested, this, &GameWindow::confirmExit);
+}
+
+void GameWindow::showGame()
+{
+    m_tray->show();
+    show();
+    raise();
+    activateWindow();
+}
+
+// Layout
+
+void GameWindow::layoutBandButtons()
+{
+    for (const auto& [which, button] : m_buttons)
+        button->setGeometry(TitleBand::buttonRect(which, width()));
+}
+
+void GameWindow::showBandButtons(bool show)
+{
+    for (const auto& entry : m_buttons)
+        entry.second->setVisible(show);
+}
+
+void GameWindow::showMaximizeButton(bool maximizeVisible)
+{
+    button(Button::Maximize)->setVisible(maximizeVisible);
+    button(Button::Restore)->setVisible(!maximizeVisible);
+}
+
+void GameWindow::placeView()
+{
+    // Below the band even in full screen, where the band is not drawn.
+    m_view->setGeometry(0, TitleBand::kHeight, width(), height() - TitleBand::kHeight);
+}
+
+void GameWindow::fitToWorkArea()
+{
+    // The screen less the panels and docks, as the window manager reports it.
+    setGeometry(screen()->availableGeometry());
+    placeView();
+    update(0, 0, width(), TitleBand::kHeight);
+}
+
+// States
+
+void GameWindow::maximize()
+{
+    m_zoomed = true;
+    m_minimizedByButton = false;
+    m_maximized = true;
+    layoutBandButtons();
+    showMaximizeButton(false);
+    fitToWorkArea();
+    qCDebug(lcGame) << "maximised to" << geometry();
+}
+
+void GameWindow::restore()
+{
+    m_minimizedByButton = false;
+    m_maximized = false;
+    m_zoomed = false;
+    setGeometry(m_restoredGeometry);
+    layoutBandButtons();
+    placeView();
+    showMaximizeButton(true);
+    update(0, 0, kRestoredSize.width(), TitleBand::kHeight);
+    qCDebug(lcGame) << "restored to" << geometry();
+}
+
+void GameWindow::minimize()
+{
+    m_minimizedByButton = true;
+    showMinimized();
+}
+
+void GameWindow::enterFullScreen()
+{
+    m_fullScreen = true;
+    m_zoomed = true;
+    setGeometry(screen()->geometry());
+    placeView();
+    showBandButtons(false);
+    update();
+    qCDebug(lcGame) << "full screen" << geometry();
+}
+
+void GameWindow::leaveFullScreen()
+{
+    m_fullScreen = false;
+    m_zoomed = true;
+    m_maximized = true;
+    fitToWorkArea();
+    layoutBandButtons();
+    showBandButtons(true);
+    showMaximizeButton(false);
+    update(0, 0, width(), TitleBand::kHeight);
+    qCDebug(lcGame) << "left full screen";
+}
+
+void GameWindow::toggleZoom()
+{
+    // Unlike the buttons this keeps the minimise flag and the full-screen
+    // flag as they are.
+    if (m_zoomed) {
+        m_maximized = false;
+        m_zoomed = false;
+        setGeometry(m_restoredGeometry);
+        layoutBandButtons();
+        placeView();
+        showMaximizeButton(true);
+    } else {
+        m_zoomed = true;
+        m_maximized = true;
+        fitToWorkArea();
+        layoutBandButtons();
+        showMaximizeButton(false);
+    }
+    update(0, 0, width(), TitleBand::kHeight);
+}
+
+void GameWindow::toggleVisible()
+{
+    if (isVisible())
+        hide();
+    else
+        show();
+}
+
+void GameWindow::showAndRaise()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void GameWindow::toggleBossKey()
+{
+    toggleVisible();
+}
+
+void GameWindow::toggleFullScreen()
+{
+    if (m_fullScreen) {
+        leaveFullScreen();
+        return;
+    }
+    m_minimizedByButton = false;
+    enterFullScreen();
+}
+
+void GameWindow::refresh()
+{
+    m_view->refresh();
+}
+
+void GameWindow::startCacheCleaning()
+{
+    m_cleaner->start();
+}
+
+// Ending
+
+void GameWindow::confirmExit()
+{
+    if (m_ended || !askExit(this)) {
+        qCInfo(lcGame) << "exit cancelled";
+        return;
+    }
+    qCInfo(lcGame) << "exit confirmed";
+    m_tray->remove();
+    end();
+}
+
+void GameWindow::reselectServer()
+{
+    if (m_ended || !askReselect(this)) {
+        qCInfo(lcGame) << "server re-selection cancelled";
+        return;
+    }
+    hide();
+    qCInfo(lcGame) << "server re-selection: starting a fresh launcher";
+    const Status started = m_setup.starter->startDetached(m_setup.executable, QString());
+    if (!started)
+        qCWarning(lcGame) << "cannot start a fresh launcher:" << started.errorText();
+    end();
+}
+
+void GameWindow::end()
+{
+    m_ended = true;
+    hide();
+    emit ended();
+}
+
+// Events
+
+void GameWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(0, 0, width(), TitleBand::kHeight, Qt::black);
+    if (m_fullScreen || !m_band.isDrawable())
+        return;
+    if (m_bandImage.width() != width())
+        m_bandImage = m_band.compose(width());
+    painter.drawImage(0, 0, m_bandImage);
+}
+
+void GameWindow::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    // The window manager may resize too; the band follows every size.
+    layoutBandButtons();
+    placeView();
+    if (m_overlay && m_overlay->isVisible())
+        m_overlay->setGeometry(rect());
+}
+
+void GameWindow::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    // A dragged restored window keeps its new place for the next restore.
+    if (!m_zoomed && !m_fullScreen && !isMinimized() && size() == kRestoredSize)
+        m_restoredGeometry = geometry();
+}
+
+void GameWindow::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(e);
+    if (change->oldState().testFlag(Qt::WindowMinimized) && !isMinimized() && m_maximized)
+        m_refitTimer.start();
+}
+
+void GameWindow::closeEvent(QCloseEvent* e)
+{
+    // The window manager's close asks first; declining it in full screen
+    // also leaves full screen.
+    e->ignore();
+    confirmExit();
+    if (!m_ended && m_fullScreen)
+        leaveFullScreen();
+}
+
+void GameWindow::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || m_zoomed)
+        return;
+    // The window follows the pointer itself: the window manager's move
+    // (startSystemMove) left openbox holding the pointer without moving.
+    m_dragging = true;
+    m_dragOffset = e->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void GameWindow::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_dragging)
+        move(e->globalPosition().toPoint() - m_dragOffset);
+}
+
+void GameWindow::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        m_dragging = false;
+}
+
+void GameWindow::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        toggleZoom();
+}
+
+} // namespace launcher

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "game/gamewindowsetup.h"
+#include "game/titleband.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+
+namespace launcher {
+
+class BusyOverlay;
+class CacheCleaner;
+class GameTrayIcon;
+class GameView;
+class ImageButton;
+
+// The borderless window the player plays in: a 30-pixel band of nine image
+// buttons over the game page, a tray icon, the busy overlay of cache
+// cleaning, and five states (maximised to the work area, restored, full
+// screen, minimised, hidden). It never closes by itself: ended() tells the
+// owner that the player exited or went back to server selection.
+class GameWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr QSize kRestoredSize{1000, 700};
+
+    explicit GameWindow(const GameWindowSetup& setup, QWidget* parent = nullptr);
+    ~GameWindow() override;
+
+    // Shows the window maximised, with its tray icon.
+    void showGame();
+
+    bool isMaximizedLayout() const { return m_maximized; }
+    bool isFullScreenLayout() const { return m_fullScreen; }
+    bool isMinimizedByButton() const { return m_minimizedByButton; }
+
+    GameView* view() const { return m_view; }
+    BusyOverlay* overlay() const { return m_overlay; }
+    GameTrayIcon* trayIcon() const { return m_tray; }
+    CacheCleaner* cacheCleaner() const { return m_cleaner; }
+    ImageButton* button(TitleBand::Button which) const { return m_buttons.at(which); }
+
+public slots:
+    // For the hot keys: hides a shown window, shows a hidden one.
+    void toggleBossKey();
+    void toggleFullScreen();
+    void refresh();
+
+    void maximize();
+    void restore();
+    void minimize();
+    void enterFullScreen();
+    void leaveFullScreen();
+    void showAndRaise();
+    void startCacheCleaning();
+    void confirmExit();
+    void reselectServer();
+
+signals:
+    void ended();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    void createButtons();
+    void connectTray();
+    void layoutBandButtons();
+    void showBandButtons(bool show);
+    void showMaximizeButton(bool maximizeVisible);
+    void placeView();
+    void fitToWorkArea();
+    void toggleZoom();
+    void toggleVisible();
+    void end();
+
+    GameWindowSetup m_setup;
+    GameView* m_view = nullptr;
+    TitleBand m_band;
+    QImage m_bandImage;
+    std::map<TitleBand::Button, ImageButton*> m_buttons;
+    GameTrayIcon* m_tray = nullptr;
+    BusyOverlay* m_overlay = nullptr;
+    CacheCleaner* m_cleaner = nullptr;
+    QTimer m_refitTimer;
+    QRect m_restoredGeometry;
+
+    bool m_fullScreen = false;
+    bool m_maximized = false;
+    bool m_minimizedByButton = false;
+    // The window manager's maximised state as the window asked for it; a
+    // double-click in full screen takes this branch too.
+    bool m_zoomed = false;
+
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+    bool m_ended = false;
+};
+
+} // namespace launcher

@@ -1,0 +1,195 @@
+// The real launcher on a small desktop (openbox with a dock that reserves a
+// strip and hosts the tray): from the login page into the game window,
+// which fills the work area, then out of it by exit or by re-selection.
+#include "demoplatformprocess.h"
+#include "desktopsession.h"
+#include "launcherrun.h"
+#include "xdotool.h"
+
+#include "support/processrunner.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using testsupport::RunCommand;
+using testsupport::WaitFor;
+
+namespace {
+
+const QString kBase = QStringLiteral("http://127.0.0.1:" DEMO_PORT);
+
+QString screenshotPath(const QString& name)
+{
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    return QStringLiteral(SCREENSHOT_DIR "/") + name;
+}
+
+QImage grabScreen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+QList<quint64> visibleWindows(const QStringList& searchArguments)
+{
+    const testsupport::ProcessResult found = RunCommand(
+        QStringLiteral("xdotool"),
+        QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + searchArguments);
+    QList<quint64> windows;
+    for (const QString& id : found.output.split(u'\n', Qt::SkipEmptyParts))
+        windows.append(id.trimmed().toULongLong());
+    return windows;
+}
+
+bool answerQuestion(const QString& title, const QString& keyName)
+{
+    return xdo::run({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                     title, QStringLiteral("windowactivate"), QStringLiteral("--sync")}) &&
+           xdo::key(keyName);
+}
+
+class GameJourneyE2e : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_desktop = new DesktopSession; }
+    static void TearDownTestSuite() { delete s_desktop; }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_desktop->isReady()) << "openbox and trayer did not come up";
+        m_platform = std::make_unique<DemoPlatformProcess>(
+            QStringList{QStringLiteral("--port"), QStringLiteral(DEMO_PORT)});
+        ASSERT_TRUE(m_platform->isListening());
+        m_workArea = DesktopSession::announcedWorkArea();
+    }
+
+    // Logs in with real keys, picks the first server and waits for the game
+    // window to fill the work area.
+    void playFirstServer()
+    {
+        ASSERT_TRUE(m_run.start());
+        ASSERT_TRUE(m_run.waitForWindows()) << m_run.log().toStdString();
+        ASSERT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")));
+        ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase +
+                                     QStringLiteral("/ostrels/qnbx/loginexe.php")));
+        ASSERT_TRUE(xdo::run({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                              QString::number(m_run.dialogWindow())}));
+        ASSERT_TRUE(xdo::run({QStringLiteral("type"), QStringLiteral("--delay"),
+                              QStringLiteral("30"), QStringLiteral("player")}));
+        ASSERT_TRUE(xdo::key(QStringLiteral("Tab")));
+        ASSERT_TRUE(xdo::run({QStringLiteral("type"), QStringLiteral("--delay"),
+                              QStringLiteral("30"), QStringLiteral("quorvel")}));
+        ASSERT_TRUE(xdo::key(QStringLiteral("Return")));
+        ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase +
+                                     QStringLiteral("/ostrels/qnbx/serverlist.php")));
+        ASSERT_TRUE(xdo::key(QStringLiteral("Tab")));
+        ASSERT_TRUE(xdo::key(QStringLiteral("Tab")));
+        ASSERT_TRUE(xdo::key(QStringLiteral("Return")));
+        ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase +
+                                     QStringLiteral("/play_gamecode/1")))
+            << m_run.log().toStdString();
+        ASSERT_TRUE(m_run.waitForLog(QStringLiteral("tray icon added")));
+        ASSERT_TRUE(WaitFor([&] {
+            for (quint64 window :
+                 visibleWindows({QStringLiteral("--name"), QStringLiteral(u"Quorvel登录器")})) {
+                if (m_run.geometry(window) == m_workArea) {
+                    m_gameWindow = window;
+                    return true;
+                }
+            }
+            return false;
+        })) << "no window on the work area";
+    }
+
+    // A point of the band button that sits this far left of the right edge.
+    QPoint bandButton(int fromRight, int width) const
+    {
+        return QPoint(m_workArea.right() + 1 - fromRight + width / 2, m_workArea.top() + 15);
+    }
+
+    static inline DesktopSession* s_desktop = nullptr;
+    std::unique_ptr<DemoPlatformProcess> m_platform;
+    LauncherRun m_run;
+    QRect m_workArea;
+    quint64 m_gameWindow = 0;
+};
+
+} // namespace
+
+TEST_F(GameJourneyE2e, GameFillsTheWorkAreaAndExitAsksThenEndsWithZero)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(m_workArea, QRect(0, 0, screen.width(), screen.height() - 40));
+    playFirstServer();
+    EXPECT_EQ(m_run.gameAddress(), kBase + QStringLiteral("/play_gamecode/1"));
+
+    // The band over the top 30 rows, drawn from its left picture; the page
+    // starts below it.
+    const QImage shot = grabScreen();
+    shot.save(screenshotPath(QStringLiteral("journey-game-window.png")));
+    const QImage left = QImage(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/png/203.png"))
+                            .convertToFormat(QImage::Format_RGB32);
+    int same = 0;
+    for (int x = 0; x < left.width(); ++x)
+        same += shot.pixel(x, 29) == left.pixel(x, 29) ? 1 : 0;
+    EXPECT_GT(same, left.width() * 9 / 10);
+    same = 0;
+    for (int x = 0; x < left.width(); ++x)
+        same += shot.pixel(x, 30) == left.pixel(x, 29) ? 1 : 0;
+    EXPECT_LT(same, left.width() / 10);
+
+    // Exit: Cancel keeps everything, OK ends the process at once.
+    ASSERT_TRUE(xdo::moveTo(bandButton(28, 28)));
+    ASSERT_TRUE(xdo::click());
+    ASSERT_TRUE(answerQuestion(QStringLiteral(u"关闭提示"), QStringLiteral("Escape")));
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("exit cancelled")));
+    EXPECT_TRUE(m_run.isRunning());
+    EXPECT_EQ(m_run.geometry(m_gameWindow), m_workArea);
+
+    ASSERT_TRUE(xdo::moveTo(bandButton(28, 28)));
+    ASSERT_TRUE(xdo::click());
+    ASSERT_TRUE(answerQuestion(QStringLiteral(u"关闭提示"), QStringLiteral("Return")));
+    EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
+    const QString log = m_run.log();
+    EXPECT_LT(log.indexOf(QStringLiteral("exit confirmed")),
+              log.indexOf(QStringLiteral("tray icon removed")));
+    EXPECT_TRUE(log.contains(QStringLiteral("tray icon removed")));
+}
+
+TEST_F(GameJourneyE2e, ReselectionStartsAFreshLauncherAndTheOldOneEnds)
+{
+    playFirstServer();
+    ASSERT_TRUE(xdo::moveTo(bandButton(531, 59)));
+    ASSERT_TRUE(xdo::click());
+    ASSERT_TRUE(answerQuestion(QStringLiteral(u"选服"), QStringLiteral("Return")));
+    EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
+    EXPECT_TRUE(m_run.log().contains(QStringLiteral("starting a fresh launcher")));
+
+    // The fresh process shows the server-selection window (1199 x 733).
+    quint64 fresh = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (quint64 window :
+                 visibleWindows({QStringLiteral("--name"), QStringLiteral(u"Quorvel登录器")})) {
+                if (m_run.geometry(window).size() == QSize(1199, 733))
+                    fresh = window;
+            }
+            return fresh != 0;
+        },
+        60000));
+    if (fresh == 0)
+        return;
+    grabScreen().save(screenshotPath(QStringLiteral("journey-reselected.png")));
+    const testsupport::ProcessResult pid = RunCommand(
+        QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), QString::number(fresh)});
+    const int freshPid = pid.output.trimmed().toInt();
+    ASSERT_GT(freshPid, 0);
+    ::kill(freshPid, SIGTERM);
+}

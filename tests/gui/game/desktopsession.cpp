@@ -1,0 +1,90 @@
+#include "desktopsession.h"
+
+#include "support/processrunner.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+
+using testsupport::RunCommand;
+using testsupport::WaitFor;
+
+namespace {
+
+bool trayHostRunning()
+{
+    const testsupport::ProcessResult owner = RunCommand(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--classname"), QStringLiteral("trayer")});
+    return owner.finished && owner.exitCode == 0;
+}
+
+void stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A window manager that ended leaves its notes on the root window behind.
+void forgetWindowManager()
+{
+    for (const char* property : {"_NET_WORKAREA", "_NET_SUPPORTING_WM_CHECK"}) {
+        RunCommand(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"),
+                                             QString::fromLatin1(property)});
+    }
+}
+
+} // namespace
+
+DesktopSession::DesktopSession()
+{
+    forgetWindowManager();
+    m_windowManager.start(QStringLiteral("openbox"), {});
+    m_windowManager.waitForStarted(10000);
+    // The dock only reserves its strip once a window manager reads it.
+    WaitFor([] {
+        return RunCommand(QStringLiteral("xprop"),
+                          {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+            .output.contains(QStringLiteral("window id"));
+    });
+    m_dock.start(QStringLiteral("trayer"),
+                 {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--height"),
+                  QString::number(kDockHeight), QStringLiteral("--widthtype"),
+                  QStringLiteral("percent"), QStringLiteral("--width"), QStringLiteral("100"),
+                  QStringLiteral("--SetDockType"), QStringLiteral("true"),
+                  QStringLiteral("--SetPartialStrut"), QStringLiteral("true")});
+    const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+    m_ready = WaitFor([screenHeight] {
+        return announcedWorkArea().height() == screenHeight - kDockHeight && trayHostRunning();
+    });
+}
+
+DesktopSession::~DesktopSession()
+{
+    stop(m_dock);
+    stop(m_windowManager);
+    // Later tests on this display expect a bare screen.
+    forgetWindowManager();
+}
+
+QRect DesktopSession::announcedWorkArea()
+{
+    const QString text = RunCommand(QStringLiteral("xprop"),
+                                    {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
+                             .output;
+    static const QRegularExpression numbers(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
+    const QRegularExpressionMatch match = numbers.match(text);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+            match.captured(4).toInt()};
+}

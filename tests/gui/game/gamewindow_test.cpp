@@ -1,0 +1,659 @@
+// The game window in a real X session (a window manager with a dock that
+// reserves a strip and hosts the tray), on the demo platform's game page,
+// driven by real clicks and keys from xdotool.
+#include "browser/gamepage.h"
+#include "browser/gameview.h"
+#include "browser/webprofile.h"
+#include "game/busyoverlay.h"
+#include "game/cachecleaner.h"
+#include "game/gametrayicon.h"
+#include "game/gamewindow.h"
+#include "widgets/imagebutton.h"
+
+#include "support/casename.h"
+#include "support/processrunner.h"
+#include "support/recordingstarter.h"
+#include "support/temphome.h"
+
+#include "demologin.h"
+#include "demoplatformprocess.h"
+#include "desktopsession.h"
+#include "pagescript.h"
+#include "screenshot.h"
+#include "xdotool.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWebEngineCookieStore>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace launcher;
+using testsupport::WaitFor;
+using Button = TitleBand::Button;
+
+namespace {
+
+// Debug lines of one category, collected while a test runs.
+class LogCollector
+{
+public:
+    explicit LogCollector(const char* category)
+    {
+        s_category = category;
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&LogCollector::handle);
+    }
+    ~LogCollector() { qInstallMessageHandler(s_previous); }
+
+    QStringList lines() const { return s_lines; }
+    qsizetype count(const QString& text) const { return s_lines.count(text); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && qstrcmp(context.category, s_category) == 0)
+            s_lines.append(message);
+        s_previous(type, context, message);
+    }
+
+    static inline const char* s_category = nullptr;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+QJsonObject RequestLog(const DemoPlatformProcess& platform)
+{
+    return QJsonDocument::fromJson(
+               HttpExchange::get(QUrl(platform.url(QStringLiteral("/control/requests")))).body)
+        .object();
+}
+
+int RequestCount(const DemoPlatformProcess& platform, const QString& path)
+{
+    return RequestLog(platform).value(QStringLiteral("counts")).toObject().value(path).toInt();
+}
+
+class GameWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // No session bus: the tray icon goes to the dock's XEmbed tray.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+        QLoggingCategory::setFilterRules(QStringLiteral("launcher.*.debug=true"));
+        s_desktop = new DesktopSession;
+        s_platform = new DemoPlatformProcess;
+        s_profile = new WebProfile(testsupport::MakeTemporaryFolder(QStringLiteral("web")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_profile;
+        delete s_platform;
+        delete s_desktop;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_desktop->isReady()) << "openbox and trayer did not come up";
+        ASSERT_TRUE(s_platform->isListening());
+        ASSERT_TRUE(WaitFor([] {
+            return QGuiApplication::primaryScreen()->availableGeometry() ==
+                   DesktopSession::announcedWorkArea();
+        }));
+    }
+
+    // Logs the player in with the session cookie only (no "remember me").
+    static void logIn(const QString& host = QStringLiteral("127.0.0.1"))
+    {
+        const HttpAnswer answer = PostLogin(*s_platform, "user=player&password=quorvel");
+        QUrl origin(s_platform->baseUrl());
+        origin.setHost(host);
+        for (QNetworkCookie cookie : answer.cookies) {
+            cookie.setDomain(host);
+            s_profile->cookieStore()->setCookie(cookie, origin);
+        }
+    }
+
+    void openWindow(const QString& path = QStringLiteral("/play_gamecode/1"))
+    {
+        logIn();
+        GameWindowSetup setup;
+        setup.gameAddress = QUrl(s_platform->url(path));
+        setup.profile = s_profile;
+        setup.starter = &m_starter;
+        setup.executable = QStringLiteral("/opt/launcher/quorvel-launcher");
+        m_window = std::make_unique<GameWindow>(setup);
+        QObject::connect(m_window.get(), &GameWindow::ended, [this] { ++m_ended; });
+        QObject::connect(m_window->view()->gamePage(), &GamePage::loadCompleted,
+                         [this](const QUrl& url) { m_loaded.append(url); });
+        m_window->showGame();
+        ASSERT_TRUE(WaitFor([&] { return m_window->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(WaitFor([&] { return m_loaded.size() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return connectionState() == QStringLiteral("connected"); }));
+    }
+
+    QString connectionState()
+    {
+        return RunScript(
+                   *m_window->view()->page(),
+                   QStringLiteral("document.getElementById('connection-state').dataset.state"))
+            .toString();
+    }
+
+    QJsonObject pageMouseCounts()
+    {
+        return QJsonDocument::fromJson(
+                   RunScript(
+                       *m_window->view()->page(),
+                       QStringLiteral("document.getElementById('mouse-events').dataset.counts"))
+                       .toString()
+                       .toUtf8())
+            .object();
+    }
+
+    bool clickButton(Button which)
+    {
+        ImageButton* button = m_window->button(which);
+        return button->isVisible() && xdo::moveOnto(button) && xdo::click();
+    }
+
+    // A point of the band away from its buttons, on the screen.
+    QPoint bandPoint() const { return m_window->mapToGlobal(QPoint(120, 15)); }
+
+    QRect viewRect() const { return m_window->view()->geometry(); }
+
+    // Answers the next question box with a real key once it shows. The box
+    // runs its own event loop, so the answer comes from a timer inside it.
+    void answerNextQuestion(const QString& keyName)
+    {
+        m_questionTitle.clear();
+        m_answerTimer = std::make_unique<QTimer>();
+        QObject::connect(m_answerTimer.get(), &QTimer::timeout, [this, keyName] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+                return;
+            m_answerTimer->stop();
+            m_questionTitle = box->windowTitle();
+            xdo::run({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                      QString::number(box->winId())});
+            xdo::key(keyName);
+        });
+        m_answerTimer->start(50);
+    }
+
+    bool questionAnswered()
+    {
+        return WaitFor([&] {
+            return !m_questionTitle.isEmpty() && QApplication::activeModalWidget() == nullptr;
+        });
+    }
+
+    void saveScreenshot(const QString& name)
+    {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(name));
+    }
+
+    static inline DesktopSession* s_desktop = nullptr;
+    static inline DemoPlatformProcess* s_platform = nullptr;
+    static inline WebProfile* s_profile = nullptr;
+    testsupport::RecordingStarter m_starter;
+    std::unique_ptr<GameWindow> m_window;
+    QList<QUrl> m_loaded;
+    int m_ended = 0;
+    std::unique_ptr<QTimer> m_answerTimer;
+    QString m_questionTitle;
+};
+
+} // namespace
+
+TEST_F(GameWindowTest, OpensMaximisedToTheWorkAreaWithTheViewBelowTheBand)
+{
+    openWindow();
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(workArea.height(), QGuiApplication::primaryScreen()->geometry().height());
+    EXPECT_TRUE(WaitFor([&] { return m_window->frameGeometry() == workArea; }))
+        << m_window->frameGeometry().width() << "x" << m_window->frameGeometry().height();
+    EXPECT_EQ(viewRect(), QRect(0, 30, workArea.width(), workArea.height() - 30));
+    EXPECT_TRUE(m_window->isMaximizedLayout());
+    EXPECT_FALSE(m_window->button(Button::Maximize)->isVisible());
+    EXPECT_TRUE(m_window->button(Button::Restore)->isVisible());
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral(u"Quorvel登录器"));
+    EXPECT_TRUE(m_window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    // The band's buttons from the right edge, as the player sees them.
+    EXPECT_EQ(m_window->button(Button::Exit)->geometry(), QRect(workArea.width() - 28, 3, 28, 26));
+    EXPECT_EQ(m_window->button(Button::Reselect)->geometry(),
+              QRect(workArea.width() - 531, 3, 59, 24));
+    EXPECT_EQ(m_window->button(Button::FullScreen)->tooltipText(),
+              QStringLiteral(u"全屏/取消全屏（快捷键F11）"));
+    saveScreenshot(QStringLiteral("game-maximised.png"));
+}
+
+TEST_F(GameWindowTest, ButtonsAndTheBandMoveBetweenTheStates)
+{
+    openWindow();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect restored(QPoint(), GameWindow::kRestoredSize);
+    restored.moveCenter(screen.center());
+
+    ASSERT_TRUE(clickButton(Button::Restore));
+    ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == restored; }));
+    EXPECT_EQ(viewRect(), QRect(0, 30, 1000, 670));
+    EXPECT_FALSE(m_window->isMaximizedLayout());
+    EXPECT_TRUE(m_window->button(Button::Maximize)->isVisible());
+    EXPECT_FALSE(m_window->button(Button::Restore)->isVisible());
+    saveScreenshot(QStringLiteral("game-restored.png"));
+
+    // A press on the band drags the restored window.
+    ASSERT_TRUE(xdo::moveTo(bandPoint()));
+    ASSERT_TRUE(xdo::run({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    const QPoint start = bandPoint();
+    for (int step = 1; step <= 6; ++step)
+        ASSERT_TRUE(xdo::moveTo(start + QPoint(10 * step, 6 * step)));
+    ASSERT_TRUE(xdo::run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    EXPECT_TRUE(WaitFor([&] { return m_window->frameGeometry().topLeft() != restored.topLeft(); }));
+    const QRect dragged = m_window->frameGeometry();
+    EXPECT_EQ(dragged.size(), restored.size());
+
+    // Double-clicks on the band toggle maximised and restored.
+    ASSERT_TRUE(xdo::moveTo(bandPoint()));
+    ASSERT_TRUE(xdo::click(2));
+    ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == workArea; }));
+    EXPECT_TRUE(m_window->isMaximizedLayout());
+    ASSERT_TRUE(xdo::moveTo(bandPoint()));
+    ASSERT_TRUE(xdo::click(2));
+    ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == dragged; }));
+    EXPECT_FALSE(m_window->isMaximizedLayout());
+
+    // A press on the band of the maximised window does not move it.
+    ASSERT_TRUE(clickButton(Button::Maximize));
+    ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == workArea; }));
+    ASSERT_TRUE(xdo::moveTo(bandPoint()));
+    ASSERT_TRUE(xdo::run({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdo::moveTo(bandPoint() + QPoint(60, 40)));
+    ASSERT_TRUE(xdo::run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    EXPECT_EQ(m_window->frameGeometry(), workArea);
+
+    // Full screen covers the dock; Enter and Escape do not leave it.
+    ASSERT_TRUE(clickButton(Button::FullScreen));
+    ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == screen; }));
+    EXPECT_TRUE(m_window->isFullScreenLayout());
+    EXPECT_EQ(viewRect(), QRect(0, 30, screen.width(), screen.height() - 30));
+    for (Button which : TitleBand::kButtons)
+        EXPECT_FALSE(m_window->button(which)->isVisible());
+    saveScreenshot(QStringLiteral("game-full-screen.png"));
+    ASSERT_TRUE(xdo::moveTo(m_window->mapToGlobal(QPoint(300, 300))));
+    ASSERT_TRUE(xdo::click());
+    ASSERT_TRUE(xdo::key(QStringLiteral("Escape")));
+    ASSERT_TRUE(xdo::key(QStringLiteral("Return")));
+    EXPECT_TRUE(m_window->isFullScreenLayout());
+    EXPECT_EQ(m_window->frameGeometry(), screen);
+    EXPECT_EQ(m_ended, 0);
+
+    // The full-screen hot key's slot leaves it for the work area.
+    m_window->toggleFullScreen();
+    ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == workArea; }));
+    EXPECT_FALSE(m_window->isFullScreenLayout());
+    EXPECT_TRUE(m_window->button(Button::Restore)->isVisible());
+    EXPECT_FALSE(m_window->button(Button::Maximize)->isVisible());
+}
+
+TEST_F(GameWindowTest, MinimiseButtonMinimisesAndRemembersIt)
+{
+    openWindow();
+    ASSERT_TRUE(clickButton(Button::Minimize));
+    ASSERT_TRUE(WaitFor([&] { return m_window->isMinimized(); }));
+    EXPECT_TRUE(m_window->isMinimizedByButton());
+    saveScreenshot(QStringLiteral("game-minimised.png"));
+
+    // Restoring from the task bar (and the 10 ms refit that follows) is not
+    // checked here: openbox under Xvfb did not restore the window for any
+    // request xdotool can send.
+}
+
+TEST_F(GameWindowTest, HiddenWindowComesBackFromTheTrayAndItsMenu)
+{
+    openWindow();
+    GameTrayIcon* tray = m_window->trayIcon();
+    ASSERT_TRUE(tray->isShown());
+    ASSERT_TRUE(WaitFor([&] { return tray->iconGeometry().isValid(); })) << "no icon in the tray";
+
+    ASSERT_TRUE(clickButton(Button::Hide));
+    ASSERT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
+    saveScreenshot(QStringLiteral("game-hidden.png"));
+    ASSERT_TRUE(xdo::moveTo(tray->iconGeometry().center()));
+    ASSERT_TRUE(xdo::click());
+    ASSERT_TRUE(WaitFor([&] { return m_window->isVisible(); }));
+
+    // The menu opens on a right press; its first item hides and shows.
+    QMenu* menu = tray->menu();
+    const auto chooseFromMenu = [&](int index) {
+        if (!menu->isVisible() && (!xdo::moveTo(tray->iconGeometry().center()) ||
+                                   !xdo::run({QStringLiteral("click"), QStringLiteral("3")}) ||
+                                   !WaitFor([&] { return menu->isVisible(); })))
+            return false;
+        const QRect item = menu->actionGeometry(menu->actions().at(index));
+        return xdo::moveTo(menu->mapToGlobal(item.center())) && xdo::click() &&
+               WaitFor([&] { return !menu->isVisible(); });
+    };
+    ASSERT_TRUE(xdo::moveTo(tray->iconGeometry().center()));
+    ASSERT_TRUE(xdo::run({QStringLiteral("click"), QStringLiteral("3")}));
+    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral(u"隐藏/显示(F10)"));
+    EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral(u"清理缓存"));
+    EXPECT_EQ(menu->actions().at(2)->text(), QStringLiteral(u"退出"));
+    saveScreenshot(QStringLiteral("game-tray-menu.png"));
+    menu->grab().save(screenshotPath(QStringLiteral("game-tray-menu-popup.png")));
+
+    ASSERT_TRUE(chooseFromMenu(0));
+    ASSERT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
+    ASSERT_TRUE(chooseFromMenu(0));
+    ASSERT_TRUE(WaitFor([&] { return m_window->isVisible(); }));
+
+    ASSERT_TRUE(chooseFromMenu(1));
+    EXPECT_TRUE(WaitFor([&] { return m_window->overlay()->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_window->cacheCleaner()->isRunning(); }));
+
+    // Exit from the menu asks first; Cancel keeps everything.
+    answerNextQuestion(QStringLiteral("Escape"));
+    ASSERT_TRUE(chooseFromMenu(2));
+    ASSERT_TRUE(questionAnswered());
+    EXPECT_EQ(m_questionTitle, QStringLiteral(u"关闭提示"));
+    EXPECT_EQ(m_ended, 0);
+    EXPECT_TRUE(tray->isShown());
+    EXPECT_TRUE(m_window->isVisible());
+}
+
+TEST_F(GameWindowTest, ExitAsksFirstAndRemovesTheTrayIconAtOnce)
+{
+    openWindow();
+    answerNextQuestion(QStringLiteral("Escape"));
+    ASSERT_TRUE(clickButton(Button::Exit));
+    ASSERT_TRUE(questionAnswered());
+    EXPECT_EQ(m_questionTitle, QStringLiteral(u"关闭提示"));
+    EXPECT_EQ(m_ended, 0);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(m_window->trayIcon()->isShown());
+
+    answerNextQuestion(QStringLiteral("Return"));
+    ASSERT_TRUE(clickButton(Button::Exit));
+    ASSERT_TRUE(questionAnswered());
+    EXPECT_EQ(m_ended, 1);
+    EXPECT_FALSE(m_window->trayIcon()->isShown());
+    EXPECT_TRUE(m_starter.starts.isEmpty());
+}
+
+TEST_F(GameWindowTest, DeclinedWindowManagerCloseLeavesFullScreen)
+{
+    openWindow();
+    m_window->enterFullScreen();
+    ASSERT_TRUE(WaitFor(
+        [&] { return m_window->frameGeometry() == QGuiApplication::primaryScreen()->geometry(); }));
+    answerNextQuestion(QStringLiteral("Escape"));
+    // The window manager's close (openbox binds it to Alt+F4).
+    ASSERT_TRUE(xdo::run({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                          QString::number(m_window->windowHandle()->winId())}));
+    ASSERT_TRUE(xdo::key(QStringLiteral("alt+F4")));
+    ASSERT_TRUE(questionAnswered());
+    EXPECT_EQ(m_ended, 0);
+    EXPECT_FALSE(m_window->isFullScreenLayout());
+    EXPECT_TRUE(WaitFor([&] {
+        return m_window->frameGeometry() == QGuiApplication::primaryScreen()->availableGeometry();
+    }));
+}
+
+TEST_F(GameWindowTest, ReselectionStartsAFreshLauncherAndEnds)
+{
+    openWindow();
+    answerNextQuestion(QStringLiteral("Escape"));
+    ASSERT_TRUE(clickButton(Button::Reselect));
+    ASSERT_TRUE(questionAnswered());
+    EXPECT_EQ(m_questionTitle, QStringLiteral(u"选服"));
+    EXPECT_TRUE(m_starter.starts.isEmpty());
+    EXPECT_EQ(m_ended, 0);
+
+    answerNextQuestion(QStringLiteral("Return"));
+    ASSERT_TRUE(clickButton(Button::Reselect));
+    ASSERT_TRUE(questionAnswered());
+    ASSERT_EQ(m_starter.starts.size(), 1);
+    EXPECT_EQ(m_starter.starts[0].first, QStringLiteral("/opt/launcher/quorvel-launcher"));
+    EXPECT_EQ(m_starter.starts[0].second, QString());
+    EXPECT_EQ(m_ended, 1);
+    EXPECT_FALSE(m_window->isVisible());
+}
+
+TEST_F(GameWindowTest, RightButtonNeverReachesThePageOtherInputDoes)
+{
+    openWindow();
+    const auto clickCanvas = [&](const QString& button, int repeat) {
+        const QPoint canvas = m_window->view()->mapToGlobal(QPoint(200, 200));
+        return xdo::moveTo(canvas) && xdo::run({QStringLiteral("click"), QStringLiteral("--repeat"),
+                                                QString::number(repeat), QStringLiteral("--delay"),
+                                                QStringLiteral("60"), button});
+    };
+    const auto countsAfterLeftClick = [&] {
+        // The left click is the fence: once the page saw it, it saw
+        // everything sent before.
+        const int before = pageMouseCounts().value(QStringLiteral("mouseup/0")).toInt();
+        EXPECT_TRUE(clickCanvas(QStringLiteral("1"), 1));
+        EXPECT_TRUE(WaitFor([&] {
+            return pageMouseCounts().value(QStringLiteral("mouseup/0")).toInt() == before + 1;
+        }));
+        return pageMouseCounts();
+    };
+
+    ASSERT_TRUE(clickCanvas(QStringLiteral("3"), 1));
+    ASSERT_TRUE(clickCanvas(QStringLiteral("3"), 2));
+    QJsonObject counts = countsAfterLeftClick();
+    EXPECT_EQ(counts.value(QStringLiteral("mousedown/0")).toInt(), 1);
+    for (const QString& key : counts.keys())
+        EXPECT_FALSE(key.endsWith(QStringLiteral("/2"))) << key.toStdString();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // A cross-site page gets a new input widget in the view: still filtered.
+    logIn(QStringLiteral("localhost"));
+    QUrl other(s_platform->url(QStringLiteral("/play_gamecode/2")));
+    other.setHost(QStringLiteral("localhost"));
+    m_window->view()->load(other);
+    ASSERT_TRUE(WaitFor([&] { return m_loaded.size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return connectionState() == QStringLiteral("connected"); }));
+    ASSERT_TRUE(clickCanvas(QStringLiteral("3"), 2));
+    counts = countsAfterLeftClick();
+    for (const QString& key : counts.keys())
+        EXPECT_FALSE(key.endsWith(QStringLiteral("/2"))) << key.toStdString();
+}
+
+struct LinkClick
+{
+    const char* name;
+    const char* setup;    // script run in the page first; empty: none
+    const char* position; // script giving the point to click, in the view
+    const char* report;   // the expected line
+};
+
+void PrintTo(const LinkClick& click, std::ostream* os)
+{
+    *os << click.name;
+}
+
+const char kElementCentre[] = "(function (e) { const r = e.getBoundingClientRect();"
+                              " return [r.left + r.width / 2, r.top + r.height / 2]; })";
+
+const LinkClick kLinkClicks[] = {
+    {"plain_link", "", "document.getElementById('link-plain')", "单击事件:/news"},
+    {"text_nested_in_the_link", "", "document.querySelector('#link-nested span:last-child')",
+     "单击事件:/help"},
+    {"link_without_href", "", "document.getElementById('link-nohref')", "单击事件:"},
+    {"link_inside_a_frame", "", "frame", "单击事件:/help"},
+    {"innermost_of_nested_links",
+     "const outer = document.createElement('a'); outer.href = '/outer';"
+     "const inner = document.createElement('a'); inner.href = '/inner';"
+     "const text = document.createElement('span'); text.id = 'inner-text';"
+     "text.textContent = 'inner link'; inner.appendChild(text); outer.appendChild(inner);"
+     "document.body.prepend(outer);",
+     "document.getElementById('inner-text')", "单击事件:/inner"},
+};
+
+class LinkClickTest : public GameWindowTest, public ::testing::WithParamInterface<LinkClick>
+{
+protected:
+    QPoint linkPoint(const LinkClick& click)
+    {
+        const QString script =
+            QString::fromUtf8(kElementCentre) + u'(' + QString::fromUtf8(click.position) + u')';
+        const QVariantList point = RunScript(*m_window->view()->page(), script).toList();
+        if (point.size() != 2)
+            return {};
+        return m_window->view()->mapToGlobal(
+            QPoint(qRound(point[0].toDouble()), qRound(point[1].toDouble())));
+    }
+
+    // The link in the frame takes the click from the page's own script: a
+    // pointer click there did not reach it under Xvfb.
+    bool clickLink(const LinkClick& click)
+    {
+        if (qstrcmp(click.position, "frame") == 0) {
+            return RunScript(*m_window->view()->page(),
+                             QStringLiteral("document.getElementById('link-frame')"
+                                            ".contentDocument.querySelector('a').click(); 1"))
+                       .toInt() == 1;
+        }
+        const QPoint point = linkPoint(click);
+        return !point.isNull() && xdo::moveTo(point) && xdo::click();
+    }
+};
+
+TEST_P(LinkClickTest, ClickInsideALinkReportsItOnceAndFollowsIt)
+{
+    const LinkClick& click = GetParam();
+    openWindow();
+    if (*click.setup)
+        RunScript(*m_window->view()->page(), QString::fromUtf8(click.setup));
+    LogCollector log("launcher.browser");
+    ASSERT_TRUE(clickLink(click));
+    const QString line = QString::fromUtf8(click.report);
+    ASSERT_TRUE(WaitFor([&] { return log.count(line) >= 1; }))
+        << log.lines().join(u'\n').toStdString();
+    // A round trip through the page: a second report of the same click
+    // would have come before its answer.
+    RunScript(*m_window->view()->page(), QStringLiteral("1"));
+    EXPECT_EQ(log.count(line), 1);
+    qsizetype reports = 0;
+    for (const QString& entry : log.lines())
+        reports += entry.startsWith(QStringLiteral(u"单击事件:")) ? 1 : 0;
+    EXPECT_EQ(reports, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkClickTest, ::testing::ValuesIn(kLinkClicks),
+                         testsupport::CaseName());
+
+TEST_F(GameWindowTest, ConsoleLinesOfThePageAreNoReports)
+{
+    openWindow();
+    LogCollector log("launcher.browser");
+    RunScript(*m_window->view()->page(),
+              QStringLiteral("console.log('单击事件:/forged');"
+                             "console.log('click-report:' + '0'.repeat(32) + ':/forged');"
+                             "1"));
+    // A real click afterwards is reported: the reports were listening.
+    const QVariantList point =
+        RunScript(*m_window->view()->page(),
+                  QString::fromUtf8(kElementCentre) +
+                      QStringLiteral("(document.getElementById('link-nohref'))"))
+            .toList();
+    ASSERT_EQ(point.size(), 2);
+    ASSERT_TRUE(xdo::moveTo(m_window->view()->mapToGlobal(
+        QPoint(qRound(point[0].toDouble()), qRound(point[1].toDouble())))));
+    ASSERT_TRUE(xdo::click());
+    ASSERT_TRUE(WaitFor([&] { return log.count(QStringLiteral(u"单击事件:")) == 1; }));
+    for (const QString& entry : log.lines())
+        EXPECT_FALSE(entry.contains(QStringLiteral("forged"))) << entry.toStdString();
+}
+
+TEST_F(GameWindowTest, CacheCleaningRefetchesAssetsKeepsTheLoginAndThePage)
+{
+    openWindow();
+    m_window->restore();
+    ASSERT_TRUE(WaitFor([&] { return m_window->size() == GameWindow::kRestoredSize; }));
+    const QString coin = QStringLiteral("/static/coin.svg");
+    ASSERT_TRUE(WaitFor([&] { return RequestCount(*s_platform, coin) >= 1; }));
+    const int coinFetches = RequestCount(*s_platform, coin);
+
+    // A refresh alone takes the picture from the cache.
+    ASSERT_TRUE(clickButton(Button::Refresh));
+    ASSERT_TRUE(WaitFor([&] { return m_loaded.size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return connectionState() == QStringLiteral("connected"); }));
+    ASSERT_EQ(RequestCount(*s_platform, coin), coinFetches) << "the picture was not cached";
+
+    // Planted in the cache folder: a read-only file and a spared desktop.ini.
+    const QString cache = s_profile->cachePath();
+    ASSERT_TRUE(QDir().mkpath(cache + QStringLiteral("/planted")));
+    ASSERT_TRUE(QDir().mkpath(cache + QStringLiteral("/kept")));
+    const QString readOnly = cache + QStringLiteral("/planted/read-only.bin");
+    const QString spared = cache + QStringLiteral("/kept/Desktop.INI");
+    for (const QString& path : {readOnly, spared}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("planted");
+    }
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner));
+    ASSERT_TRUE(QFile::setPermissions(cache + QStringLiteral("/planted"),
+                                      QFile::ReadOwner | QFile::ExeOwner));
+
+    LogCollector log("launcher.cache");
+    ASSERT_TRUE(clickButton(Button::ClearCache));
+    ASSERT_TRUE(WaitFor([&] { return m_window->overlay()->isVisible(); }));
+    EXPECT_EQ(m_window->overlay()->geometry(), m_window->rect());
+    const QSize frame(23, 23);
+    EXPECT_EQ(BusyOverlay::frameRect(m_window->size(), frame), QRect(488, 298, 23, 23));
+    EXPECT_EQ(BusyOverlay::textRect(m_window->size()), QRect(400, 334, 200, 31));
+    m_window->overlay()->grab().save(screenshotPath(QStringLiteral("game-busy-overlay.png")));
+    saveScreenshot(QStringLiteral("game-cleaning.png"));
+
+    ASSERT_TRUE(WaitFor([&] { return !m_window->overlay()->isVisible(); }));
+    EXPECT_FALSE(m_window->cacheCleaner()->isRunning());
+    EXPECT_EQ(log.count(QStringLiteral(u"临时文件夹路径为:") + cache), 1);
+    EXPECT_EQ(log.count(QStringLiteral(u"开始清理") + cache + QStringLiteral(u"文件夹")), 1);
+    EXPECT_EQ(log.count(QStringLiteral(u"开始清理read-only.bin文件夹")), 1);
+
+    EXPECT_FALSE(QFile::exists(readOnly));
+    EXPECT_FALSE(QFileInfo::exists(cache + QStringLiteral("/planted")));
+    EXPECT_TRUE(QFile::exists(spared));
+
+    // (a) the cached picture comes from the server again, (b) the session
+    // cookie still logs the player in, (c) the page's periodic check goes on.
+    ASSERT_TRUE(WaitFor([&] { return m_loaded.size() == 3; }));
+    EXPECT_TRUE(WaitFor([&] { return RequestCount(*s_platform, coin) == coinFetches + 1; }));
+    EXPECT_TRUE(WaitFor([&] { return connectionState() == QStringLiteral("connected"); }));
+    const int pings = RequestCount(*s_platform, QStringLiteral("/api/ping"));
+    EXPECT_TRUE(WaitFor(
+        [&] { return RequestCount(*s_platform, QStringLiteral("/api/ping")) > pings + 1; }, 20000));
+    EXPECT_EQ(connectionState(), QStringLiteral("connected"));
+    const QJsonArray requests = RequestLog(*s_platform).value(QStringLiteral("log")).toArray();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.last().toString(), QStringLiteral("GET /api/ping 200"));
+    saveScreenshot(QStringLiteral("game-after-cleaning.png"));
+
+    // A second request while one runs joins it: one walk, one reload.
+    m_window->startCacheCleaning();
+    m_window->startCacheCleaning();
+    ASSERT_TRUE(WaitFor([&] { return !m_window->overlay()->isVisible(); }));
+    EXPECT_EQ(log.count(QStringLiteral("a cleaning is already running; this request joins it")), 1);
+    EXPECT_EQ(log.count(QStringLiteral(u"临时文件夹路径为:") + cache), 2);
+    EXPECT_TRUE(WaitFor([&] { return m_loaded.size() == 4; }));
+}
