@@ -47,9 +47,23 @@ void forgetWindowManager()
 
 DesktopSession::DesktopSession()
 {
+    // Under load openbox or trayer now and then come up without announcing
+    // the strip (seen in about one start of ten); a fresh start brings it.
+    for (int attempt = 0; attempt < 3 && !m_ready; ++attempt) {
+        if (attempt > 0) {
+            stop(m_dock);
+            stop(m_windowManager);
+        }
+        m_ready = start();
+    }
+}
+
+bool DesktopSession::start()
+{
     forgetWindowManager();
     m_windowManager.start(QStringLiteral("openbox"), {});
-    m_windowManager.waitForStarted(10000);
+    if (!m_windowManager.waitForStarted(10000))
+        return false;
     // The dock only reserves its strip once a window manager reads it.
     WaitFor([] {
         return RunCommand(QStringLiteral("xprop"),
@@ -63,9 +77,11 @@ DesktopSession::DesktopSession()
                   QStringLiteral("--SetDockType"), QStringLiteral("true"),
                   QStringLiteral("--SetPartialStrut"), QStringLiteral("true")});
     const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
-    m_ready = WaitFor([screenHeight] {
-        return announcedWorkArea().height() == screenHeight - kDockHeight && trayHostRunning();
-    });
+    return WaitFor(
+        [screenHeight] {
+            return announcedWorkArea().height() == screenHeight - kDockHeight && trayHostRunning();
+        },
+        20000);
 }
 
 DesktopSession::~DesktopSession()

@@ -21,6 +21,8 @@ public:
     static QRect announcedWorkArea();
 
 private:
+    bool start();
+
     QProcess m_windowManager;
     QProcess m_dock;
     bool m_ready = false;
