@@ -65,7 +65,7 @@ Status cleanPath(const fs::path& folder)
     // Stepping with an error code: the range form throws when a step fails.
     for (; entries != fs::directory_iterator(); entries.increment(error)) {
         const fs::directory_entry& entry = *entries;
-        const fs::path path = entry.path();
+        const fs::path& path = entry.path();
         if (isSpared(path.filename()))
             continue;
         makeWritable(path);
