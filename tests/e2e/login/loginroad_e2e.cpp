@@ -3,6 +3,7 @@
 // server list reaches a game address, the page held back until the update
 // check answers, the window shapes, the quit confirmation and the keys.
 #include "demoplatformprocess.h"
+#include "desktopsession.h"
 #include "httpexchange.h"
 #include "launcherrun.h"
 #include "xdotool.h"
@@ -473,6 +474,25 @@ TEST_F(LoginRoadE2e, CancelledQuitEnterAndEscapeLeaveBothWindows)
     EXPECT_TRUE(m_run.waitForLog(QStringLiteral("game window opens ") + kBase +
                                  QStringLiteral("/play_gamecode/1")));
     EXPECT_EQ(m_run.gameAddress(), kBase + QStringLiteral("/play_gamecode/1"));
+}
+
+// Alt+F4 as a player presses it: the window manager's close of the shaped
+// window asks before the launcher ends.
+TEST_F(LoginRoadE2e, AltF4ThroughTheWindowManagerAsksAndAnOkEndsWithExitZero)
+{
+    const DesktopSession desktop;
+    ASSERT_TRUE(desktop.isReady());
+    startPlatform();
+    startLauncher();
+    ASSERT_TRUE(Focus(m_run.pictureWindow()));
+    ASSERT_TRUE(Keys({QStringLiteral("alt+F4")}));
+    ASSERT_TRUE(xdo::run({QStringLiteral("search"), QStringLiteral("--sync"),
+                          QStringLiteral("--name"), QStringLiteral(u"关闭提示"),
+                          QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+    EXPECT_TRUE(m_run.isRunning()) << "the close must ask first";
+    ASSERT_TRUE(Keys({QStringLiteral("Return")}));
+    EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
+    EXPECT_TRUE(m_run.log().contains(QStringLiteral("quit confirmed")));
 }
 
 TEST_F(LoginRoadE2e, ClipboardKeysTabAndSpaceWorkInTheForm)
