@@ -20,6 +20,8 @@ Status createShortcut(const QString& target, const QString& arguments, const QSt
     } else {
         definition.iconPath = look.icon;
         definition.windowClass = look.windowClass;
+        // Menus file the game under their games, not under "Other".
+        definition.categories = QStringLiteral("Game;");
     }
     const QString path = nativePath(folder + u'/' + fileName);
     Status saved = Shortcuts::system().save(path, definition);

@@ -17,6 +17,7 @@ struct ShortcutDefinition
     QString arguments;   // blank-separated
     QString iconPath;    // a file, or a name from installIcon(); empty: the target's own
     QString windowClass; // the class of the windows the program shows; empty: unknown
+    QString categories;  // menu categories, ";"-terminated ("Game;"); empty: none
 };
 
 // Writes shortcut files that the user's desktop shows and starts.

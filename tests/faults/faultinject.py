@@ -42,6 +42,9 @@ import zipfile
 NEW_SCHEME = re.compile(r"^\..+\.new-[A-Za-z0-9]{6}$", re.S)
 # What mkstemp-style writers (earlier versions among them) leave.
 OLD_SCHEME = re.compile(r"^\..+\.[A-Za-z0-9]{6}$", re.S)
+# The web engine's own writer names its temporaries so; they stay inside the
+# profile folder (which the uninstaller clears) and are the engine's to manage.
+ENGINE_TEMPORARY = ".org.chromium.Chromium."
 MARKER = b"start=1001\r\n"
 WAIT_BOUND = 60.0
 QUIET_GRACE = 3.0
@@ -200,7 +203,8 @@ class Checker:
         found = []
         for folder, _, files in os.walk(p.home):
             found += [os.path.join(folder, f) for f in files
-                      if NEW_SCHEME.match(f) or OLD_SCHEME.match(f)]
+                      if (NEW_SCHEME.match(f) or OLD_SCHEME.match(f))
+                      and not f.startswith(ENGINE_TEMPORARY)]
         return found
 
     def broken_entries(self, p):

@@ -175,6 +175,8 @@ QByteArray desktopEntryText(const ShortcutDefinition& definition)
         text += QStringLiteral("Icon=") + escapeValue(definition.iconPath) + u'\n';
     if (!definition.windowClass.isEmpty())
         text += QStringLiteral("StartupWMClass=") + escapeValue(definition.windowClass) + u'\n';
+    if (!definition.categories.isEmpty())
+        text += QStringLiteral("Categories=") + escapeValue(definition.categories) + u'\n';
     text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
 }

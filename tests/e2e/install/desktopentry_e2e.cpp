@@ -35,9 +35,12 @@ TEST(DesktopEntries, OddProgramPathsStayIntactFromEntryToArgv)
         QDir().mkpath(QFileInfo(program).absolutePath());
         ASSERT_TRUE(QFile::copy(QStringLiteral(ARGV_PROBE_EXE), program));
         const QString entry = root + QStringLiteral("/entry.desktop");
-        ShortcutDefinition definition{name, program, QStringLiteral("-u"),
+        ShortcutDefinition definition{name,
+                                      program,
+                                      QStringLiteral("-u"),
                                       root + QStringLiteral("/icon.ico"),
-                                      QStringLiteral("quorvel-launcher")};
+                                      QStringLiteral("quorvel-launcher"),
+                                      QStringLiteral("Game;")};
         ASSERT_TRUE(Shortcuts::system().save(entry, definition).ok());
 
         const ProcessResult valid = RunCommand(QStringLiteral("desktop-file-validate"), {entry});
@@ -67,7 +70,7 @@ TEST(DesktopEntries, AnEntryThatCannotBeWrittenIsAFailure)
 {
     const QString root = MakeTemporaryFolder(QStringLiteral("entries"));
     const ShortcutDefinition definition{
-        QStringLiteral("x"), QStringLiteral("/bin/true"), {}, {}, {}};
+        QStringLiteral("x"), QStringLiteral("/bin/true"), {}, {}, {}, {}};
     EXPECT_FALSE(
         Shortcuts::system().save(root + QStringLiteral("/missing/x.desktop"), definition).ok());
 }

@@ -84,15 +84,15 @@ TEST_F(FirstRun, AFreshProfileGetsFoldersDefaultFilesEntriesAndTheExecutable)
     const QString windowClass = QFileInfo(kLauncher).fileName();
     struct Expected
     {
-        QString path, name, exec, icon, windowClass;
+        QString path, name, exec, icon, windowClass, categories;
     } entries[] = {
         {m_profile.desktopEntry(), QStringLiteral("Tesmora《Quorvel》"),
-         quotedExe + QStringLiteral(" 1"), icon, windowClass},
+         quotedExe + QStringLiteral(" 1"), icon, windowClass, QStringLiteral("Game;")},
         {m_profile.gameEntry(), QStringLiteral("Quorvel"), quotedExe + QStringLiteral(" 1"), icon,
-         windowClass},
+         windowClass, QStringLiteral("Game;")},
         {m_profile.uninstallEntry(), QStringLiteral("卸载-Quorvel"),
          quotedExe + QStringLiteral(" -u"), m_profile.resDir() + QStringLiteral("/uninstall.ico"),
-         QStringLiteral("<missing>")},
+         QStringLiteral("<missing>"), QStringLiteral("<missing>")},
     };
     for (const Expected& e : entries) {
         SCOPED_TRACE(e.path.toStdString());
@@ -100,6 +100,7 @@ TEST_F(FirstRun, AFreshProfileGetsFoldersDefaultFilesEntriesAndTheExecutable)
         EXPECT_EQ(EntryValue(e.path, QStringLiteral("Exec")), e.exec);
         EXPECT_EQ(EntryValue(e.path, QStringLiteral("Icon")), e.icon);
         EXPECT_EQ(EntryValue(e.path, QStringLiteral("StartupWMClass")), e.windowClass);
+        EXPECT_EQ(EntryValue(e.path, QStringLiteral("Categories")), e.categories);
         EXPECT_EQ(EntryValue(e.path, QStringLiteral("Type")), QStringLiteral("Application"));
         EXPECT_TRUE(IsExecutable(e.path));
         const ProcessResult valid = RunCommand(QStringLiteral("desktop-file-validate"), {e.path});
