@@ -200,10 +200,12 @@ protected:
         ASSERT_TRUE(
             panelChangesAfter(dialog, [] { return typeLetters(QStringLiteral("quorvel")); }));
         shoot(QStringLiteral("account-typed"));
+        const QString accepted = QStringLiteral("POST /ostrels/qnbx/loginexe.php 303");
+        const qsizetype acceptedBefore = requestLines().count(accepted);
         ASSERT_TRUE(keys({QStringLiteral("Return")}));
         ASSERT_TRUE(m_session->waitForLog(QStringLiteral("loaded ") + kServerList, logFrom))
             << log();
-        EXPECT_TRUE(requestLines().contains(QStringLiteral("POST /ostrels/qnbx/loginexe.php 303")));
+        EXPECT_EQ(requestLines().count(accepted), acceptedBefore + 1);
         EXPECT_TRUE(WaitFor([&] { return pageDrawn(grabScreen(panelOnScreen(dialog))); }));
         shoot(QStringLiteral("server-list"));
     }
@@ -349,5 +351,10 @@ TEST_F(JourneyE2e, FirstStartToExitWithRealInput)
     const QString tail = m_session->log().mid(mark);
     EXPECT_TRUE(tail.contains(QStringLiteral("exit confirmed")));
     EXPECT_TRUE(tail.contains(QStringLiteral("tray icon removed")));
+    // Nothing of the launcher is left on the screen.
+    const testsupport::ProcessResult windows = testsupport::RunCommand(
+        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), QStringLiteral(u"Quorvel登录器")});
+    EXPECT_TRUE(windows.output.trimmed().isEmpty()) << windows.output.toStdString();
     shoot(QStringLiteral("after-exit"));
 }
