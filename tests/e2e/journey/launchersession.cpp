@@ -2,7 +2,9 @@
 
 #include "support/processrunner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -53,6 +55,21 @@ pid_t parentOf(pid_t pid)
     return fields.size() > 1 ? fields[1].toInt() : 0;
 }
 
+// Launchers that this process has adopted, found or not.
+QList<pid_t> adoptedLaunchers()
+{
+    const QString launcher = QFileInfo(QStringLiteral(LAUNCHER_EXE)).canonicalFilePath();
+    QList<pid_t> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        const pid_t pid = entry.toInt();
+        if (pid > 0 && parentOf(pid) == ::getpid() &&
+            QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == launcher)
+            found.append(pid);
+    }
+    return found;
+}
+
 } // namespace
 
 LauncherSession::LauncherSession(const QString& logFile) : m_logFile(logFile)
@@ -75,7 +92,8 @@ LauncherSession::~LauncherSession()
         m_process.kill();
         m_process.waitForFinished(10000);
     }
-    for (const pid_t pid : std::as_const(m_adopted)) {
+    // Also a fresh launcher that a failed step never got to look for.
+    for (const pid_t pid : adoptedLaunchers()) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
