@@ -17,6 +17,7 @@ PACKAGES=(
     libglib2.0-dev gvfs dbus
     python3 zip unzip curl util-linux openssl strace
     clang-tidy
+    file lintian
 )
 
 install_missing_packages() {
