@@ -1,7 +1,8 @@
 // Another X client for the platform tests, in its own process:
 //   x11-peer window [parent]        a window that takes the keyboard focus and
 //                                   prints "ready <id>", then "press <keysym>"
-//                                   for every key it receives
+//                                   for every key it receives and "message
+//                                   <atom> <number>" for every client message
 //   x11-peer grab <keysym> <locks>  grabs that key on the root window ("none"
 //                                   or "numlock" as modifiers), prints
 //                                   "grabbed" or "refused <X error>", holds it
@@ -29,6 +30,18 @@ xcb_screen_t* screenOf(xcb_connection_t* connection)
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection))
         std::free(event);
     std::exit(1);
+}
+
+std::string atomName(xcb_connection_t* connection, xcb_atom_t atom)
+{
+    xcb_get_atom_name_reply_t* reply =
+        xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr);
+    if (!reply)
+        return "?";
+    std::string name(xcb_get_atom_name_name(reply),
+                     static_cast<std::size_t>(xcb_get_atom_name_name_length(reply)));
+    std::free(reply);
+    return name;
 }
 
 int runWindow(xcb_connection_t* connection, xcb_window_t parent)
@@ -59,6 +72,12 @@ int runWindow(xcb_connection_t* connection, xcb_window_t parent)
         case XCB_KEY_PRESS: {
             const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
             std::printf("press %u\n", xcb_key_symbols_get_keysym(symbols, press->detail, 0));
+            break;
+        }
+        case XCB_CLIENT_MESSAGE: {
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            std::printf("message %s %u\n", atomName(connection, message->type).c_str(),
+                        message->data.data32[0]);
             break;
         }
         default:
