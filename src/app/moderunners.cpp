@@ -52,8 +52,7 @@ int runSecondaryWindow(int& argc, char** argv, const WindowRunArgs& args)
     WebProfile profile(WebProfile::defaultStorageFolder());
     SecondaryGameWindow window(host, QUrl(args.gameUrl), &profile, *messages);
     HostWatch watch(*messages, host);
-    QObject::connect(&watch, &HostWatch::hostGone, &window, &QWidget::close,
-                     Qt::QueuedConnection);
+    QObject::connect(&watch, &HostWatch::hostGone, &window, &QWidget::close, Qt::QueuedConnection);
     // Without a host the watch closes the window at once.
     window.attach();
     watch.start();

@@ -39,10 +39,9 @@ GameHotKeys::~GameHotKeys()
 
 void GameHotKeys::registerFromSettings()
 {
-    registerKeys(readSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"),
-                             QStringLiteral("0")),
-                 readSetting(QStringLiteral("Setting"), QStringLiteral("fullscreen"),
-                             QStringLiteral("0")));
+    registerKeys(
+        readSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"), QStringLiteral("0")),
+        readSetting(QStringLiteral("Setting"), QStringLiteral("fullscreen"), QStringLiteral("0")));
 }
 
 void GameHotKeys::registerKeys(const QString& bossText, const QString& fullScreenText)
@@ -62,8 +61,8 @@ void GameHotKeys::registerText(Id id, const KeyNameTable& table, const QString& 
     }
     const HotKey key = parseHotKeyText(table, text);
     if (key.key == 0) {
-        qCWarning(lcGame).noquote()
-            << nameOf(id) << QStringLiteral("\"%1\"").arg(text) << "names no key: nothing registered";
+        qCWarning(lcGame).noquote() << nameOf(id) << QStringLiteral("\"%1\"").arg(text)
+                                    << "names no key: nothing registered";
         return;
     }
     registerKey(id, key, scope);

@@ -4,8 +4,8 @@
 #include "browser/gameview.h"
 #include "game/busyoverlay.h"
 #include "game/cachecleaner.h"
-#include "game/gamelogging.h"
 #include "game/gamehotkeys.h"
+#include "game/gamelogging.h"
 #include "game/gamequestions.h"
 #include "game/gametrayicon.h"
 #include "platform/processstarter.h"
@@ -87,8 +87,7 @@ void GameWindow::registerHotKeys()
     connect(m_hotKeys, &GameHotKeys::bossKeyPressed, this, &GameWindow::toggleBossKey);
     connect(m_hotKeys, &GameHotKeys::fullScreenPressed, this, &GameWindow::toggleFullScreen);
     m_hotKeys->registerFromSettings();
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
-            &GameWindow::onFocusWindowChanged);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &GameWindow::onFocusWindowChanged);
     onFocusWindowChanged(QGuiApplication::focusWindow());
 }
 

@@ -208,7 +208,8 @@ TEST_F(GameJourneyE2e, BossKeyFromAnotherApplicationAndASecondaryWindowThatFollo
     ASSERT_TRUE(xdo::moveTo(bandButton(467, 78)));
     ASSERT_TRUE(xdo::click());
     EXPECT_TRUE(secondary.waitForLog(QStringLiteral("host asks for a reload")));
-    EXPECT_TRUE(WaitFor([&] { return RequestCount(QStringLiteral("/play_gamecode/2")) > fetches; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return RequestCount(QStringLiteral("/play_gamecode/2")) > fetches; }));
 
     // The installed boss key while another application has the focus.
     PeerWindow other;

@@ -51,7 +51,8 @@ int SecondaryRun::waitForExit(int timeoutMs)
 
 quint64 SecondaryRun::window()
 {
-    static const QRegularExpression line(QStringLiteral("attached to host window \\d+ as window (\\d+)"));
+    static const QRegularExpression line(
+        QStringLiteral("attached to host window \\d+ as window (\\d+)"));
     const QRegularExpressionMatch match = line.match(log());
     return match.hasMatch() ? match.captured(1).toULongLong() : 0;
 }
@@ -72,10 +73,10 @@ QRect RelativeGeometry(quint64 window)
 
 QList<quint64> ChildWindows(quint64 window)
 {
-    const QString info = RunCommand(QStringLiteral("xwininfo"),
-                                    {QStringLiteral("-children"), QStringLiteral("-id"),
-                                     QString::number(window)})
-                             .output;
+    const QString info =
+        RunCommand(QStringLiteral("xwininfo"),
+                   {QStringLiteral("-children"), QStringLiteral("-id"), QString::number(window)})
+            .output;
     static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "),
                                           QRegularExpression::MultilineOption);
     QList<quint64> children;

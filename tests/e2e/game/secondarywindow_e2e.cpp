@@ -32,12 +32,13 @@ TEST_F(SecondaryWindowE2e, EndsWithZeroSoonAfterTheHostIsKilled)
     ASSERT_NE(host.id, 0U);
     SecondaryRun run(m_profile.environment(), host.id,
                      platform.url(QStringLiteral("/play_gamecode/3")));
-    ASSERT_TRUE(run.waitForLog(QStringLiteral("attached to host window"))) << run.log().toStdString();
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("attached to host window")))
+        << run.log().toStdString();
     ASSERT_TRUE(WaitFor([&] { return ChildWindows(host.id).contains(run.window()); }));
     // The peer's window is 200 x 100: the band's 30 rows stay free.
     EXPECT_EQ(RelativeGeometry(run.window()), QRect(0, 30, 200, 70));
-    EXPECT_TRUE(run.log().contains(QStringLiteral("opens \"%1\"")
-                                       .arg(platform.url(QStringLiteral("/play_gamecode/3")))));
+    EXPECT_TRUE(run.log().contains(
+        QStringLiteral("opens \"%1\"").arg(platform.url(QStringLiteral("/play_gamecode/3")))));
 
     QElapsedTimer sinceKill;
     host.process.kill();
@@ -62,7 +63,8 @@ TEST_F(SecondaryWindowE2e, WithoutAnAddressItShowsAnEmptyPage)
     PeerWindow host;
     ASSERT_NE(host.id, 0U);
     SecondaryRun run(m_profile.environment(), host.id, QString());
-    ASSERT_TRUE(run.waitForLog(QStringLiteral("attached to host window"))) << run.log().toStdString();
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("attached to host window")))
+        << run.log().toStdString();
     EXPECT_TRUE(run.log().contains(QStringLiteral("opens \"\""))) << run.log().toStdString();
     host.process.kill();
     EXPECT_EQ(run.waitForExit(), 0);

@@ -10,7 +10,9 @@
 
 #include "x11peerprocess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <X11/keysym.h>
 
@@ -26,26 +28,33 @@ protected:
     {
         GameWindowTest::SetUp();
         QFile::remove(settingsFilePath());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFilePath()).path()));
         m_hotKeys = GlobalHotKeys::create();
     }
 
     static void writeSettings(const std::optional<QString>& bossKey,
                               const QString& fullScreenKey = QStringLiteral("F11"))
     {
-        if (bossKey)
-            ASSERT_TRUE(writeSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"),
-                                     *bossKey)
-                            .ok());
+        if (bossKey) {
+            ASSERT_TRUE(
+                writeSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"), *bossKey)
+                    .ok());
+        }
         ASSERT_TRUE(
             writeSetting(QStringLiteral("Setting"), QStringLiteral("fullscreen"), fullScreenKey)
                 .ok());
     }
 
-    // Another client's window comes up and takes the focus.
+    // Another client's window comes up and takes the focus from the game
+    // window, which has it first: so the game window's loss of it is the
+    // newest change, not an old one still on its way.
     void focusPeer()
     {
-        m_peer = std::make_unique<PeerWindow>();
-        ASSERT_NE(m_peer->id, 0U) << "the peer window did not come up";
+        if (!m_peer) {
+            m_peer = std::make_unique<PeerWindow>();
+            ASSERT_NE(m_peer->id, 0U) << "the peer window did not come up";
+        }
+        ASSERT_TRUE(activateGame());
         ASSERT_TRUE(activate(m_peer->id));
         ASSERT_TRUE(WaitFor([] { return QGuiApplication::focusWindow() == nullptr; }));
     }
@@ -53,15 +62,14 @@ protected:
     // Through the window manager, as a click on a task bar entry does.
     static bool activate(quint64 window)
     {
-        return xdo::run({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                         QString::number(window)});
+        return xdo::run(
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
     }
 
     bool activateGame()
     {
-        return activate(m_window->winId()) && WaitFor([&] {
-                   return QGuiApplication::focusWindow() == m_window->windowHandle();
-               });
+        return activate(m_window->winId()) &&
+               WaitFor([&] { return QGuiApplication::focusWindow() == m_window->windowHandle(); });
     }
 
     // Whether the focused peer window got the key: "x" follows it, and
@@ -93,8 +101,7 @@ TEST_F(GameHotKeysTest, BossKeyActsFromAnywhereRefreshAndFullScreenOnlyInTheGame
     ASSERT_TRUE(WaitFor([&] { return m_window->isVisible(); }));
 
     // The other application keeps F5 and F11 while it is active.
-    ASSERT_TRUE(activate(m_peer->id));
-    ASSERT_TRUE(WaitFor([] { return QGuiApplication::focusWindow() == nullptr; }));
+    focusPeer();
     EXPECT_TRUE(peerReceives(QStringLiteral("F11"), XK_F11));
     EXPECT_TRUE(peerReceives(QStringLiteral("F5"), XK_F5));
     EXPECT_FALSE(m_window->isFullScreenLayout());
@@ -111,8 +118,7 @@ TEST_F(GameHotKeysTest, BossKeyActsFromAnywhereRefreshAndFullScreenOnlyInTheGame
     ASSERT_TRUE(xdo::key(QStringLiteral("F5")));
     EXPECT_TRUE(WaitFor([&] { return m_loaded.size() == 2; }));
 
-    ASSERT_TRUE(activate(m_peer->id));
-    ASSERT_TRUE(WaitFor([] { return QGuiApplication::focusWindow() == nullptr; }));
+    focusPeer();
     EXPECT_TRUE(peerReceives(QStringLiteral("F11"), XK_F11));
     EXPECT_FALSE(m_window->isFullScreenLayout());
 }
@@ -131,36 +137,34 @@ void PrintTo(const BossKeyCase& bossCase, std::ostream* out)
     *out << bossCase.name;
 }
 
-class BossKeySettingTest : public GameHotKeysTest,
-                           public ::testing::WithParamInterface<BossKeyCase>
+class BossKeySettingTest : public GameHotKeysTest, public ::testing::WithParamInterface<BossKeyCase>
 {
 };
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, BossKeySettingTest,
-    ::testing::Values(
-        BossKeyCase{"Combination",
-                    QStringLiteral("Ctrl+Shift+Z"),
-                    QStringLiteral("ctrl+shift+z"),
-                    {QStringLiteral("z"), QStringLiteral("F10")},
-                    {XK_z, XK_F10}},
-        BossKeyCase{"MissingKeyIsDigitZero",
-                    std::nullopt,
-                    QStringLiteral("0"),
-                    {QStringLiteral("F10")},
-                    {XK_F10}},
-        BossKeyCase{"EmptyValueRegistersNone",
-                    QString(""),
-                    QString(),
-                    {QStringLiteral("0"), QStringLiteral("F10")},
-                    {XK_0, XK_F10}},
-        // Key code 0 would be X11's AnyKey: every key of the keyboard.
-        BossKeyCase{"TextWithoutAKeyGrabsNothing",
-                    QStringLiteral("ctrl+a"),
-                    QString(),
-                    {QStringLiteral("a"), QStringLiteral("0"), QStringLiteral("F10"),
-                     QStringLiteral("ctrl+a")},
-                    {XK_a, XK_0, XK_F10, XK_a}}),
+    ::testing::Values(BossKeyCase{"Combination",
+                                  QStringLiteral("Ctrl+Shift+Z"),
+                                  QStringLiteral("ctrl+shift+z"),
+                                  {QStringLiteral("z"), QStringLiteral("F10")},
+                                  {XK_z, XK_F10}},
+                      BossKeyCase{"MissingKeyIsDigitZero",
+                                  std::nullopt,
+                                  QStringLiteral("0"),
+                                  {QStringLiteral("F10")},
+                                  {XK_F10}},
+                      BossKeyCase{"EmptyValueRegistersNone",
+                                  QStringLiteral(""),
+                                  QString(),
+                                  {QStringLiteral("0"), QStringLiteral("F10")},
+                                  {XK_0, XK_F10}},
+                      // Key code 0 would be X11's AnyKey: every key of the keyboard.
+                      BossKeyCase{"TextWithoutAKeyGrabsNothing",
+                                  QStringLiteral("ctrl+a"),
+                                  QString(),
+                                  {QStringLiteral("a"), QStringLiteral("0"), QStringLiteral("F10"),
+                                   QStringLiteral("ctrl+a")},
+                                  {XK_a, XK_0, XK_F10, XK_a}}),
     testsupport::CaseName{});
 
 TEST_P(BossKeySettingTest, SettingChoosesTheBossKey)

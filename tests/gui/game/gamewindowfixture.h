@@ -216,4 +216,3 @@ protected:
     std::unique_ptr<QTimer> m_answerTimer;
     QString m_questionTitle;
 };
-

@@ -20,8 +20,7 @@ protected:
     void sendAttach(quint32 window)
     {
         X11PeerProcess sender({QStringLiteral("send"), QString::number(m_window->winId()),
-                               QStringLiteral("_QUORVEL_GAMEWND_ATTACH"),
-                               QString::number(window)});
+                               QStringLiteral("_QUORVEL_GAMEWND_ATTACH"), QString::number(window)});
         ASSERT_EQ(sender.waitForLine(QStringLiteral("sent")), QString());
     }
 

@@ -50,9 +50,11 @@ int runWindow(xcb_connection_t* connection, xcb_window_t parent)
     const xcb_window_t window = xcb_generate_id(connection);
     const uint32_t values[] = {screen->white_pixel,
                                XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    // The parent's visual: a Qt window with OpenGL may not have the root's,
+    // and the colormap copied from the parent must match it.
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, parent ? parent : screen->root,
                       parent ? 0 : 700, parent ? 0 : 600, 200, 100, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     xcb_map_window(connection, window);
     xcb_flush(connection);
