@@ -13,6 +13,17 @@ namespace {
 // newer navigation replaced it); nothing completed.
 constexpr int kLoadAborted = -3;
 
+// A data: address holds a whole page; the log gets its kind and size.
+QString loggedUrl(const QUrl& url)
+{
+    if (url.scheme() != QLatin1String("data"))
+        return url.toString();
+    const QString text = url.toString();
+    return QStringLiteral("%1… (%2 characters)")
+        .arg(text.left(text.indexOf(u',') + 1))
+        .arg(text.size());
+}
+
 } // namespace
 
 WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent)
@@ -30,7 +41,7 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
 {
     const bool allowed = allowNavigation(url, type, isMainFrame);
     qCDebug(lcBrowser).noquote() << (allowed ? "navigating to" : "cancelled navigation to")
-                                 << url.toString() << "| type" << type << "| main frame"
+                                 << loggedUrl(url) << "| type" << type << "| main frame"
                                  << isMainFrame;
     emit navigationRequested(url, isMainFrame, allowed);
     return allowed;
@@ -40,13 +51,13 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-        qCDebug(lcBrowser).noquote() << "loaded" << info.url().toString();
+        qCDebug(lcBrowser).noquote() << "loaded" << loggedUrl(info.url());
         emit loadCompleted(info.url());
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         if (info.errorCode() == kLoadAborted)
             return;
-        qCWarning(lcBrowser).noquote() << "loading" << info.url().toString()
+        qCWarning(lcBrowser).noquote() << "loading" << loggedUrl(info.url())
                                        << "failed:" << info.errorCode() << info.errorString();
         emit loadFailed(info.url(), info.errorCode(), info.errorString());
         break;

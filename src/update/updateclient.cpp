@@ -2,6 +2,7 @@
 
 #include "base/fileutils.h"
 #include "base/paths.h"
+#include "base/productstrings.h"
 #include "platform/processstarter.h"
 #include "update/handover.h"
 #include "update/replytextfetch.h"
@@ -65,7 +66,10 @@ void UpdateClient::prepare(const QString& tempName, const QString& subFolder)
         qCWarning(lcUpdate) << "cannot create the cache folder" << cache;
     m_tempExePath = nativePath(cache + tempName);
     removeUnresumableDownload();
-    m_targetExePath = nativePath(appDataDir() + subFolder + fileNameOf(m_settings.selfPath));
+    // The product's own name, not the running file's: a launcher that runs
+    // from the cache folder (after a failed finish) must not install itself
+    // under its temporary name.
+    m_targetExePath = nativePath(appDataDir() + subFolder + productString(ids::ExecutableName));
     m_subFolder = subFolder;
 }
 

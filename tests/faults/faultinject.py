@@ -259,13 +259,17 @@ class Scenario:
         shutil.copy2(self.args.launcher, source)
         return source, [], {old}
 
-    def trial(self, kill_after=None, wrapper=(), before_next=None):
+    def trial(self, kill_after=None, wrapper=(), before_next=None, was_killed=None):
+        """was_killed, when given, tells after the run whether a kill landed
+        (an injected kill may hit any process of the run)."""
         p = Profile(self.root)
         try:
             program, arguments, right = self.prepare(p)
             if before_next is None and self.name == "fulldisk":
                 before_next = fill_disk(p)
             killed, seconds = run(p, program, arguments, kill_after, wrapper)
+            if was_killed is not None:
+                killed = was_killed()
             self.trials += 1
             self.killed += killed
             self.corrupt += self.checker.corrupt_now(p, right)
@@ -315,19 +319,28 @@ def random_kills(scenario, trials, rng):
 
 
 def kill_points(scenario, rng, limit):
-    """One trial per file-changing system call, found by a traced run."""
+    """One trial per file-changing system call, found by a traced run. A
+    normal run stays at the login page, so the points end where the traced
+    run writes that the installation is up to date (the write to stderr is
+    traced too, to find that place)."""
     p = Profile(scenario.root)
     try:
         program, arguments, _ = scenario.prepare(p)
         log = os.path.join(p.home, "strace.log")
-        subprocess.run(["strace", "-f", "-qq", "-o", log, "-e", "trace=" + FILE_CHANGING,
-                        program, *arguments], env=p.env(), capture_output=True)
-        wait_for_quiet(p)
+        run(p, program, arguments, wrapper=("strace", "-f", "-qq", "-s", "256", "-o", log, "-e",
+                                            "trace=" + FILE_CHANGING + ",write"))
         with open(log, encoding="utf-8", errors="replace") as f:
-            calls = [m.group(1, 2) for m in
-                     (re.match(r"^\d+\s+(\w+)\((.*)", line) for line in f) if m]
+            traced = [m.group(1, 2) for m in
+                      (re.match(r"^\d+\s+(\w+)\((.*)", line) for line in f) if m]
     finally:
         p.remove()
+    calls = []
+    for name, call in traced:
+        if name == "write":
+            if "installation up to date" in call:
+                break
+            continue
+        calls.append((name, call))
     points, seen = [], {}
     for name, call in calls:
         seen[name] = seen.get(name, 0) + 1
@@ -335,9 +348,16 @@ def kill_points(scenario, rng, limit):
             points.append((name, seen[name]))
     if limit is not None and len(points) > limit:
         points = sorted(rng.sample(points, limit), key=points.index)
+    kills = os.path.join(scenario.root, "strace-kills.log")
+
+    def landed():
+        with open(kills, encoding="utf-8", errors="replace") as f:
+            return "+++ killed by SIGKILL" in f.read()
+
     for name, nth in points:
-        scenario.trial(wrapper=("strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                                f"inject={name}:signal=SIGKILL:when={nth}"))
+        scenario.trial(wrapper=("strace", "-f", "-q", "-o", kills, "-e", "trace=" + name, "-e",
+                                f"inject={name}:signal=SIGKILL:when={nth}"),
+                       was_killed=landed)
     return len(points)
 
 

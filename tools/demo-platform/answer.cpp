@@ -17,3 +17,23 @@ void Answer::send(const Reply& reply)
         m_log->setStatus(m_ticket, reply.statusNumber());
     reply.sendTo(std::move(m_responder));
 }
+
+void Answer::sendHead(const Reply& reply, qsizetype firstBytes)
+{
+    qCInfo(lcDemo).noquote() << m_request << reply.statusNumber() << "(first" << firstBytes << "of"
+                             << reply.body.size() << "bytes)";
+    if (m_log)
+        m_log->setStatus(m_ticket, reply.statusNumber());
+    m_responder.writeStatusLine(reply.status);
+    m_responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
+    m_responder.writeHeader(QByteArrayLiteral("Content-Length"),
+                            QByteArray::number(reply.body.size()));
+    for (const auto& [name, value] : reply.headers)
+        m_responder.writeHeader(name, value);
+    m_responder.writeBody(reply.body.first(firstBytes));
+}
+
+void Answer::sendRest(const QByteArray& rest)
+{
+    m_responder.writeBody(rest);
+}

@@ -20,6 +20,10 @@ public:
     // False when the client has gone away in the meantime.
     bool clientConnected() const { return !m_socket.isNull(); }
     void send(const Reply& reply);
+    // A reply in two goes: the status line, the headers (with the length of
+    // the whole body) and its first bytes now, the rest with sendRest.
+    void sendHead(const Reply& reply, qsizetype firstBytes);
+    void sendRest(const QByteArray& rest);
 
 private:
     QHttpServerResponder m_responder;

@@ -17,6 +17,10 @@ const QCommandLineOption kOfferVersion(QStringLiteral("offer-version"),
 const QCommandLineOption kHold(QStringLiteral("hold-version-check"),
                                QStringLiteral("Keep version checks open until "
                                               "GET /control/release-version-check."));
+const QCommandLineOption kHoldDownload(QStringLiteral("hold-download"),
+                                       QStringLiteral("Send half of the offered file, then hold "
+                                                      "the rest until "
+                                                      "GET /control/release-download."));
 const QCommandLineOption kVerbose(QStringLiteral("verbose"),
                                   QStringLiteral("Print one line per request on stderr."));
 
@@ -43,7 +47,7 @@ ParsedOptions ParseDemoOptions(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The game's web platform on 127.0.0.1."));
     const QCommandLineOption help = parser.addHelpOption();
-    parser.addOptions({kPort, kOfferUpdate, kOfferVersion, kHold, kVerbose});
+    parser.addOptions({kPort, kOfferUpdate, kOfferVersion, kHold, kHoldDownload, kVerbose});
     if (!parser.parse(arguments))
         return Failure(parser.errorText());
     if (parser.isSet(help)) {
@@ -71,6 +75,9 @@ ParsedOptions ParseDemoOptions(const QStringList& arguments)
     if (options.offerFile.isEmpty() && parser.isSet(kOfferVersion))
         return Failure(QStringLiteral("--offer-version is only used with --offer-update"));
     options.holdVersionCheck = parser.isSet(kHold);
+    options.holdDownload = parser.isSet(kHoldDownload);
+    if (options.holdDownload && options.offerFile.isEmpty())
+        return Failure(QStringLiteral("--hold-download is only used with --offer-update"));
     options.verbose = parser.isSet(kVerbose);
     ParsedOptions parsed;
     parsed.options = options;

@@ -12,6 +12,7 @@ struct DemoOptions
     QString offerFile;    // served as a newer launcher when set
     QString offerVersion; // the version that file carries: not offered again to it
     bool holdVersionCheck = false;
+    bool holdDownload = false; // half of the offered file, the rest on release
     bool verbose = false;
 };
 

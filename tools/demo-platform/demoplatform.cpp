@@ -16,10 +16,10 @@ bool IsControl(const QHttpServerRequest& request)
 
 } // namespace
 
-DemoPlatform::DemoPlatform(UpdateOffer offer, bool holdVersionChecks, const QString& baseUrl,
+DemoPlatform::DemoPlatform(UpdateOffer offer, UpdateHolds holds, const QString& baseUrl,
                            QObject* parent)
     : QAbstractHttpServer(parent), m_platform(m_sessions, baseUrl), m_game(m_sessions, baseUrl),
-      m_updates(std::move(offer), holdVersionChecks, baseUrl)
+      m_updates(std::move(offer), holds, baseUrl)
 {
 }
 
@@ -59,6 +59,8 @@ Reply DemoPlatform::controlReply(const QHttpServerRequest& request)
     }
     if (path == QLatin1String("/control/release-version-check"))
         return Reply::json({{QStringLiteral("released"), m_updates.releaseChecks()}});
+    if (path == QLatin1String("/control/release-download"))
+        return Reply::json({{QStringLiteral("released"), m_updates.releaseDownloads()}});
     return ProblemPage::notFound(request);
 }
 

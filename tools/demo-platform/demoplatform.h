@@ -17,7 +17,7 @@ class DemoPlatform final : public QAbstractHttpServer
     Q_OBJECT
 
 public:
-    DemoPlatform(UpdateOffer offer, bool holdVersionChecks, const QString& baseUrl,
+    DemoPlatform(UpdateOffer offer, UpdateHolds holds, const QString& baseUrl,
                  QObject* parent = nullptr);
 
 protected:

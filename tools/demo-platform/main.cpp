@@ -90,7 +90,8 @@ int main(int argc, char** argv)
     QTcpServer* socket = *std::get_if<QTcpServer*>(&listening);
 
     const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(socket->serverPort());
-    DemoPlatform platform(std::move(*offer), options.holdVersionCheck, baseUrl);
+    DemoPlatform platform(std::move(*offer), {options.holdVersionCheck, options.holdDownload},
+                          baseUrl);
     socket->setParent(&platform);
     platform.bind(socket);
     SignalQuitter quitter;

@@ -20,8 +20,8 @@ bool IsOurProduct(const QUrlQuery& query)
 
 } // namespace
 
-UpdateSite::UpdateSite(UpdateOffer offer, bool holdChecks, const QString& baseUrl)
-    : m_offer(std::move(offer)), m_gate(holdChecks),
+UpdateSite::UpdateSite(UpdateOffer offer, UpdateHolds holds, const QString& baseUrl)
+    : m_offer(std::move(offer)), m_gate(holds.versionChecks), m_downloadGate(holds.downloads),
       m_downloadPath(QStringLiteral("/download/" DEMO_DOWNLOAD_NAME)),
       m_downloadUrl(baseUrl + m_downloadPath)
 {
@@ -35,7 +35,7 @@ bool UpdateSite::handle(const QHttpServerRequest& request, Answer& answer)
         return true;
     }
     if (path == m_downloadPath) {
-        answer.send(downloadReply());
+        handleDownload(answer);
         return true;
     }
     return false;
@@ -74,6 +74,18 @@ Reply UpdateSite::checkReply(const QString& clientVersion) const
     if (!m_offer.isOfferedTo(clientVersion))
         return Reply::text("0");
     return Reply::text(m_downloadUrl.toUtf8());
+}
+
+void UpdateSite::handleDownload(Answer& answer)
+{
+    const Reply reply = downloadReply();
+    if (!m_downloadGate.isClosed() || reply.status != Reply::Status::Ok) {
+        answer.send(reply);
+        return;
+    }
+    const qsizetype half = reply.body.size() / 2;
+    answer.sendHead(reply, half);
+    m_downloadGate.hold(std::move(answer), reply.body.sliced(half));
 }
 
 Reply UpdateSite::downloadReply() const

@@ -37,6 +37,7 @@ const StartFailure kFailures[] = {
       QStringLiteral("--offer-version"), QStringLiteral("1.0.0.9")},
      5,
      "/nonexistent/launcher"},
+    {"held_download_without_offer", {QStringLiteral("--hold-download")}, 2, "--hold-download"},
 };
 
 class DemoPlatformStartFailure : public ::testing::TestWithParam<StartFailure>

@@ -1,5 +1,5 @@
 // The version check and the download, with and without an offered update,
-// and the hook that holds the check open.
+// and the hooks that hold the check open and the download half-way.
 #include "demoplatformprocess.h"
 #include "httpexchange.h"
 
@@ -41,13 +41,21 @@ TEST(DemoPlatformUpdateServer, WithoutAnOfferAnswersNoUpdateAndServesNothing)
     EXPECT_EQ(Get(platform, kDownload).status, 404);
 }
 
-TEST(DemoPlatformUpdateServer, OfferGoesToOtherVersionsAndTheDownloadIsTheFile)
+// Random bytes, several socket writes' worth, in a file to offer.
+QString OfferedFile(QByteArray& bytes)
 {
-    QByteArray bytes(300000, Qt::Uninitialized); // several socket writes' worth
+    bytes = QByteArray(300000, Qt::Uninitialized);
     QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
     const QString file =
         testsupport::MakeTemporaryFolder(QStringLiteral("demo-offer")) + QStringLiteral("/offered");
-    ASSERT_TRUE(testsupport::WriteFileBytes(file, bytes));
+    return testsupport::WriteFileBytes(file, bytes) ? file : QString();
+}
+
+TEST(DemoPlatformUpdateServer, OfferGoesToOtherVersionsAndTheDownloadIsTheFile)
+{
+    QByteArray bytes;
+    const QString file = OfferedFile(bytes);
+    ASSERT_FALSE(file.isEmpty());
     DemoPlatformProcess platform({QStringLiteral("--offer-update"), file,
                                   QStringLiteral("--offer-version"), QStringLiteral("1.0.0.9")});
     ASSERT_TRUE(platform.isListening());
@@ -90,6 +98,35 @@ TEST(DemoPlatformUpdateServer, HeldCheckStaysOpenUntilReleased)
     EXPECT_EQ(check->readAll(), QByteArray("0"));
     EXPECT_EQ(Get(platform, CheckPath(QStringLiteral("1.0.0.1"))).body, QByteArray("0"))
         << "after the release, checks are answered at once";
+}
+
+TEST(DemoPlatformUpdateServer, HeldDownloadSendsHalfAndTheRestOnRelease)
+{
+    QByteArray bytes;
+    const QString file = OfferedFile(bytes);
+    ASSERT_FALSE(file.isEmpty());
+    DemoPlatformProcess platform({QStringLiteral("--offer-update"), file,
+                                  QStringLiteral("--offer-version"), QStringLiteral("1.0.0.9"),
+                                  QStringLiteral("--hold-download")});
+    ASSERT_TRUE(platform.isListening());
+    QNetworkAccessManager manager;
+    const std::unique_ptr<QNetworkReply> download(
+        manager.get(QNetworkRequest(QUrl(platform.url(kDownload)))));
+    QByteArray received;
+    QObject::connect(download.get(), &QNetworkReply::readyRead,
+                     [&] { received += download->readAll(); });
+    ASSERT_TRUE(testsupport::WaitFor([&] { return received.size() == bytes.size() / 2; }))
+        << received.size() << " bytes arrived";
+    EXPECT_EQ(download->header(QNetworkRequest::ContentLengthHeader).toLongLong(), bytes.size());
+    EXPECT_FALSE(download->isFinished()) << "the rest must wait for the release";
+
+    const HttpAnswer release = Get(platform, QStringLiteral("/control/release-download"));
+    EXPECT_EQ(QJsonDocument::fromJson(release.body).object().value(QStringLiteral("released")), 1);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return download->isFinished(); }));
+    received += download->readAll();
+    EXPECT_EQ(download->error(), QNetworkReply::NoError) << download->errorString().toStdString();
+    EXPECT_TRUE(received == bytes) << "the two halves differ from the offered file";
+    EXPECT_TRUE(Get(platform, kDownload).body == bytes) << "after the release, whole at once";
 }
 
 } // namespace

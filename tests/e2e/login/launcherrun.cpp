@@ -2,6 +2,7 @@
 
 #include "support/processrunner.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 using testsupport::RunCommand;
@@ -23,6 +24,12 @@ LauncherRun::~LauncherRun()
     }
 }
 
+void LauncherRun::logToFile(const QString& path)
+{
+    m_logFile = path;
+    m_process.setStandardOutputFile(path);
+}
+
 bool LauncherRun::start()
 {
     m_process.start(QStringLiteral(LAUNCHER_EXE), {QStringLiteral("1")});
@@ -31,13 +38,19 @@ bool LauncherRun::start()
 
 QString LauncherRun::log()
 {
+    if (!m_logFile.isEmpty()) {
+        QFile file(m_logFile);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
     m_log += QString::fromUtf8(m_process.readAll());
     return m_log;
 }
 
 bool LauncherRun::waitForLog(const QString& text, int timeoutMs)
 {
-    WaitFor([&] { return log().contains(text) || !isRunning(); }, timeoutMs);
+    // With a log file, processes this one started may still write to it.
+    WaitFor([&] { return log().contains(text) || (!isRunning() && m_logFile.isEmpty()); },
+            timeoutMs);
     return log().contains(text);
 }
 

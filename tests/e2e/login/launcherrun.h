@@ -14,9 +14,13 @@ public:
     LauncherRun();
     ~LauncherRun();
 
+    // Sends the output of this launcher and of every process it starts (the
+    // hand-over of an update, the new launcher) to one file, so the lines
+    // written after this launcher has ended are kept too. Before start().
+    void logToFile(const QString& path);
     bool start();
-    // Waits until the log holds text; false at the deadline or when the
-    // launcher ended first.
+    // Waits until the log holds text; false at the deadline or, without a
+    // log file, when the launcher ended first.
     bool waitForLog(const QString& text, int timeoutMs = 60000);
     QString log();
     // Waits for the process to end; its exit code, or -1 when it did not end
@@ -39,6 +43,7 @@ private:
     testsupport::LauncherProfile m_profile;
     QProcess m_process;
     QString m_log;
+    QString m_logFile;
     quint64 m_pictureWindow = 0;
     quint64 m_dialogWindow = 0;
 };

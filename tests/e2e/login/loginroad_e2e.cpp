@@ -3,6 +3,7 @@
 // server list reaches a game address, the page held back until the update
 // check answers, the window shapes, the quit confirmation and the keys.
 #include "demoplatformprocess.h"
+#include "desktopsession.h"
 #include "httpexchange.h"
 #include "launcherrun.h"
 #include "xdotool.h"
@@ -11,12 +12,14 @@
 #include "support/processrunner.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -24,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <signal.h>
 
 using testsupport::WaitFor;
 
@@ -309,6 +314,87 @@ TEST_F(LoginRoadE2e, PageStaysHiddenUntilTheCheckAnswersWhileTheWindowsCanBeDrag
     GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-page-shown.png")));
 }
 
+// The installed launcher's version note, as an outside tool reads it.
+QString VersionNoteOf(const QString& executable)
+{
+    return testsupport::RunCommand(QStringLiteral("readelf"), {QStringLiteral("-n"), executable})
+        .output;
+}
+
+// The launchers that run the installed file (the one an update started
+// detached): ended here, since no test process owns them.
+void EndProcessesOf(const QString& executable)
+{
+    const QString target = QFileInfo(executable).canonicalFilePath();
+    if (target.isEmpty())
+        return;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& pid : pids) {
+        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        if (exe == target && pid.toInt() > 0)
+            ::kill(pid.toInt(), SIGKILL);
+    }
+}
+
+TEST_F(LoginRoadE2e, OfferedUpdateShowsItsProgressHandsOverAndComesBackToTheLoginPage)
+{
+    const QString home = m_run.profile().home();
+    const QString stamped = home + QStringLiteral("/new-unsigned");
+    const QString offered = home + QStringLiteral("/new-signed");
+    ASSERT_EQ(
+        testsupport::RunCommand(QStringLiteral(STAMP_VERSION_EXE),
+                                {QStringLiteral(LAUNCHER_EXE), stamped, QStringLiteral("1.0.0.9")})
+            .exitCode,
+        0);
+    ASSERT_EQ(testsupport::RunCommand(
+                  QStringLiteral(SIGN_UPDATE_EXE),
+                  {QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"),
+                   stamped, offered})
+                  .exitCode,
+              0);
+    const auto endLaunchers = qScopeGuard([&] { EndProcessesOf(m_run.profile().installedExe()); });
+    startPlatform({QStringLiteral("--offer-update"), offered, QStringLiteral("--offer-version"),
+                   QStringLiteral("1.0.0.9"), QStringLiteral("--hold-download")});
+    m_run.logToFile(home + QStringLiteral("/launchers.log"));
+    startLauncher(false);
+
+    // Half the file has arrived and the rest is held: the panel shows the
+    // progress bar instead of the page.
+    const QString download = QStringLiteral("GET /download/quorvel-launcher 200");
+    ASSERT_TRUE(WaitFor([&] {
+        return RequestLog()
+            .value(QStringLiteral("log"))
+            .toVariant()
+            .toStringList()
+            .contains(download);
+    })) << m_run.log().toStdString();
+    const QImage background =
+        QImage(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/bitmap/318.png"))
+            .copy(kPagePanel)
+            .convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(WaitFor([&] { return PageDrawn(GrabScreen(panelOnScreen()), background); }));
+    GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-update-download.png")));
+    EXPECT_FALSE(m_run.log().contains(QStringLiteral("showing the login page")));
+
+    // Released: verified, handed over, installed, and the new launcher asks
+    // again as 1.0.0.9 (not offered to it) and shows the page.
+    HttpExchange::get(QUrl(kBase + QStringLiteral("/control/release-download")));
+    EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
+    EXPECT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")))
+        << m_run.log().toStdString();
+    EXPECT_TRUE(VersionNoteOf(m_run.profile().installedExe())
+                    .contains(QStringLiteral("\"version\":\"1.0.0.9\"")))
+        << VersionNoteOf(m_run.profile().installedExe()).toStdString();
+    const QString log = m_run.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("verified update"))) << log.toStdString();
+    EXPECT_TRUE(RequestLog()
+                    .value(QStringLiteral("log"))
+                    .toVariant()
+                    .toStringList()
+                    .filter(QStringLiteral("v=1.0.0.9"))
+                    .size() == 1);
+}
+
 TEST_F(LoginRoadE2e, SeeThroughPixelsLetClicksReachTheWindowBelow)
 {
     // A window under the launcher's that counts the presses reaching it.
@@ -388,6 +474,25 @@ TEST_F(LoginRoadE2e, CancelledQuitEnterAndEscapeLeaveBothWindows)
     EXPECT_TRUE(m_run.waitForLog(QStringLiteral("game window opens ") + kBase +
                                  QStringLiteral("/play_gamecode/1")));
     EXPECT_EQ(m_run.gameAddress(), kBase + QStringLiteral("/play_gamecode/1"));
+}
+
+// Alt+F4 as a player presses it: the window manager's close of the shaped
+// window asks before the launcher ends.
+TEST_F(LoginRoadE2e, AltF4ThroughTheWindowManagerAsksAndAnOkEndsWithExitZero)
+{
+    const DesktopSession desktop;
+    ASSERT_TRUE(desktop.isReady());
+    startPlatform();
+    startLauncher();
+    ASSERT_TRUE(Focus(m_run.pictureWindow()));
+    ASSERT_TRUE(Keys({QStringLiteral("alt+F4")}));
+    ASSERT_TRUE(xdo::run({QStringLiteral("search"), QStringLiteral("--sync"),
+                          QStringLiteral("--name"), QStringLiteral(u"关闭提示"),
+                          QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+    EXPECT_TRUE(m_run.isRunning()) << "the close must ask first";
+    ASSERT_TRUE(Keys({QStringLiteral("Return")}));
+    EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
+    EXPECT_TRUE(m_run.log().contains(QStringLiteral("quit confirmed")));
 }
 
 TEST_F(LoginRoadE2e, ClipboardKeysTabAndSpaceWorkInTheForm)

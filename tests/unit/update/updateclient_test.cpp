@@ -285,6 +285,16 @@ TEST_F(SelfUpdateTest, AnHttpRedirectIsFollowed)
     EXPECT_EQ(m_exitCodes, QList<int>{0});
 }
 
+// A launcher running from the cache folder (a finish that failed) hands
+// over to the installed name, never to its own temporary one.
+TEST_F(SelfUpdateTest, TheTargetIsTheProductsNameWhateverTheRunningFileIsCalled)
+{
+    m_settings.selfPath = updateDownloadPath();
+    UpdateClient updater(m_settings);
+    updater.prepare(QStringLiteral("\\zpqnbxtmp.exe"), updateSubFolder());
+    EXPECT_EQ(updater.targetExePath(), m_installed);
+}
+
 // A file in the download's place without a resume record is nobody's
 // partial download: its bytes are never counted towards the new file.
 TEST_F(SelfUpdateTest, AFileAlreadyPresentIsReplacedNotSplicedIn)
