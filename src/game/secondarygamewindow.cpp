@@ -37,6 +37,8 @@ bool SecondaryGameWindow::attach()
     // Placed before it becomes a child, so it never shows as a window of
     // its own and the window manager never takes it.
     fitToHost(false);
+    // The host's stand-in lives as long as the process: deleting it would
+    // delete this window's handle, its child.
     windowHandle()->setParent(QWindow::fromWinId(m_host));
     show();
     logAndContinue(lcGame, m_messages.send(m_host, WindowMessage::Attach, m_own), "attach:");
