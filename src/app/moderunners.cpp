@@ -4,10 +4,13 @@
 #include "base/productstrings.h"
 #include "browser/webprofile.h"
 #include "game/gamewindow.h"
+#include "game/hostwatch.h"
+#include "game/secondarygamewindow.h"
 #include "install/uninstall.h"
 #include "login/loginsetup.h"
 #include "login/serverselectionwindow.h"
 #include "platform/files.h"
+#include "platform/hotkeys.h"
 #include "platform/processstarter.h"
 #include "widgets/messagebox.h"
 
@@ -21,17 +24,42 @@ namespace {
 // Until the player exits or goes back to server selection.
 int runGameWindow(const QString& address, QWebEngineProfile* profile)
 {
+    // Both outlive the window, whose grabs and listening end with it.
+    const std::unique_ptr<GlobalHotKeys> hotKeys = GlobalHotKeys::create();
+    const std::unique_ptr<WindowMessages> messages = WindowMessages::create();
     GameWindowSetup setup;
     setup.gameAddress = QUrl(address);
     setup.profile = profile;
     setup.starter = &ProcessStarter::system();
     setup.executable = currentExecutablePath();
+    setup.hotKeys = hotKeys.get();
+    setup.messages = messages.get();
     GameWindow window(setup);
     QEventLoop loop;
     QObject::connect(&window, &GameWindow::ended, &loop, &QEventLoop::quit);
     window.showGame();
     loop.exec();
     return 0;
+}
+
+// Until the host closes it or goes away.
+int runSecondaryWindow(int& argc, char** argv, const WindowRunArgs& args)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const auto host = static_cast<WindowId>(args.parentWindow);
+    const std::unique_ptr<WindowMessages> messages = WindowMessages::create();
+    WebProfile profile(WebProfile::defaultStorageFolder());
+    SecondaryGameWindow window(host, QUrl(args.gameUrl), &profile, *messages);
+    HostWatch watch(*messages, host);
+    QObject::connect(&watch, &HostWatch::hostGone, &window, &QWidget::close, Qt::QueuedConnection);
+    // Without a host the watch closes the window at once.
+    window.attach();
+    watch.start();
+    const int code = QApplication::exec();
+    watch.stop();
+    qCInfo(lcApp) << "secondary game window ended with" << code;
+    return code;
 }
 
 } // namespace
@@ -59,10 +87,8 @@ int runUninstallCleanup(int&, char**, const QString& commandLine)
 
 int runWindowMode(int& argc, char** argv, const WindowRunArgs& args)
 {
-    if (args.parentWindow != 0) {
-        qCWarning(lcApp) << "the secondary game window is not available yet in this build";
-        return 2;
-    }
+    if (args.parentWindow != 0)
+        return runSecondaryWindow(argc, argv, args);
     // Qt WebEngine shares its GL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

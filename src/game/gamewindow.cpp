@@ -4,6 +4,7 @@
 #include "browser/gameview.h"
 #include "game/busyoverlay.h"
 #include "game/cachecleaner.h"
+#include "game/gamehotkeys.h"
 #include "game/gamelogging.h"
 #include "game/gamequestions.h"
 #include "game/gametrayicon.h"
@@ -11,9 +12,12 @@
 #include "widgets/imagebutton.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 namespace launcher {
 
@@ -22,6 +26,8 @@ namespace {
 // After a restore from the task bar the window manager places the window
 // first; the work area is applied again this much later.
 constexpr int kRefitDelayMs = 10;
+// What a secondary game window gets to handle a close before the host goes.
+constexpr unsigned long kCloseGraceMs = 50;
 
 using Button = TitleBand::Button;
 
@@ -61,9 +67,64 @@ GameWindow::GameWindow(const GameWindowSetup& setup, QWidget* parent)
     m_restoredGeometry.moveCenter(screenArea.center());
     setGeometry(m_restoredGeometry);
     maximize();
+    if (m_setup.messages)
+        listenForSecondaryWindow();
+    if (m_setup.hotKeys)
+        registerHotKeys();
 }
 
-GameWindow::~GameWindow() = default;
+GameWindow::~GameWindow()
+{
+    disconnect(qGuiApp, nullptr, this, nullptr);
+    if (m_ownWindow != 0)
+        m_setup.messages->stopListening(m_ownWindow);
+}
+
+void GameWindow::registerHotKeys()
+{
+    m_hotKeys = new GameHotKeys(*m_setup.hotKeys, this);
+    connect(m_hotKeys, &GameHotKeys::refreshPressed, this, &GameWindow::refresh);
+    connect(m_hotKeys, &GameHotKeys::bossKeyPressed, this, &GameWindow::toggleBossKey);
+    connect(m_hotKeys, &GameHotKeys::fullScreenPressed, this, &GameWindow::toggleFullScreen);
+    m_hotKeys->registerFromSettings();
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &GameWindow::onFocusWindowChanged);
+    onFocusWindowChanged(QGuiApplication::focusWindow());
+}
+
+void GameWindow::onFocusWindowChanged(QWindow* focus)
+{
+    // The window itself or one of its own pop-ups (question boxes).
+    bool ours = false;
+    for (QWindow* window = focus; window && !ours; window = window->transientParent())
+        ours = window == windowHandle();
+    m_hotKeys->setForeground(ours);
+}
+
+void GameWindow::listenForSecondaryWindow()
+{
+    m_ownWindow = static_cast<WindowId>(winId());
+    logAndContinue(lcGame, m_setup.messages->listen(m_ownWindow), "secondary game window:");
+    connect(m_setup.messages, &WindowMessages::received, this, &GameWindow::onMessage);
+}
+
+void GameWindow::onMessage(WindowId window, WindowMessage message, quint32 number)
+{
+    // The platform passes on an attach only from a current child of ours.
+    if (window != m_ownWindow || message != WindowMessage::Attach)
+        return;
+    m_attachedWindow = number;
+    qCInfo(lcGame) << "secondary game window attached:" << number;
+}
+
+void GameWindow::sendToSecondaryWindow(WindowMessage message, quint32 number)
+{
+    if (m_attachedWindow == 0)
+        return;
+    // One that went away loses the message; its id stays.
+    const Status sent = m_setup.messages->send(m_attachedWindow, message, number);
+    if (!sent)
+        qCDebug(lcGame) << "secondary game window did not get a message:" << sent.errorText();
+}
 
 void GameWindow::createButtons()
 {
@@ -127,17 +188,18 @@ void GameWindow::showMaximizeButton(bool maximizeVisible)
     button(Button::Restore)->setVisible(!maximizeVisible);
 }
 
-void GameWindow::placeView()
+void GameWindow::placeView(bool fullScreen)
 {
     // Below the band even in full screen, where the band is not drawn.
     m_view->setGeometry(0, TitleBand::kHeight, width(), height() - TitleBand::kHeight);
+    sendToSecondaryWindow(WindowMessage::Resize, fullScreen ? 1 : 0);
 }
 
 void GameWindow::fitToWorkArea()
 {
     // The screen less the panels and docks, as the window manager reports it.
     setGeometry(screen()->availableGeometry());
-    placeView();
+    placeView(false);
     update(0, 0, width(), TitleBand::kHeight);
 }
 
@@ -161,7 +223,7 @@ void GameWindow::restore()
     m_zoomed = false;
     setGeometry(m_restoredGeometry);
     layoutBandButtons();
-    placeView();
+    placeView(false);
     showMaximizeButton(true);
     update(0, 0, kRestoredSize.width(), TitleBand::kHeight);
     qCDebug(lcGame) << "restored to" << geometry();
@@ -178,7 +240,7 @@ void GameWindow::enterFullScreen()
     m_fullScreen = true;
     m_zoomed = true;
     setGeometry(screen()->geometry());
-    placeView();
+    placeView(true);
     showBandButtons(false);
     update();
     qCDebug(lcGame) << "full screen" << geometry();
@@ -206,7 +268,7 @@ void GameWindow::toggleZoom()
         m_zoomed = false;
         setGeometry(m_restoredGeometry);
         layoutBandButtons();
-        placeView();
+        placeView(false);
         showMaximizeButton(true);
     } else {
         m_zoomed = true;
@@ -237,21 +299,34 @@ void GameWindow::showAndRaise()
 
 void GameWindow::toggleBossKey()
 {
-    toggleVisible();
+    if (!m_minimizedByButton) {
+        toggleVisible();
+        return;
+    }
+    // The mark stays after a restore from the task bar, so this may find
+    // the window shown; both ways it comes back in its own layout.
+    if (isMinimized())
+        showNormal();
+    show();
+    if (m_maximized)
+        maximize();
+    else
+        restore();
+    raise();
+    activateWindow();
 }
 
 void GameWindow::toggleFullScreen()
 {
-    if (m_fullScreen) {
+    if (m_fullScreen)
         leaveFullScreen();
-        return;
-    }
-    m_minimizedByButton = false;
-    enterFullScreen();
+    else
+        enterFullScreen();
 }
 
 void GameWindow::refresh()
 {
+    sendToSecondaryWindow(WindowMessage::Refresh);
     m_view->refresh();
 }
 
@@ -270,6 +345,7 @@ void GameWindow::confirmExit()
     }
     qCInfo(lcGame) << "exit confirmed";
     m_tray->remove();
+    closeSecondaryWindow();
     end();
 }
 
@@ -280,11 +356,23 @@ void GameWindow::reselectServer()
         return;
     }
     hide();
+    closeSecondaryWindow();
     qCInfo(lcGame) << "server re-selection: starting a fresh launcher";
     const Status started = m_setup.starter->startDetached(m_setup.executable, QString());
     if (!started)
         qCWarning(lcGame) << "cannot start a fresh launcher:" << started.errorText();
     end();
+}
+
+void GameWindow::closeSecondaryWindow()
+{
+    if (m_attachedWindow == 0)
+        return;
+    sendToSecondaryWindow(WindowMessage::Close);
+    // The close is a message without an answer; the pause gives the other
+    // process time to handle it before this window, its parent, goes.
+    QThread::msleep(kCloseGraceMs);
+    qCInfo(lcGame) << "asked the secondary game window to close";
 }
 
 void GameWindow::end()
@@ -312,7 +400,7 @@ void GameWindow::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     // The window manager may resize too; the band follows every size.
     layoutBandButtons();
-    placeView();
+    placeView(m_fullScreen);
     if (m_overlay && m_overlay->isVisible())
         m_overlay->setGeometry(rect());
 }

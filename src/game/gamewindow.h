@@ -2,6 +2,7 @@
 
 #include "game/gamewindowsetup.h"
 #include "game/titleband.h"
+#include "platform/windowmessages.h"
 
 #include <QImage>
 #include <QPoint>
@@ -11,10 +12,13 @@
 
 #include <map>
 
+class QWindow;
+
 namespace launcher {
 
 class BusyOverlay;
 class CacheCleaner;
+class GameHotKeys;
 class GameTrayIcon;
 class GameView;
 class ImageButton;
@@ -23,7 +27,9 @@ class ImageButton;
 // buttons over the game page, a tray icon, the busy overlay of cache
 // cleaning, and five states (maximised to the work area, restored, full
 // screen, minimised, hidden). It never closes by itself: ended() tells the
-// owner that the player exited or went back to server selection.
+// owner that the player exited or went back to server selection. A secondary
+// game window of another process may attach to it as its child; the window
+// then tells it of layout changes, refreshes and its end.
 class GameWindow : public QWidget
 {
     Q_OBJECT
@@ -45,10 +51,14 @@ public:
     GameTrayIcon* trayIcon() const { return m_tray; }
     CacheCleaner* cacheCleaner() const { return m_cleaner; }
     ImageButton* button(TitleBand::Button which) const { return m_buttons.at(which); }
+    // The attached secondary game window; 0 when none attached.
+    WindowId attachedWindow() const { return m_attachedWindow; }
 
 public slots:
-    // For the hot keys: hides a shown window, shows a hidden one.
+    // Hides a shown window, shows a hidden one; after the minimise button
+    // it shows the window in its layout and brings it forward instead.
     void toggleBossKey();
+    // Leaves the minimise button's mark as it is, unlike the button.
     void toggleFullScreen();
     void refresh();
 
@@ -82,11 +92,17 @@ private:
     void layoutBandButtons();
     void showBandButtons(bool show);
     void showMaximizeButton(bool maximizeVisible);
-    void placeView();
+    void placeView(bool fullScreen);
     void fitToWorkArea();
     void toggleZoom();
     void toggleVisible();
+    void closeSecondaryWindow();
     void end();
+    void registerHotKeys();
+    void onFocusWindowChanged(QWindow* focus);
+    void listenForSecondaryWindow();
+    void onMessage(WindowId window, WindowMessage message, quint32 number);
+    void sendToSecondaryWindow(WindowMessage message, quint32 number = 0);
 
     GameWindowSetup m_setup;
     GameView* m_view = nullptr;
@@ -96,6 +112,9 @@ private:
     GameTrayIcon* m_tray = nullptr;
     BusyOverlay* m_overlay = nullptr;
     CacheCleaner* m_cleaner = nullptr;
+    GameHotKeys* m_hotKeys = nullptr;
+    WindowId m_ownWindow = 0;
+    WindowId m_attachedWindow = 0;
     QTimer m_refitTimer;
     QRect m_restoredGeometry;
 

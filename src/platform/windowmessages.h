@@ -3,6 +3,7 @@
 #include "base/result.h"
 
 #include <QObject>
+#include <QSize>
 
 #include <memory>
 
@@ -42,6 +43,8 @@ public:
     // called from any thread.
     virtual bool isDescendant(WindowId window, WindowId ancestor) const = 0;
     virtual bool exists(WindowId window) const = 0;
+    // The window's inside, without any frame; empty when it is gone.
+    virtual QSize size(WindowId window) const = 0;
 
     // The platform's implementation (X11). Without an X11 connection every
     // call fails with ErrorCode::Unsupported, or answers false.

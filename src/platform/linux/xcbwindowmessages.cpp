@@ -117,6 +117,19 @@ public:
         return attributes != nullptr;
     }
 
+    QSize size(WindowId window) const override
+    {
+        if (!m_x11 || window == XCB_NONE)
+            return {};
+        xcb_connection_t* connection = m_x11.value().connection;
+        const ReplyPtr<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr),
+            &std::free);
+        if (!geometry)
+            return {};
+        return {geometry->width, geometry->height};
+    }
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
         if (eventType != "xcb_generic_event_t")

@@ -3,7 +3,10 @@
 // which fills the work area, then out of it by exit or by re-selection.
 #include "demoplatformprocess.h"
 #include "desktopsession.h"
+#include "httpexchange.h"
 #include "launcherrun.h"
+#include "secondaryrun.h"
+#include "x11peerprocess.h"
 #include "xdotool.h"
 
 #include "support/processrunner.h"
@@ -11,6 +14,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPixmap>
 #include <QScreen>
 
@@ -46,6 +51,18 @@ QList<quint64> visibleWindows(const QStringList& searchArguments)
     for (const QString& id : found.output.split(u'\n', Qt::SkipEmptyParts))
         windows.append(id.trimmed().toULongLong());
     return windows;
+}
+
+int RequestCount(const QString& path)
+{
+    const QByteArray body =
+        HttpExchange::get(QUrl(kBase + QStringLiteral("/control/requests"))).body;
+    return QJsonDocument::fromJson(body)
+        .object()
+        .value(QStringLiteral("counts"))
+        .toObject()
+        .value(path)
+        .toInt();
 }
 
 bool answerQuestion(const QString& title, const QString& keyName)
@@ -163,14 +180,75 @@ TEST_F(GameJourneyE2e, GameFillsTheWorkAreaAndExitAsksThenEndsWithZero)
     EXPECT_TRUE(log.contains(QStringLiteral("tray icon removed")));
 }
 
+TEST_F(GameJourneyE2e, BossKeyFromAnotherApplicationAndASecondaryWindowThatFollows)
+{
+    playFirstServer();
+    const QString address = kBase + QStringLiteral("/play_gamecode/2");
+    SecondaryRun secondary(m_run.profile().environment(), m_gameWindow, address);
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("secondary game window attached:")))
+        << secondary.log().toStdString();
+    const quint64 child = secondary.window();
+    ASSERT_NE(child, 0U) << secondary.log().toStdString();
+    EXPECT_TRUE(ChildWindows(m_gameWindow).contains(child));
+    const QRect belowBand(0, 30, m_workArea.width(), m_workArea.height() - 30);
+    EXPECT_TRUE(WaitFor([&] { return RelativeGeometry(child) == belowBand; }))
+        << RelativeGeometry(child).x() << "," << RelativeGeometry(child).y();
+    grabScreen().save(screenshotPath(QStringLiteral("journey-secondary-window.png")));
+
+    // Full screen from the band's button and back with the installed F11.
+    ASSERT_TRUE(xdo::moveTo(bandButton(192, 85)));
+    ASSERT_TRUE(xdo::click());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(WaitFor([&] { return RelativeGeometry(child) == QRect(QPoint(), screen.size()); }));
+    ASSERT_TRUE(xdo::key(QStringLiteral("F11")));
+    EXPECT_TRUE(WaitFor([&] { return RelativeGeometry(child) == belowBand; }));
+
+    // The host's refresh reloads the secondary page as well.
+    const int fetches = RequestCount(QStringLiteral("/play_gamecode/2"));
+    ASSERT_TRUE(xdo::moveTo(bandButton(467, 78)));
+    ASSERT_TRUE(xdo::click());
+    EXPECT_TRUE(secondary.waitForLog(QStringLiteral("host asks for a reload")));
+    EXPECT_TRUE(
+        WaitFor([&] { return RequestCount(QStringLiteral("/play_gamecode/2")) > fetches; }));
+
+    // The installed boss key while another application has the focus.
+    PeerWindow other;
+    ASSERT_NE(other.id, 0U);
+    ASSERT_TRUE(xdo::key(QStringLiteral("F10")));
+    EXPECT_TRUE(WaitFor([&] {
+        return !visibleWindows({QStringLiteral("--name"), QStringLiteral(u"Quorvel登录器")})
+                    .contains(m_gameWindow);
+    }));
+    ASSERT_TRUE(xdo::key(QStringLiteral("F10")));
+    EXPECT_TRUE(WaitFor([&] {
+        return visibleWindows({QStringLiteral("--name"), QStringLiteral(u"Quorvel登录器")})
+            .contains(m_gameWindow);
+    }));
+
+    // Exit ends both processes with exit code 0.
+    ASSERT_TRUE(xdo::moveTo(bandButton(28, 28)));
+    ASSERT_TRUE(xdo::click());
+    ASSERT_TRUE(answerQuestion(QStringLiteral(u"关闭提示"), QStringLiteral("Return")));
+    EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
+    EXPECT_EQ(secondary.waitForExit(), 0) << secondary.log().toStdString();
+    EXPECT_TRUE(secondary.log().contains(QStringLiteral("secondary game window closes")));
+}
+
 TEST_F(GameJourneyE2e, ReselectionStartsAFreshLauncherAndTheOldOneEnds)
 {
     playFirstServer();
+    SecondaryRun secondary(m_run.profile().environment(), m_gameWindow,
+                           kBase + QStringLiteral("/play_gamecode/2"));
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("secondary game window attached:")))
+        << secondary.log().toStdString();
     ASSERT_TRUE(xdo::moveTo(bandButton(531, 59)));
     ASSERT_TRUE(xdo::click());
     ASSERT_TRUE(answerQuestion(QStringLiteral(u"选服"), QStringLiteral("Return")));
     EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
     EXPECT_TRUE(m_run.log().contains(QStringLiteral("starting a fresh launcher")));
+    // The attached secondary window was told to close and ends too.
+    EXPECT_EQ(secondary.waitForExit(), 0) << secondary.log().toStdString();
+    EXPECT_TRUE(secondary.log().contains(QStringLiteral("secondary game window closes")));
 
     // The fresh process shows the server-selection window (1199 x 733).
     quint64 fresh = 0;

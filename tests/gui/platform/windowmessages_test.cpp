@@ -166,8 +166,11 @@ TEST_F(WindowMessagesTest, TreeAnswersAreThoseOfTheServerNow)
     EXPECT_TRUE(m_messages->exists(m_id));
     EXPECT_TRUE(m_messages->exists(child.id));
     EXPECT_FALSE(m_messages->exists(0));
+    EXPECT_TRUE(WaitFor([&] { return m_messages->size(m_id) == m_window.size(); }, 20000));
+    EXPECT_EQ(m_messages->size(child.id), QSize(200, 100));
     child.process.kill();
     EXPECT_TRUE(WaitFor([&] { return !m_messages->exists(child.id); }, 20000));
+    EXPECT_TRUE(m_messages->size(child.id).isEmpty());
     EXPECT_FALSE(m_messages->isDescendant(child.id, m_id));
     const Status toGone = m_messages->send(child.id, WindowMessage::Refresh, 0);
     ASSERT_FALSE(toGone.ok());

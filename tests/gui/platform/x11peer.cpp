@@ -1,7 +1,8 @@
 // Another X client for the platform tests, in its own process:
 //   x11-peer window [parent]        a window that takes the keyboard focus and
 //                                   prints "ready <id>", then "press <keysym>"
-//                                   for every key it receives
+//                                   for every key it receives and "message
+//                                   <atom> <number>" for every client message
 //   x11-peer grab <keysym> <locks>  grabs that key on the root window ("none"
 //                                   or "numlock" as modifiers), prints
 //                                   "grabbed" or "refused <X error>", holds it
@@ -31,15 +32,29 @@ xcb_screen_t* screenOf(xcb_connection_t* connection)
     std::exit(1);
 }
 
+std::string atomName(xcb_connection_t* connection, xcb_atom_t atom)
+{
+    xcb_get_atom_name_reply_t* reply =
+        xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr);
+    if (!reply)
+        return "?";
+    std::string name(xcb_get_atom_name_name(reply),
+                     static_cast<std::size_t>(xcb_get_atom_name_name_length(reply)));
+    std::free(reply);
+    return name;
+}
+
 int runWindow(xcb_connection_t* connection, xcb_window_t parent)
 {
     xcb_screen_t* screen = screenOf(connection);
     const xcb_window_t window = xcb_generate_id(connection);
     const uint32_t values[] = {screen->white_pixel,
                                XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    // The parent's visual: a Qt window with OpenGL may not have the root's,
+    // and the colormap copied from the parent must match it.
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, parent ? parent : screen->root,
                       parent ? 0 : 700, parent ? 0 : 600, 200, 100, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     xcb_map_window(connection, window);
     xcb_flush(connection);
@@ -59,6 +74,12 @@ int runWindow(xcb_connection_t* connection, xcb_window_t parent)
         case XCB_KEY_PRESS: {
             const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
             std::printf("press %u\n", xcb_key_symbols_get_keysym(symbols, press->detail, 0));
+            break;
+        }
+        case XCB_CLIENT_MESSAGE: {
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            std::printf("message %s %u\n", atomName(connection, message->type).c_str(),
+                        message->data.data32[0]);
             break;
         }
         default:

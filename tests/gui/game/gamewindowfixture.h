@@ -1,0 +1,218 @@
+#pragma once
+
+// The game window in a real X session (a window manager with a dock that
+// reserves a strip and hosts the tray), on the demo platform's game page,
+// driven by real clicks and keys from xdotool.
+#include "browser/gamepage.h"
+#include "browser/gameview.h"
+#include "browser/webprofile.h"
+#include "game/gamewindow.h"
+#include "platform/hotkeys.h"
+#include "platform/windowmessages.h"
+#include "widgets/imagebutton.h"
+
+#include "support/processrunner.h"
+#include "support/recordingstarter.h"
+#include "support/temphome.h"
+
+#include "demologin.h"
+#include "demoplatformprocess.h"
+#include "desktopsession.h"
+#include "pagescript.h"
+#include "screenshot.h"
+#include "xdotool.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QScreen>
+#include <QTimer>
+#include <QWebEngineCookieStore>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace launcher;
+using testsupport::WaitFor;
+using Button = TitleBand::Button;
+
+// Debug lines of one category, collected while a test runs.
+class LogCollector
+{
+public:
+    explicit LogCollector(const char* category)
+    {
+        s_category = category;
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&LogCollector::handle);
+    }
+    ~LogCollector() { qInstallMessageHandler(s_previous); }
+
+    QStringList lines() const { return s_lines; }
+    qsizetype count(const QString& text) const { return s_lines.count(text); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && qstrcmp(context.category, s_category) == 0)
+            s_lines.append(message);
+        s_previous(type, context, message);
+    }
+
+    static inline const char* s_category = nullptr;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+inline QJsonObject RequestLog(const DemoPlatformProcess& platform)
+{
+    return QJsonDocument::fromJson(
+               HttpExchange::get(QUrl(platform.url(QStringLiteral("/control/requests")))).body)
+        .object();
+}
+
+inline int RequestCount(const DemoPlatformProcess& platform, const QString& path)
+{
+    return RequestLog(platform).value(QStringLiteral("counts")).toObject().value(path).toInt();
+}
+
+// Logs in, opens the window on the platform's game page and drives it.
+class GameWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // No session bus: the tray icon goes to the dock's XEmbed tray.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+        QLoggingCategory::setFilterRules(QStringLiteral("launcher.*.debug=true"));
+        s_desktop = new DesktopSession;
+        s_platform = new DemoPlatformProcess;
+        s_profile = new WebProfile(testsupport::MakeTemporaryFolder(QStringLiteral("web")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_profile;
+        delete s_platform;
+        delete s_desktop;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_desktop->isReady()) << "openbox and trayer did not come up";
+        ASSERT_TRUE(s_platform->isListening());
+        ASSERT_TRUE(WaitFor([] {
+            return QGuiApplication::primaryScreen()->availableGeometry() ==
+                   DesktopSession::announcedWorkArea();
+        }));
+    }
+
+    // Logs the player in with the session cookie only (no "remember me").
+    static void logIn(const QString& host = QStringLiteral("127.0.0.1"))
+    {
+        const HttpAnswer answer = PostLogin(*s_platform, "user=player&password=quorvel");
+        QUrl origin(s_platform->baseUrl());
+        origin.setHost(host);
+        for (QNetworkCookie cookie : answer.cookies) {
+            cookie.setDomain(host);
+            s_profile->cookieStore()->setCookie(cookie, origin);
+        }
+    }
+
+    void openWindow(const QString& path = QStringLiteral("/play_gamecode/1"))
+    {
+        logIn();
+        GameWindowSetup setup;
+        setup.gameAddress = QUrl(s_platform->url(path));
+        setup.profile = s_profile;
+        setup.starter = &m_starter;
+        setup.executable = QStringLiteral("/opt/launcher/quorvel-launcher");
+        setup.hotKeys = m_hotKeys.get();
+        setup.messages = m_messages.get();
+        m_window = std::make_unique<GameWindow>(setup);
+        QObject::connect(m_window.get(), &GameWindow::ended, [this] { ++m_ended; });
+        QObject::connect(m_window->view()->gamePage(), &GamePage::loadCompleted,
+                         [this](const QUrl& url) { m_loaded.append(url); });
+        m_window->showGame();
+        ASSERT_TRUE(WaitFor([&] { return m_window->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(WaitFor([&] { return m_loaded.size() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return connectionState() == QStringLiteral("connected"); }));
+    }
+
+    QString connectionState()
+    {
+        return RunScript(
+                   *m_window->view()->page(),
+                   QStringLiteral("document.getElementById('connection-state').dataset.state"))
+            .toString();
+    }
+
+    QJsonObject pageMouseCounts()
+    {
+        return QJsonDocument::fromJson(
+                   RunScript(
+                       *m_window->view()->page(),
+                       QStringLiteral("document.getElementById('mouse-events').dataset.counts"))
+                       .toString()
+                       .toUtf8())
+            .object();
+    }
+
+    bool clickButton(Button which)
+    {
+        ImageButton* button = m_window->button(which);
+        return button->isVisible() && xdo::moveOnto(button) && xdo::click();
+    }
+
+    // A point of the band away from its buttons, on the screen.
+    QPoint bandPoint() const { return m_window->mapToGlobal(QPoint(120, 15)); }
+
+    QRect viewRect() const { return m_window->view()->geometry(); }
+
+    // Answers the next question box with a real key once it shows. The box
+    // runs its own event loop, so the answer comes from a timer inside it.
+    void answerNextQuestion(const QString& keyName)
+    {
+        m_questionTitle.clear();
+        m_answerTimer = std::make_unique<QTimer>();
+        QObject::connect(m_answerTimer.get(), &QTimer::timeout, [this, keyName] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+                return;
+            m_answerTimer->stop();
+            m_questionTitle = box->windowTitle();
+            xdo::run({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                      QString::number(box->winId())});
+            xdo::key(keyName);
+        });
+        m_answerTimer->start(50);
+    }
+
+    bool questionAnswered()
+    {
+        return WaitFor([&] {
+            return !m_questionTitle.isEmpty() && QApplication::activeModalWidget() == nullptr;
+        });
+    }
+
+    void saveScreenshot(const QString& name)
+    {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(name));
+    }
+
+    static inline DesktopSession* s_desktop = nullptr;
+    static inline DemoPlatformProcess* s_platform = nullptr;
+    static inline WebProfile* s_profile = nullptr;
+    testsupport::RecordingStarter m_starter;
+    // Null unless a test sets them before openWindow(); they outlive the window.
+    std::unique_ptr<launcher::GlobalHotKeys> m_hotKeys;
+    std::unique_ptr<launcher::WindowMessages> m_messages;
+    std::unique_ptr<GameWindow> m_window;
+    QList<QUrl> m_loaded;
+    int m_ended = 0;
+    std::unique_ptr<QTimer> m_answerTimer;
+    QString m_questionTitle;
+};
