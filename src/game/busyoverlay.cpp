@@ -91,6 +91,9 @@ void BusyOverlay::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setOpacity(kCoverAlpha / 255.0);
     painter.drawImage(0, 0, composeCover());
+    // One line per painted frame: the gaps between them show whether the
+    // user-interface thread kept up while the cache was cleaned.
+    qCDebug(lcGame) << "busy overlay frame" << m_currentFrame << "painted";
 }
 
 } // namespace launcher

@@ -24,6 +24,12 @@ const QCommandLineOption kHoldDownload(QStringLiteral("hold-download"),
 const QCommandLineOption kVerbose(QStringLiteral("verbose"),
                                   QStringLiteral("Print one line per request on stderr."));
 
+const QCommandLineOption kBenchHooks(QStringLiteral("bench-hooks"),
+                                     QStringLiteral("Pages report their first visible frame, "
+                                                    "focus and game link clicks to "
+                                                    "/control/beacon; /control/sign-in logs in "
+                                                    "by address."));
+
 ParsedOptions Failure(const QString& text)
 {
     ParsedOptions parsed;
@@ -47,7 +53,7 @@ ParsedOptions ParseDemoOptions(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The game's web platform on 127.0.0.1."));
     const QCommandLineOption help = parser.addHelpOption();
-    parser.addOptions({kPort, kOfferUpdate, kOfferVersion, kHold, kHoldDownload, kVerbose});
+    parser.addOptions({kPort, kOfferUpdate, kOfferVersion, kHold, kHoldDownload, kVerbose, kBenchHooks});
     if (!parser.parse(arguments))
         return Failure(parser.errorText());
     if (parser.isSet(help)) {
@@ -79,6 +85,7 @@ ParsedOptions ParseDemoOptions(const QStringList& arguments)
     if (options.holdDownload && options.offerFile.isEmpty())
         return Failure(QStringLiteral("--hold-download is only used with --offer-update"));
     options.verbose = parser.isSet(kVerbose);
+    options.benchHooks = parser.isSet(kBenchHooks);
     ParsedOptions parsed;
     parsed.options = options;
     return parsed;

@@ -14,6 +14,7 @@ struct DemoOptions
     bool holdVersionCheck = false;
     bool holdDownload = false; // half of the offered file, the rest on release
     bool verbose = false;
+    bool benchHooks = false; // pages report their first visible frame, see BenchHooks
 };
 
 struct ParsedOptions

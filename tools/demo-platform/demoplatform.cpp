@@ -17,10 +17,12 @@ bool IsControl(const QHttpServerRequest& request)
 } // namespace
 
 DemoPlatform::DemoPlatform(UpdateOffer offer, UpdateHolds holds, const QString& baseUrl,
-                           QObject* parent)
+                           bool benchHooks, QObject* parent)
     : QAbstractHttpServer(parent), m_platform(m_sessions, baseUrl), m_game(m_sessions, baseUrl),
       m_updates(std::move(offer), holds, baseUrl)
 {
+    if (benchHooks)
+        m_bench.emplace(m_sessions);
 }
 
 bool DemoPlatform::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
@@ -34,8 +36,12 @@ bool DemoPlatform::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
     }
     Answer answer(makeResponder(request, socket), RequestLog::describe(request), &m_log,
                   m_log.record(request));
-    if (!m_updates.handle(request, answer))
-        answer.send(siteReply(request));
+    if (m_updates.handle(request, answer))
+        return true;
+    Reply reply = siteReply(request);
+    if (m_bench && reply.contentType.startsWith("text/html"))
+        reply.body = BenchHooks::withScript(reply.body);
+    answer.send(reply);
     return true;
 }
 
@@ -61,6 +67,10 @@ Reply DemoPlatform::controlReply(const QHttpServerRequest& request)
         return Reply::json({{QStringLiteral("released"), m_updates.releaseChecks()}});
     if (path == QLatin1String("/control/release-download"))
         return Reply::json({{QStringLiteral("released"), m_updates.releaseDownloads()}});
+    if (m_bench) {
+        if (std::optional<Reply> reply = m_bench->handle(request))
+            return *reply;
+    }
     return ProblemPage::notFound(request);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "benchhooks.h"
 #include "gamesite.h"
 #include "platformsite.h"
 #include "requestlog.h"
@@ -7,6 +8,8 @@
 #include "updatesite.h"
 
 #include <QAbstractHttpServer>
+
+#include <optional>
 
 class Answer;
 
@@ -18,7 +21,7 @@ class DemoPlatform final : public QAbstractHttpServer
 
 public:
     DemoPlatform(UpdateOffer offer, UpdateHolds holds, const QString& baseUrl,
-                 QObject* parent = nullptr);
+                 bool benchHooks = false, QObject* parent = nullptr);
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -33,4 +36,5 @@ private:
     PlatformSite m_platform;
     GameSite m_game;
     UpdateSite m_updates;
+    std::optional<BenchHooks> m_bench;
 };

@@ -1,0 +1,49 @@
+#include "figuretable.h"
+
+#include <algorithm>
+#include <cstdio>
+
+FigureTable::Figure& FigureTable::figure(const QString& ratioName)
+{
+    for (Figure& existing : m_figures) {
+        if (existing.ratioName == ratioName)
+            return existing;
+    }
+    m_figures.append(Figure{ratioName, {}, {}, {}, {}, 0, {}, {}});
+    return m_figures.last();
+}
+
+double FigureTable::median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void FigureTable::print() const
+{
+    std::printf("\n| figure | ours | median | against | median | ratio | goal | n |\n");
+    std::printf("|---|---|---:|---|---:|---:|---|---:|\n");
+    for (const Figure& f : m_figures) {
+        const double ours = median(f.ourSamples);
+        const double theirs = median(f.theirSamples);
+        const double ratio = theirs > 0 ? ours / theirs : 0;
+        std::printf("| %s: %s | %s | %.1f %s | %s | %.1f %s | %.2f | <= %.1f %s | %zu |\n",
+                    qPrintable(f.ratioName), qPrintable(f.what), qPrintable(f.ours), ours,
+                    qPrintable(f.unit), qPrintable(f.theirs), theirs, qPrintable(f.unit), ratio,
+                    f.goal, ratio <= f.goal ? "met" : "missed",
+                    std::min(f.ourSamples.size(), f.theirSamples.size()));
+    }
+    std::printf("\n");
+    for (const QString& line : m_notes)
+        std::printf("%s\n", qPrintable(line));
+    std::printf("\n");
+    for (const Figure& f : m_figures) {
+        const double theirs = median(f.theirSamples);
+        std::printf("ratio %s %.3f\n", qPrintable(f.ratioName),
+                    theirs > 0 ? median(f.ourSamples) / theirs : 0.0);
+    }
+    std::fflush(stdout);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+// The benchmark's figures: for each, the samples of ours and of what it is
+// measured against, printed as medians with their ratio and the goal.
+class FigureTable
+{
+public:
+    struct Figure
+    {
+        QString ratioName; // "P1-first-chromium": the name in the ratio lines
+        QString what;      // what is measured
+        QString ours;      // who is measured, e.g. "launcher"
+        QString theirs;    // against whom, e.g. "chromium --app"
+        QString unit;      // "ms", "MiB", ...
+        double goal = 0;   // the ratio to stay at or below
+        std::vector<double> ourSamples;
+        std::vector<double> theirSamples;
+    };
+
+    // The figure with this ratio name, added on first use.
+    Figure& figure(const QString& ratioName);
+    // An extra line printed under the table (e.g. the longest overlay gap).
+    void note(const QString& text) { m_notes.append(text); }
+
+    void print() const;
+
+    static double median(std::vector<double> values);
+
+private:
+    QList<Figure> m_figures;
+    QStringList m_notes;
+};

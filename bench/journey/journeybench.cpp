@@ -1,0 +1,437 @@
+// The player's road timed against a browser and a bare web view: start to
+// painted login page, server pick to painted game page, memory with the game
+// shown, cache cleaning, idle cost, and the self-update against curl. Starts
+// the demo platform itself, runs the contenders alternately for some rounds
+// and prints medians, ratios and goals. Not a pass/fail test.
+//
+//   journey_bench [--rounds N] [--no-update]
+//
+// Needs an X display with nothing else on it (xvfb-run), openbox, trayer,
+// xdotool and, for its figures, chromium; bench/journey/journey-bench
+// prepares all that.
+#include "beaconboard.h"
+#include "cachetree.h"
+#include "contender.h"
+#include "demoplatformprocess.h"
+#include "desktopsession.h"
+#include "figuretable.h"
+#include "launcherjourney.h"
+#include "processtree.h"
+
+#include "support/launcherprofile.h"
+#include "support/processrunner.h"
+#include "support/temphome.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kLoginPath = QStringLiteral("/ostrels/qnbx/loginexe.php");
+const QString kGamePath = QStringLiteral("/play_gamecode/1");
+const QSize kLoginPageSize(686, 437);
+constexpr int kSettleMs = 5000;
+constexpr int kIdleMs = 20000;
+constexpr int kCacheFiles = 20000;
+
+struct Options
+{
+    int rounds = 5;
+    bool update = true;
+};
+
+void Say(const QString& text)
+{
+    std::fprintf(stderr, "journey_bench: %s\n", qPrintable(text));
+}
+
+// Lets the event loop run until the monotonic clock passes untilMs.
+void RunUntil(double untilMs)
+{
+    testsupport::WaitFor([&] { return BeaconBoard::nowMs() >= untilMs; }, 600000);
+}
+
+class Bench
+{
+public:
+    Bench(const Options& options, QString baseUrl, QRect workArea)
+        : m_options(options), m_base(std::move(baseUrl)), m_beacons(m_base),
+          m_workArea(workArea), m_logDir(testsupport::MakeTemporaryFolder(QStringLiteral("logs"))),
+          m_chromium(QStandardPaths::findExecutable(QStringLiteral("chromium")))
+    {
+        describeFigures();
+    }
+
+    void run()
+    {
+        for (int round = 1; round <= m_options.rounds; ++round) {
+            Say(QStringLiteral("round %1 of %2").arg(round).arg(m_options.rounds));
+            runRound();
+        }
+        if (m_options.update)
+            runUpdateBench();
+        m_table.print();
+    }
+
+private:
+    void describeFigures();
+    void runRound();
+    void launcherRound();
+    void chromiumRound();
+    void bareRound();
+    void findRound();
+    void runUpdateBench();
+
+    // Starts a contender and waits for its page's first visible frame;
+    // the time from its start, or nothing when it never came.
+    std::optional<double> timeToPainted(Contender& contender, const QString& page);
+    void measureIdle(pid_t pid, const QString& side);
+    void sample(const QString& figure, bool ours, std::optional<double> value);
+
+    QStringList launcherEnvironment(const testsupport::LauncherProfile& profile) const;
+    QStringList chromiumArguments(const QString& dataDir, const QString& url, QSize size) const;
+    QString bareExe() const { return QStringLiteral(BARE_VIEW_EXE); }
+    QString logFile(const QString& name) const { return m_logDir + u'/' + name + QStringLiteral(".log"); }
+    QString url(const QString& path) const { return m_base + path; }
+    QString signInUrl(const QString& next) const
+    {
+        return url(QStringLiteral("/control/sign-in?user=player&password=quorvel&next=") + next);
+    }
+
+    Options m_options;
+    QString m_base;
+    BeaconBoard m_beacons;
+    QRect m_workArea;
+    QString m_logDir;
+    QString m_chromium;
+    FigureTable m_table;
+    std::vector<double> m_overlayGaps;
+};
+
+void Bench::describeFigures()
+{
+    const auto describe = [&](const QString& name, const QString& what, const QString& theirs,
+                              const QString& unit, double goal) {
+        FigureTable::Figure& f = m_table.figure(name);
+        f.what = what;
+        f.ours = name.startsWith(QLatin1String("P4")) ? QStringLiteral("self-update")
+                                                       : QStringLiteral("launcher");
+        f.theirs = theirs;
+        f.unit = unit;
+        f.goal = goal;
+    };
+    const QString chromium = QStringLiteral("chromium --app");
+    const QString bare = QStringLiteral("bare view");
+    describe(QStringLiteral("P1-first-chromium"), QStringLiteral("first start to login painted"),
+             chromium, QStringLiteral("ms"), 0.9);
+    describe(QStringLiteral("P1-first-bare"), QStringLiteral("first start to login painted"), bare,
+             QStringLiteral("ms"), 1.1);
+    describe(QStringLiteral("P1-later-chromium"), QStringLiteral("later start to login painted"),
+             chromium, QStringLiteral("ms"), 0.9);
+    describe(QStringLiteral("P1-later-bare"), QStringLiteral("later start to login painted"), bare,
+             QStringLiteral("ms"), 1.1);
+    describe(QStringLiteral("P2-bare"), QStringLiteral("marker to game painted"), bare,
+             QStringLiteral("ms"), 1.1);
+    describe(QStringLiteral("P3-chromium"), QStringLiteral("PSS of the tree 5 s after the game"),
+             chromium, QStringLiteral("MiB"), 0.8);
+    describe(QStringLiteral("P4-curl"), QStringLiteral("50 MB signed update"),
+             QStringLiteral("curl -o"), QStringLiteral("ms"), 1.2);
+    describe(QStringLiteral("P5-find"), QStringLiteral("cleaning 20,000 cached files"),
+             QStringLiteral("find -delete"), QStringLiteral("ms"), 1.5);
+    describe(QStringLiteral("P6-bare"), QStringLiteral("wake-ups in 20 s on the login page"),
+             bare, QStringLiteral("switches"), 1.1);
+}
+
+void Bench::runRound()
+{
+    launcherRound();
+    if (!m_chromium.isEmpty())
+        chromiumRound();
+    bareRound();
+    findRound();
+}
+
+void Bench::sample(const QString& figure, bool ours, std::optional<double> value)
+{
+    if (!value) {
+        Say(QStringLiteral("no sample for %1 (%2); logs in %3")
+                .arg(figure, ours ? QStringLiteral("ours") : QStringLiteral("theirs"), m_logDir));
+        return;
+    }
+    FigureTable::Figure& f = m_table.figure(figure);
+    (ours ? f.ourSamples : f.theirSamples).push_back(*value);
+}
+
+std::optional<double> Bench::timeToPainted(Contender& contender, const QString& page)
+{
+    if (!contender.start())
+        return std::nullopt;
+    const std::optional<double> painted =
+        m_beacons.waitFor(QStringLiteral("painted"), page, contender.startedMs());
+    if (!painted)
+        return std::nullopt;
+    return *painted - contender.startedMs();
+}
+
+QStringList Bench::launcherEnvironment(const testsupport::LauncherProfile& profile) const
+{
+    QStringList env = profile.environment();
+    // The cache cleaning's and the overlay's lines, stamped on the monotonic
+    // clock that the beacons use too.
+    env << QStringLiteral("QT_LOGGING_RULES=launcher.cache.debug=true;launcher.game.debug=true")
+        << QStringLiteral("QT_MESSAGE_PATTERN=%{time boot} %{category}: %{message}");
+    return env;
+}
+
+void Bench::launcherRound()
+{
+    const testsupport::LauncherProfile profile;
+    const QStringList env = launcherEnvironment(profile);
+    {
+        Contender first(QStringLiteral(LAUNCHER_EXE), {QStringLiteral("1")}, env,
+                        logFile(QStringLiteral("launcher-first")));
+        const std::optional<double> ms = timeToPainted(first, kLoginPath);
+        sample(QStringLiteral("P1-first-chromium"), true, ms);
+        sample(QStringLiteral("P1-first-bare"), true, ms);
+    }
+    const QString log = logFile(QStringLiteral("launcher-later"));
+    Contender later(QStringLiteral(LAUNCHER_EXE), {QStringLiteral("1")}, env, log);
+    const std::optional<double> ms = timeToPainted(later, kLoginPath);
+    sample(QStringLiteral("P1-later-chromium"), true, ms);
+    sample(QStringLiteral("P1-later-bare"), true, ms);
+    if (!ms)
+        return;
+    measureIdle(later.pid(), QStringLiteral("launcher"));
+
+    LauncherJourney journey(later.pid(), m_beacons, log);
+    if (!journey.logIn()) {
+        Say(QStringLiteral("the launcher's login did not reach the server list; see ") + log);
+        return;
+    }
+    const std::optional<double> marker = journey.pickFirstServer();
+    const std::optional<double> game =
+        marker ? m_beacons.waitFor(QStringLiteral("painted"), kGamePath, *marker) : std::nullopt;
+    sample(QStringLiteral("P2-bare"), true,
+           game ? std::optional<double>(*game - *marker) : std::nullopt);
+    if (!game)
+        return;
+    RunUntil(*game + kSettleMs);
+    const ProcessTree tree(later.pid());
+    if (!journey.loginWindowsGone())
+        Say(QStringLiteral("a login window is still visible when memory is measured"));
+    Say(QStringLiteral("launcher tree: %1 processes").arg(tree.members().size()));
+    sample(QStringLiteral("P3-chromium"), true, static_cast<double>(tree.pssKiB()) / 1024.0);
+
+    CacheTree::fill(profile.resDir() + QStringLiteral("/web/cache/bench"), kCacheFiles);
+    const auto cleaning = journey.cleanCache(m_workArea);
+    sample(QStringLiteral("P5-find"), true,
+           cleaning ? std::optional<double>(cleaning->ms) : std::nullopt);
+    if (cleaning)
+        m_overlayGaps.push_back(cleaning->longestGapMs);
+}
+
+void Bench::measureIdle(pid_t pid, const QString& side)
+{
+    // Settle first: what the start-up left behind is not idle cost.
+    RunUntil(BeaconBoard::nowMs() + 2000);
+    const qint64 switches = ProcessTree::voluntarySwitches(pid);
+    const double cpu = ProcessTree::cpuMs(pid);
+    RunUntil(BeaconBoard::nowMs() + kIdleMs);
+    const double woke = static_cast<double>(ProcessTree::voluntarySwitches(pid) - switches);
+    const double used = ProcessTree::cpuMs(pid) - cpu;
+    const bool ours = side == QLatin1String("launcher");
+    sample(QStringLiteral("P6-bare"), ours, woke);
+    FigureTable::Figure& f = m_table.figure(QStringLiteral("P6-cpu-bare"));
+    f.what = QStringLiteral("CPU time in 20 s on the login page");
+    f.ours = QStringLiteral("launcher");
+    f.theirs = QStringLiteral("bare view");
+    f.unit = QStringLiteral("ms");
+    f.goal = 1.1;
+    (ours ? f.ourSamples : f.theirSamples).push_back(used);
+}
+
+QStringList Bench::chromiumArguments(const QString& dataDir, const QString& address,
+                                     QSize size) const
+{
+    QStringList arguments{QStringLiteral("--app=") + address,
+                          QStringLiteral("--user-data-dir=") + dataDir,
+                          QStringLiteral("--no-first-run"),
+                          QStringLiteral("--no-default-browser-check"),
+                          QStringLiteral("--password-store=basic"),
+                          QStringLiteral("--disable-gpu"),
+                          QStringLiteral("--window-size=%1,%2").arg(size.width()).arg(size.height())};
+    // As the launcher's engine is run here: without the sandbox as root.
+    if (::geteuid() == 0)
+        arguments << QStringLiteral("--no-sandbox");
+    return arguments;
+}
+
+void Bench::chromiumRound()
+{
+    const testsupport::LauncherProfile home;
+    const QStringList env = home.environment();
+    const QString data = home.home() + QStringLiteral("/chromium");
+    const QString log = logFile(QStringLiteral("chromium"));
+    for (const bool first : {true, false}) {
+        Contender chromium(m_chromium, chromiumArguments(data, url(kLoginPath), kLoginPageSize),
+                           env, log);
+        const std::optional<double> ms = timeToPainted(chromium, kLoginPath);
+        sample(first ? QStringLiteral("P1-first-chromium") : QStringLiteral("P1-later-chromium"),
+               false, ms);
+    }
+    Contender chromium(m_chromium, chromiumArguments(data, signInUrl(kGamePath), m_workArea.size()),
+                       env, log);
+    if (!chromium.start())
+        return;
+    const std::optional<double> game =
+        m_beacons.waitFor(QStringLiteral("painted"), kGamePath, chromium.startedMs());
+    if (!game) {
+        Say(QStringLiteral("chromium never painted the game page; see ") + log);
+        return;
+    }
+    RunUntil(*game + kSettleMs);
+    sample(QStringLiteral("P3-chromium"), false,
+           static_cast<double>(ProcessTree(chromium.pid()).pssKiB()) / 1024.0);
+}
+
+void Bench::bareRound()
+{
+    const testsupport::LauncherProfile home;
+    const QStringList env = home.environment();
+    const QString storage = home.home() + QStringLiteral("/web");
+    const QString log = logFile(QStringLiteral("bare"));
+    const QStringList login{QStringLiteral("--storage"), storage, QStringLiteral("--url"),
+                            url(kLoginPath)};
+    {
+        Contender first(bareExe(), login, env, log);
+        const std::optional<double> ms = timeToPainted(first, kLoginPath);
+        sample(QStringLiteral("P1-first-bare"), false, ms);
+    }
+    {
+        Contender later(bareExe(), login, env, log);
+        const std::optional<double> ms = timeToPainted(later, kLoginPath);
+        sample(QStringLiteral("P1-later-bare"), false, ms);
+        if (ms)
+            measureIdle(later.pid(), QStringLiteral("bare"));
+    }
+    // The game address loaded directly, with the login cookies already set.
+    const QString output = logFile(QStringLiteral("bare-game"));
+    QFile::remove(output);
+    Contender game(bareExe(),
+                   {QStringLiteral("--storage"), storage, QStringLiteral("--size"),
+                    QStringLiteral("%1x%2").arg(m_workArea.width()).arg(m_workArea.height()),
+                    QStringLiteral("--prime"), signInUrl(QStringLiteral("/news")),
+                    QStringLiteral("--url"), url(kGamePath)},
+                   env, output);
+    if (!game.start())
+        return;
+    static const QRegularExpression loading(QStringLiteral("^loading ([0-9.]+)$"),
+                                            QRegularExpression::MultilineOption);
+    std::optional<double> start;
+    testsupport::WaitFor(
+        [&] {
+            QFile file(output);
+            const QRegularExpressionMatch match =
+                loading.match(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                                             : QString());
+            if (match.hasMatch())
+                start = match.captured(1).toDouble();
+            return start.has_value();
+        },
+        60000);
+    const std::optional<double> painted =
+        start ? m_beacons.waitFor(QStringLiteral("painted"), kGamePath, *start) : std::nullopt;
+    sample(QStringLiteral("P2-bare"), false,
+           painted ? std::optional<double>(*painted - *start) : std::nullopt);
+}
+
+void Bench::findRound()
+{
+    const QString folder = testsupport::MakeTemporaryFolder(QStringLiteral("find"));
+    CacheTree::fill(folder + QStringLiteral("/bench"), kCacheFiles);
+    const double start = BeaconBoard::nowMs();
+    const testsupport::ProcessResult result = testsupport::RunCommand(
+        QStringLiteral("find"),
+        {folder, QStringLiteral("-mindepth"), QStringLiteral("1"), QStringLiteral("-delete")},
+        120000);
+    sample(QStringLiteral("P5-find"), false,
+           result.finished && result.exitCode == 0
+               ? std::optional<double>(BeaconBoard::nowMs() - start)
+               : std::nullopt);
+}
+
+void Bench::runUpdateBench()
+{
+    Say(QStringLiteral("running update_bench"));
+    const testsupport::ProcessResult result =
+        testsupport::RunCommand(QStringLiteral(UPDATE_BENCH_EXE), {}, 600000);
+    std::fputs(qPrintable(result.output), stderr);
+    static const QRegularExpression ours(QStringLiteral(R"(self-update[^:]*:\s*([0-9.]+) ms)"));
+    static const QRegularExpression curl(QStringLiteral(R"(curl -o:\s*([0-9.]+) ms)"));
+    const QRegularExpressionMatch oursMatch = ours.match(result.output);
+    const QRegularExpressionMatch curlMatch = curl.match(result.output);
+    if (!oursMatch.hasMatch() || !curlMatch.hasMatch()) {
+        Say(QStringLiteral("update_bench printed no figures"));
+        return;
+    }
+    // update_bench prints medians of its own rounds; they count as one sample.
+    sample(QStringLiteral("P4-curl"), true, oursMatch.captured(1).toDouble());
+    sample(QStringLiteral("P4-curl"), false, curlMatch.captured(1).toDouble());
+}
+
+std::optional<Options> ParseOptions(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption rounds(QStringLiteral("rounds"),
+                                    QStringLiteral("Alternating rounds (default 5)."),
+                                    QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption noUpdate(QStringLiteral("no-update"),
+                                      QStringLiteral("Leave out the self-update figure."));
+    parser.addHelpOption();
+    parser.addOptions({rounds, noUpdate});
+    parser.process(arguments);
+    Options options;
+    bool ok = false;
+    options.rounds = parser.value(rounds).toInt(&ok);
+    if (!ok || options.rounds < 1) {
+        Say(QStringLiteral("--rounds needs a number of at least 1"));
+        return std::nullopt;
+    }
+    options.update = !parser.isSet(noUpdate);
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Launchers and browsers are started detached; as subreaper this
+    // process adopts them and their helpers, and can end every one.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    testsupport::SetUpTemporaryHome();
+    QGuiApplication app(argc, argv);
+    const std::optional<Options> options = ParseOptions(QCoreApplication::arguments());
+    if (!options)
+        return 2;
+    DesktopSession desktop;
+    if (!desktop.isReady()) {
+        Say(QStringLiteral("openbox and trayer did not come up"));
+        return 1;
+    }
+    DemoPlatformProcess platform(
+        {QStringLiteral("--port"), QStringLiteral(DEMO_PORT), QStringLiteral("--bench-hooks")});
+    if (!platform.isListening()) {
+        Say(QStringLiteral("demo platform on port " DEMO_PORT ": ") + platform.standardError());
+        return 1;
+    }
+    Bench bench(*options, platform.baseUrl(), DesktopSession::announcedWorkArea());
+    bench.run();
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include "launcherjourney.h"
+
+#include "launchersession.h"
+#include "xdotool.h"
+
+#include "support/processrunner.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kLoginPath = QStringLiteral("/ostrels/qnbx/loginexe.php");
+const QString kServerListPath = QStringLiteral("/ostrels/qnbx/serverlist.php");
+const QSize kPictureSize(1199, 733);
+const QSize kDialogSize(714, 488);
+// Where the dialog shows its page, and the password field in the page.
+const QPoint kPageOrigin(0, 47);
+const QPoint kPasswordField(340, 244);
+
+bool Type(const QString& letters)
+{
+    QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
+    for (const QChar letter : letters)
+        arguments << QString(letter);
+    return xdo::run(arguments);
+}
+
+// The time stamp that QT_MESSAGE_PATTERN "%{time boot} ..." puts first, in
+// milliseconds on the monotonic clock.
+std::optional<double> StampOf(const QString& line)
+{
+    bool ok = false;
+    const double seconds = line.section(u' ', 0, 0, QString::SectionSkipEmpty).toDouble(&ok);
+    return ok ? std::optional<double>(seconds * 1000.0) : std::nullopt;
+}
+
+} // namespace
+
+LauncherJourney::LauncherJourney(pid_t launcher, const BeaconBoard& beacons, QString logFile)
+    : m_launcher(launcher), m_beacons(beacons), m_logFile(std::move(logFile))
+{
+}
+
+bool LauncherJourney::logIn()
+{
+    const quint64 dialog = LauncherSession::waitForWindow(m_launcher, kDialogSize);
+    if (dialog == 0)
+        return false;
+    const QPoint page = LauncherSession::geometry(dialog).topLeft() + kPageOrigin;
+    // The user field may have taken the focus before we look: start with
+    // the password, whose focus we see arrive.
+    double mark = BeaconBoard::nowMs();
+    if (!xdo::moveTo(page + kPasswordField) || !xdo::click() ||
+        !m_beacons.waitFor(QStringLiteral("focus"), kLoginPath, mark, 30000,
+                           QStringLiteral("password")))
+        return false;
+    mark = BeaconBoard::nowMs();
+    if (!Type(QStringLiteral("quorvel")) || !xdo::key(QStringLiteral("shift+Tab")) ||
+        !m_beacons.waitFor(QStringLiteral("focus"), kLoginPath, mark, 30000,
+                           QStringLiteral("user")))
+        return false;
+    mark = BeaconBoard::nowMs();
+    return Type(QStringLiteral("player")) && xdo::key(QStringLiteral("Return")) &&
+           m_beacons.waitFor(QStringLiteral("painted"), kServerListPath, mark).has_value();
+}
+
+std::optional<double> LauncherJourney::pickFirstServer()
+{
+    const double mark = BeaconBoard::nowMs();
+    // The log-out link, then the first server's link.
+    for (const QString& name : {QStringLiteral("Tab"), QStringLiteral("Tab"),
+                                QStringLiteral("Return")}) {
+        if (!xdo::key(name))
+            return std::nullopt;
+    }
+    return m_beacons.waitFor(QStringLiteral("marker"), kServerListPath, mark);
+}
+
+bool LauncherJourney::loginWindowsGone() const
+{
+    const testsupport::ProcessResult found = testsupport::RunCommand(
+        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--pid"), QString::number(m_launcher)});
+    for (const QString& id : found.output.split(u'\n', Qt::SkipEmptyParts)) {
+        const QSize size = LauncherSession::geometry(id.trimmed().toULongLong()).size();
+        if (size == kDialogSize || size == kPictureSize)
+            return false;
+    }
+    return true;
+}
+
+std::optional<LauncherJourney::Cleaning> LauncherJourney::cleanCache(const QRect& workArea)
+{
+    const qsizetype mark = log().size();
+    // The band's cache button: 85 pixels wide, 384 from the right edge.
+    const QPoint button(workArea.right() + 1 - 384 + 42, workArea.top() + 15);
+    if (!xdo::moveTo(button) || !xdo::click())
+        return std::nullopt;
+    const QString finished = QStringLiteral("cache cleaning finished");
+    if (!testsupport::WaitFor([&] { return log().indexOf(finished, mark) >= 0; }, 120000))
+        return std::nullopt;
+    const QStringList lines = log().mid(mark).split(u'\n');
+    std::optional<double> start;
+    std::optional<double> end;
+    std::optional<double> lastFrame;
+    Cleaning cleaning;
+    for (const QString& line : lines) {
+        const std::optional<double> stamp = StampOf(line);
+        if (!stamp)
+            continue;
+        if (line.contains(QStringLiteral("clearing the HTTP cache")))
+            start = stamp;
+        const bool frame = line.contains(QStringLiteral("busy overlay frame"));
+        const bool last = line.contains(finished);
+        if (start && (frame || last)) {
+            cleaning.longestGapMs = std::max(cleaning.longestGapMs, *stamp - lastFrame.value_or(*start));
+            lastFrame = stamp;
+        }
+        if (last) {
+            end = stamp;
+            break;
+        }
+    }
+    if (!start || !end)
+        return std::nullopt;
+    cleaning.ms = *end - *start;
+    return cleaning;
+}
+
+QString LauncherJourney::log() const
+{
+    QFile file(m_logFile);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "beaconboard.h"
+
+#include <QRect>
+#include <QString>
+
+#include <optional>
+#include <sys/types.h>
+
+// The player's steps in a running launcher, with real input from xdotool:
+// logging in on the login page, picking the first server, and cleaning the
+// cache from the game window's band. Each step waits for the page's beacon
+// or the launcher's log line that shows its effect.
+class LauncherJourney
+{
+public:
+    LauncherJourney(pid_t launcher, const BeaconBoard& beacons, QString logFile);
+
+    // Types the demo account into the form and sends it; true once the
+    // server list is painted.
+    bool logIn();
+    // Picks the first server; the marker beacon's time, once sent.
+    std::optional<double> pickFirstServer();
+    // True while no login window of the launcher is visible.
+    bool loginWindowsGone() const;
+
+    struct Cleaning
+    {
+        double ms = 0;         // from the start of the cleaning to its end
+        double longestGapMs = 0; // between the busy overlay's painted frames
+    };
+    // Clicks the band's cache button and reads the timing from the log.
+    std::optional<Cleaning> cleanCache(const QRect& workArea);
+
+private:
+    QString log() const;
+
+    pid_t m_launcher;
+    const BeaconBoard& m_beacons;
+    QString m_logFile;
+};

@@ -1,0 +1,116 @@
+#include "processtree.h"
+
+#include "support/processrunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadProc(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The fields of /proc/<pid>/stat after the name, which may hold blanks.
+QList<QByteArray> StatFields(pid_t pid)
+{
+    const QByteArray text = ReadProc(QStringLiteral("/proc/%1/stat").arg(pid));
+    return text.mid(text.lastIndexOf(')') + 2).split(' ');
+}
+
+QHash<pid_t, pid_t> ParentsOfAll()
+{
+    QHash<pid_t, pid_t> parents;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        const pid_t pid = entry.toInt();
+        const QList<QByteArray> fields = pid > 0 ? StatFields(pid) : QList<QByteArray>();
+        if (fields.size() > 1)
+            parents.insert(pid, fields[1].toInt());
+    }
+    return parents;
+}
+
+bool Exists(pid_t pid)
+{
+    return QFile::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+} // namespace
+
+QList<pid_t> ProcessTree::members() const
+{
+    const QHash<pid_t, pid_t> parents = ParentsOfAll();
+    QList<pid_t> found;
+    if (parents.contains(m_root))
+        found.append(m_root);
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+            if (it.value() == found[i] && !found.contains(it.key()))
+                found.append(it.key());
+        }
+    }
+    return found;
+}
+
+qint64 ProcessTree::pssKiB() const
+{
+    qint64 total = 0;
+    for (const pid_t pid : members()) {
+        const QByteArray rollup = ReadProc(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        for (const QByteArray& line : rollup.split('\n')) {
+            if (line.startsWith("Pss:"))
+                total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return total;
+}
+
+void ProcessTree::kill() const
+{
+    const QList<pid_t> all = members();
+    for (const pid_t pid : all)
+        ::kill(pid, SIGKILL);
+    testsupport::WaitFor(
+        [&] {
+            bool gone = true;
+            for (const pid_t pid : all) {
+                // Reaps our own children; the others go with their parent.
+                ::waitpid(pid, nullptr, WNOHANG);
+                gone = gone && !Exists(pid);
+            }
+            return gone;
+        },
+        30000);
+}
+
+qint64 ProcessTree::voluntarySwitches(pid_t pid)
+{
+    qint64 total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray status = ReadProc(tasks + u'/' + task + QStringLiteral("/status"));
+        for (const QByteArray& line : status.split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                total += line.mid(24).trimmed().toLongLong();
+        }
+    }
+    return total;
+}
+
+double ProcessTree::cpuMs(pid_t pid)
+{
+    // utime and stime are the 14th and 15th fields, in clock ticks.
+    const QList<QByteArray> fields = StatFields(pid);
+    if (fields.size() < 13)
+        return 0;
+    const double ticks = fields[11].toDouble() + fields[12].toDouble();
+    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
