@@ -16,7 +16,9 @@
 #include "desktopsession.h"
 #include "figuretable.h"
 #include "launcherjourney.h"
+#include "launchersession.h"
 #include "processtree.h"
+#include "xdotool.h"
 
 #include "support/launcherprofile.h"
 #include "support/processrunner.h"
@@ -37,6 +39,10 @@ namespace {
 const QString kLoginPath = QStringLiteral("/ostrels/qnbx/loginexe.php");
 const QString kGamePath = QStringLiteral("/play_gamecode/1");
 const QSize kLoginPageSize(686, 437);
+const QSize kDialogSize(714, 488);
+const QPoint kDialogPageOrigin(0, 47);
+// A spot of the login page's background, far from its fields.
+const QPoint kBlankSpot(15, 425);
 constexpr int kSettleMs = 5000;
 constexpr int kIdleMs = 20000;
 constexpr int kCacheFiles = 20000;
@@ -63,9 +69,11 @@ class Bench
 public:
     Bench(const Options& options, QString baseUrl, QRect workArea)
         : m_options(options), m_base(std::move(baseUrl)), m_beacons(m_base),
-          m_workArea(workArea), m_logDir(testsupport::MakeTemporaryFolder(QStringLiteral("logs"))),
+          m_workArea(workArea), m_logDir(QStringLiteral(JOURNEY_LOG_DIR)),
           m_chromium(QStandardPaths::findExecutable(QStringLiteral("chromium")))
     {
+        QDir(m_logDir).removeRecursively();
+        QDir().mkpath(m_logDir);
         describeFigures();
     }
 
@@ -92,7 +100,7 @@ private:
     // Starts a contender and waits for its page's first visible frame;
     // the time from its start, or nothing when it never came.
     std::optional<double> timeToPainted(Contender& contender, const QString& page);
-    void measureIdle(pid_t pid, const QString& side);
+    void measureIdle(pid_t pid, QSize window, QPoint pageOrigin, const QString& side);
     void sample(const QString& figure, bool ours, std::optional<double> value);
 
     QStringList launcherEnvironment(const testsupport::LauncherProfile& profile) const;
@@ -183,9 +191,11 @@ std::optional<double> Bench::timeToPainted(Contender& contender, const QString& 
 QStringList Bench::launcherEnvironment(const testsupport::LauncherProfile& profile) const
 {
     QStringList env = profile.environment();
-    // The cache cleaning's and the overlay's lines, stamped on the monotonic
-    // clock that the beacons use too.
-    env << QStringLiteral("QT_LOGGING_RULES=launcher.cache.debug=true;launcher.game.debug=true")
+    // The game window's lines (busy overlay shown, each frame, hidden),
+    // stamped on the monotonic clock that the beacons use too.
+    // The cleaning's own per-file lines stay off, as on a player's machine:
+    // writing 20,000 of them would be most of what is measured.
+    env << QStringLiteral("QT_LOGGING_RULES=launcher.game.debug=true")
         << QStringLiteral("QT_MESSAGE_PATTERN=%{time boot} %{category}: %{message}");
     return env;
 }
@@ -208,7 +218,7 @@ void Bench::launcherRound()
     sample(QStringLiteral("P1-later-bare"), true, ms);
     if (!ms)
         return;
-    measureIdle(later.pid(), QStringLiteral("launcher"));
+    measureIdle(later.pid(), kDialogSize, kDialogPageOrigin, QStringLiteral("launcher"));
 
     LauncherJourney journey(later.pid(), m_beacons, log);
     if (!journey.logIn()) {
@@ -226,7 +236,7 @@ void Bench::launcherRound()
     const ProcessTree tree(later.pid());
     if (!journey.loginWindowsGone())
         Say(QStringLiteral("a login window is still visible when memory is measured"));
-    Say(QStringLiteral("launcher tree: %1 processes").arg(tree.members().size()));
+    Say(QStringLiteral("launcher tree:\n") + tree.describe());
     sample(QStringLiteral("P3-chromium"), true, static_cast<double>(tree.pssKiB()) / 1024.0);
 
     CacheTree::fill(profile.resDir() + QStringLiteral("/web/cache/bench"), kCacheFiles);
@@ -237,8 +247,18 @@ void Bench::launcherRound()
         m_overlayGaps.push_back(cleaning->longestGapMs);
 }
 
-void Bench::measureIdle(pid_t pid, const QString& side)
+void Bench::measureIdle(pid_t pid, QSize window, QPoint pageOrigin, const QString& side)
 {
+    // Both with the focus on the page but not in a field: a focused field's
+    // blinking caret would make the engine paint twice a second, and only
+    // the window that has the focus would pay for it.
+    const quint64 shown = LauncherSession::waitForWindow(pid, window);
+    if (shown == 0 ||
+        !xdo::moveTo(LauncherSession::geometry(shown).topLeft() + pageOrigin + kBlankSpot) ||
+        !xdo::click()) {
+        Say(QStringLiteral("could not click into the %1's login page").arg(side));
+        return;
+    }
     // Settle first: what the start-up left behind is not idle cost.
     RunUntil(BeaconBoard::nowMs() + 2000);
     const qint64 switches = ProcessTree::voluntarySwitches(pid);
@@ -297,6 +317,7 @@ void Bench::chromiumRound()
         return;
     }
     RunUntil(*game + kSettleMs);
+    Say(QStringLiteral("chromium tree:\n") + ProcessTree(chromium.pid()).describe());
     sample(QStringLiteral("P3-chromium"), false,
            static_cast<double>(ProcessTree(chromium.pid()).pssKiB()) / 1024.0);
 }
@@ -319,7 +340,7 @@ void Bench::bareRound()
         const std::optional<double> ms = timeToPainted(later, kLoginPath);
         sample(QStringLiteral("P1-later-bare"), false, ms);
         if (ms)
-            measureIdle(later.pid(), QStringLiteral("bare"));
+            measureIdle(later.pid(), kLoginPageSize, {}, QStringLiteral("bare"));
     }
     // The game address loaded directly, with the login cookies already set.
     const QString output = logFile(QStringLiteral("bare-game"));

@@ -97,8 +97,8 @@ std::optional<LauncherJourney::Cleaning> LauncherJourney::cleanCache(const QRect
     const QPoint button(workArea.right() + 1 - 384 + 42, workArea.top() + 15);
     if (!xdo::moveTo(button) || !xdo::click())
         return std::nullopt;
-    const QString finished = QStringLiteral("cache cleaning finished");
-    if (!testsupport::WaitFor([&] { return log().indexOf(finished, mark) >= 0; }, 120000))
+    const QString hidden = QStringLiteral("busy overlay hidden");
+    if (!testsupport::WaitFor([&] { return log().indexOf(hidden, mark) >= 0; }, 120000))
         return std::nullopt;
     const QStringList lines = log().mid(mark).split(u'\n');
     std::optional<double> start;
@@ -109,10 +109,10 @@ std::optional<LauncherJourney::Cleaning> LauncherJourney::cleanCache(const QRect
         const std::optional<double> stamp = StampOf(line);
         if (!stamp)
             continue;
-        if (line.contains(QStringLiteral("clearing the HTTP cache")))
+        if (line.contains(QStringLiteral("busy overlay shown")))
             start = stamp;
         const bool frame = line.contains(QStringLiteral("busy overlay frame"));
-        const bool last = line.contains(finished);
+        const bool last = line.contains(QStringLiteral("busy overlay hidden"));
         if (start && (frame || last)) {
             cleaning.longestGapMs = std::max(cleaning.longestGapMs, *stamp - lastFrame.value_or(*start));
             lastFrame = stamp;

@@ -38,6 +38,16 @@ QHash<pid_t, pid_t> ParentsOfAll()
     return parents;
 }
 
+qint64 PssKiB(pid_t pid)
+{
+    const QByteArray rollup = ReadProc(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    for (const QByteArray& line : rollup.split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
 bool Exists(pid_t pid)
 {
     return QFile::exists(QStringLiteral("/proc/%1").arg(pid));
@@ -63,14 +73,23 @@ QList<pid_t> ProcessTree::members() const
 qint64 ProcessTree::pssKiB() const
 {
     qint64 total = 0;
-    for (const pid_t pid : members()) {
-        const QByteArray rollup = ReadProc(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        for (const QByteArray& line : rollup.split('\n')) {
-            if (line.startsWith("Pss:"))
-                total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
+    for (const pid_t pid : members())
+        total += PssKiB(pid);
     return total;
+}
+
+QString ProcessTree::describe() const
+{
+    QString text;
+    for (const pid_t pid : members()) {
+        const QByteArray command =
+            ReadProc(QStringLiteral("/proc/%1/cmdline").arg(pid)).replace('\0', ' ');
+        text += QStringLiteral("  %1 %2 MiB %3\n")
+                    .arg(pid)
+                    .arg(static_cast<double>(PssKiB(pid)) / 1024.0, 7, 'f', 1)
+                    .arg(QString::fromUtf8(command.left(160)));
+    }
+    return text;
 }
 
 void ProcessTree::kill() const

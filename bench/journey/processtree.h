@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include <sys/types.h>
 
@@ -14,6 +15,8 @@ public:
     QList<pid_t> members() const;
     // Proportional set size of all members together, in KiB.
     qint64 pssKiB() const;
+    // One line per member: pid, name and PSS, for reading where memory goes.
+    QString describe() const;
     // SIGKILL to every member; waits until they are gone and reaps those
     // this process adopted (it is their subreaper).
     void kill() const;
