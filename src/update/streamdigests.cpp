@@ -130,10 +130,10 @@ private:
 
 // Hashes everything but the last heldBack bytes, which it keeps so the
 // digest of any longer prefix can still be had.
-class HeldBackSha512
+class HeldBackSha256
 {
 public:
-    explicit HeldBackSha512(qsizetype heldBack) : m_heldBack(heldBack) {}
+    explicit HeldBackSha256(qsizetype heldBack) : m_heldBack(heldBack) {}
 
     void add(const QByteArray& chunk)
     {
@@ -166,19 +166,19 @@ public:
 
 private:
     qsizetype m_heldBack;
-    MdCtx m_ctx = newDigest(EVP_sha512());
+    MdCtx m_ctx = newDigest(EVP_sha256());
     QByteArray m_tail;
     qint64 m_hashed = 0;
 };
 
 StreamDigests::StreamDigests(qsizetype heldBack, QObject* parent)
     : QObject(parent), m_md5(std::make_unique<Md5Digest>()),
-      m_sha512(std::make_unique<HeldBackSha512>(heldBack))
+      m_sha256(std::make_unique<HeldBackSha256>(heldBack))
 {
     Md5Digest* md5 = m_md5.get();
-    HeldBackSha512* sha512 = m_sha512.get();
+    HeldBackSha256* sha256 = m_sha256.get();
     m_md5Lane = std::make_unique<DigestLane>([md5](const QByteArray& c) { md5->add(c); });
-    m_sha512Lane = std::make_unique<DigestLane>([sha512](const QByteArray& c) { sha512->add(c); });
+    m_sha256Lane = std::make_unique<DigestLane>([sha256](const QByteArray& c) { sha256->add(c); });
 }
 
 StreamDigests::~StreamDigests()
@@ -186,13 +186,13 @@ StreamDigests::~StreamDigests()
     // Stop the threads before the digests they feed go, and before this
     // object stops taking the events they post.
     m_md5Lane.reset();
-    m_sha512Lane.reset();
+    m_sha256Lane.reset();
 }
 
 void StreamDigests::add(const QByteArray& chunk)
 {
     m_md5Lane->push(chunk);
-    m_sha512Lane->push(chunk);
+    m_sha256Lane->push(chunk);
 }
 
 void StreamDigests::finish(std::function<void()> done)
@@ -207,7 +207,7 @@ void StreamDigests::finish(std::function<void()> done)
         md5->finish();
         reportBack();
     });
-    m_sha512Lane->close(reportBack);
+    m_sha256Lane->close(reportBack);
 }
 
 void StreamDigests::laneFinished()
@@ -221,9 +221,9 @@ QByteArray StreamDigests::md5() const
     return m_md5->result();
 }
 
-std::optional<QByteArray> StreamDigests::sha512Of(qint64 length) const
+std::optional<QByteArray> StreamDigests::sha256Of(qint64 length) const
 {
-    return m_sha512->prefix(length);
+    return m_sha256->prefix(length);
 }
 
 } // namespace launcher

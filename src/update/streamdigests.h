@@ -11,9 +11,9 @@ namespace launcher {
 
 class DigestLane;
 class Md5Digest;
-class HeldBackSha512;
+class HeldBackSha256;
 
-// The MD5 of a whole stream and the SHA-512 of all of it but a held-back
+// The MD5 of a whole stream and the SHA-256 of all of it but a held-back
 // tail, computed while the bytes arrive, so the finished download need not
 // be read again. Each digest runs on a thread of its own: the two together
 // cost more than the transfer. The tail holds the signed trailer, whose
@@ -32,17 +32,17 @@ public:
 
     // After finish: the MD5 of everything added.
     QByteArray md5() const;
-    // After finish: the SHA-512 of the first length bytes, when length lies
+    // After finish: the SHA-256 of the first length bytes, when length lies
     // within the held-back tail.
-    std::optional<QByteArray> sha512Of(qint64 length) const;
+    std::optional<QByteArray> sha256Of(qint64 length) const;
 
 private:
     void laneFinished();
 
     std::unique_ptr<Md5Digest> m_md5;
-    std::unique_ptr<HeldBackSha512> m_sha512;
+    std::unique_ptr<HeldBackSha256> m_sha256;
     std::unique_ptr<DigestLane> m_md5Lane;
-    std::unique_ptr<DigestLane> m_sha512Lane;
+    std::unique_ptr<DigestLane> m_sha256Lane;
     std::function<void()> m_done;
     int m_lanesRunning = 0;
 };

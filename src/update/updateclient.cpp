@@ -149,8 +149,8 @@ void UpdateClient::onDownloadComplete(qint64 total, const StreamDigests* digests
     PayloadDigest payloadDigest;
     if (digests) {
         payloadDigest = [digests](QFile& file, qint64 length) -> Result<QByteArray> {
-            const std::optional<QByteArray> sha512 = digests->sha512Of(length);
-            return sha512 ? Result<QByteArray>(*sha512) : sha512OfPrefix(file, length);
+            const std::optional<QByteArray> sha256 = digests->sha256Of(length);
+            return sha256 ? Result<QByteArray>(*sha256) : sha256OfPrefix(file, length);
         };
     }
     const Status verified = verifyUpdateFile(

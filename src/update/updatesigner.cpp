@@ -23,7 +23,7 @@ Result<QByteArray> signUpdateImage(const QByteArray& image, const QByteArray& pr
     UpdateHeader header;
     header.keyId = keyIdOf(probe.value().publicKey);
     header.payloadLength = static_cast<quint64>(image.size());
-    header.sha512 = QCryptographicHash::hash(image, QCryptographicHash::Sha512);
+    header.sha256 = QCryptographicHash::hash(image, QCryptographicHash::Sha256);
     header.productCode = productCode;
     header.version = *version;
     const QByteArray headerBytes = encodeUpdateHeader(header);

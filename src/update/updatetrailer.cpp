@@ -11,8 +11,8 @@
 namespace launcher {
 namespace {
 
-constexpr char kHeaderTag[] = "QUPDHDR1";
-constexpr char kTrailerMagic[] = "QUPDSIG1";
+constexpr char kHeaderTag[] = "QUPDHDR2";
+constexpr char kTrailerMagic[] = "QUPDSIG2";
 constexpr qsizetype kTagSize = 8;
 constexpr qsizetype kTailSize = 4 + kTagSize; // header length + magic
 constexpr qsizetype kMaxHeaderSize = kMaxUpdateTrailerSize - 64 - kTailSize;
@@ -79,7 +79,7 @@ QByteArray encodeUpdateHeader(const UpdateHeader& header)
     out.append(header.keyId.leftJustified(kUpdateKeyIdSize, '\0', true));
     const quint64 length = qToLittleEndian(header.payloadLength);
     out.append(reinterpret_cast<const char*>(&length), 8);
-    out.append(header.sha512.leftJustified(kSha512Size, '\0', true));
+    out.append(header.sha256.leftJustified(kSha256Size, '\0', true));
     appendText(out, header.productCode);
     appendText(out, header.version);
     return out;
@@ -93,7 +93,7 @@ std::optional<UpdateHeader> decodeUpdateHeader(const QByteArray& bytes)
     UpdateHeader header;
     header.keyId = reader.take(kUpdateKeyIdSize);
     const QByteArray length = reader.take(8);
-    header.sha512 = reader.take(kSha512Size);
+    header.sha256 = reader.take(kSha256Size);
     header.productCode = reader.text();
     header.version = reader.text();
     if (!reader.finishedCleanly())
@@ -130,9 +130,9 @@ std::optional<SignedTrailer> readSignedTrailer(const QByteArray& image)
     return parseTail(image.right(kTailSize), image.size(), readAt);
 }
 
-Result<QByteArray> sha512OfPrefix(QFile& file, qint64 length)
+Result<QByteArray> sha256OfPrefix(QFile& file, qint64 length)
 {
-    const MdCtx ctx = newDigest(EVP_sha512());
+    const MdCtx ctx = newDigest(EVP_sha256());
     if (!ctx || !file.seek(0))
         return fail(ErrorCode::Io, QStringLiteral("cannot start the digest"));
     QByteArray buffer(1 << 20, Qt::Uninitialized);
@@ -144,7 +144,7 @@ Result<QByteArray> sha512OfPrefix(QFile& file, qint64 length)
         left -= got;
     }
     const QByteArray digest = finalDigest(ctx.get());
-    if (digest.size() != kSha512Size)
+    if (digest.size() != kSha256Size)
         return fail(ErrorCode::Failed, QStringLiteral("cannot finish the digest"));
     return digest;
 }

@@ -13,12 +13,12 @@ namespace launcher {
 
 // A signed update is the executable as built, followed by a trailer:
 //
-//   header     "QUPDHDR1", key id (8), payload length (u64 LE), SHA-512 of
-//              the payload (64), product code and version text (each a u16 LE
+//   header     "QUPDHDR2", key id (8), payload length (u64 LE), SHA-256 of
+//              the payload (32), product code and version text (each a u16 LE
 //              length and UTF-8 bytes)
 //   signature  Ed25519 over the header bytes (64)
 //   length     the header's length (u32 LE)
-//   magic      "QUPDSIG1"
+//   magic      "QUPDSIG2"
 //
 // The executable's own bytes stay untouched, so it still runs and its
 // version note still reads the same.
@@ -26,13 +26,13 @@ struct UpdateHeader
 {
     QByteArray keyId;
     quint64 payloadLength = 0;
-    QByteArray sha512;
+    QByteArray sha256;
     QString productCode;
     QString version;
 };
 
 inline constexpr qsizetype kUpdateKeyIdSize = 8;
-inline constexpr qsizetype kSha512Size = 64;
+inline constexpr qsizetype kSha256Size = 32;
 // No trailer is longer: a longer header is refused when read.
 inline constexpr qsizetype kMaxUpdateTrailerSize = 4096 + 64 + 4 + 8;
 
@@ -53,7 +53,7 @@ struct SignedTrailer
 std::optional<SignedTrailer> readSignedTrailer(QFile& file);
 std::optional<SignedTrailer> readSignedTrailer(const QByteArray& image);
 
-// SHA-512 of the first length bytes of an open file, read in pieces.
-Result<QByteArray> sha512OfPrefix(QFile& file, qint64 length);
+// SHA-256 of the first length bytes of an open file, read in pieces.
+Result<QByteArray> sha256OfPrefix(QFile& file, qint64 length);
 
 } // namespace launcher

@@ -45,10 +45,10 @@ Status checkContent(QFile& file, const SignedTrailer& trailer, const UpdateHeade
     if (header.payloadLength != static_cast<quint64>(trailer.payloadEnd))
         return refused(QStringLiteral("Signed length does not match:%1").arg(header.payloadLength));
     const Result<QByteArray> digest = payloadDigest ? payloadDigest(file, trailer.payloadEnd)
-                                                    : sha512OfPrefix(file, trailer.payloadEnd);
+                                                    : sha256OfPrefix(file, trailer.payloadEnd);
     if (!digest)
         return refused(QStringLiteral("Cannot read the file:") + digest.errorText());
-    if (digest.value() != header.sha512)
+    if (digest.value() != header.sha256)
         return refused(QStringLiteral("File content does not match its signature"));
     return success();
 }

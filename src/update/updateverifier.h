@@ -20,7 +20,7 @@ struct UpdateExpectations
     QString runningVersion;
 };
 
-// The SHA-512 of the first length bytes of the open file, however it is had.
+// The SHA-256 of the first length bytes of the open file, however it is had.
 using PayloadDigest = std::function<Result<QByteArray>(QFile& file, qint64 length)>;
 
 // success when the file is signed by the key, made for this product, newer

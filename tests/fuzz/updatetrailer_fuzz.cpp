@@ -34,7 +34,7 @@ void checkTrailer(const QByteArray& image)
     const std::optional<UpdateHeader> again = decodeUpdateHeader(encodeUpdateHeader(*header));
     fuzzsupport::check(
         again && again->keyId == header->keyId && again->payloadLength == header->payloadLength &&
-            again->sha512 == header->sha512 && again->productCode == header->productCode &&
+            again->sha256 == header->sha256 && again->productCode == header->productCode &&
             again->version == header->version,
         "a decoded header encodes back to itself");
 }
@@ -55,9 +55,9 @@ void checkVerifier(const QByteArray& image)
     fuzzsupport::check(trailer && verifyEd25519(key, trailer->headerBytes, trailer->signature),
                        "an accepted file is signed by the build's key");
     const std::optional<UpdateHeader> header = decodeUpdateHeader(trailer->headerBytes);
-    fuzzsupport::check(header && header->sha512 ==
+    fuzzsupport::check(header && header->sha256 ==
                                      QCryptographicHash::hash(image.left(trailer->payloadEnd),
-                                                              QCryptographicHash::Sha512),
+                                                              QCryptographicHash::Sha256),
                        "an accepted file's content matches its signed digest");
 }
 

@@ -24,9 +24,9 @@ QByteArray RandomBytes(qsizetype size)
     return bytes;
 }
 
-QByteArray Sha512(const QByteArray& bytes)
+QByteArray Sha256(const QByteArray& bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha512);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 } // namespace
@@ -53,10 +53,10 @@ TEST(StreamDigests, DigestsDoNotDependOnHowTheStreamIsCut)
         ASSERT_TRUE(testsupport::WaitFor([&] { return done; }));
         EXPECT_EQ(digests.md5(), QCryptographicHash::hash(stream, QCryptographicHash::Md5));
         for (const qint64 length : {900, 901, 950, 999, 1000})
-            EXPECT_EQ(digests.sha512Of(length), Sha512(stream.left(length))) << length;
+            EXPECT_EQ(digests.sha256Of(length), Sha256(stream.left(length))) << length;
         // Prefixes already hashed past cannot be had.
-        EXPECT_EQ(digests.sha512Of(899), std::nullopt);
-        EXPECT_EQ(digests.sha512Of(1001), std::nullopt);
+        EXPECT_EQ(digests.sha256Of(899), std::nullopt);
+        EXPECT_EQ(digests.sha256Of(1001), std::nullopt);
     }
 }
 
@@ -69,8 +69,8 @@ TEST(StreamDigests, AStreamShorterThanTheTailKeepsEveryPrefix)
     bool done = false;
     digests.finish([&] { done = true; });
     ASSERT_TRUE(testsupport::WaitFor([&] { return done; }));
-    EXPECT_EQ(digests.sha512Of(0), Sha512({}));
-    EXPECT_EQ(digests.sha512Of(60), Sha512(stream));
+    EXPECT_EQ(digests.sha256Of(0), Sha256({}));
+    EXPECT_EQ(digests.sha256Of(60), Sha256(stream));
 }
 
 // Going away with chunks still queued and no finish must neither hang nor crash.

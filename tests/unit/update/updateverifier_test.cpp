@@ -98,7 +98,7 @@ TEST(UpdateVerifier, TheSignedVersionMustBeTheOneInTheVersionNote)
     UpdateHeader header;
     header.keyId = keyIdOf(DemoPublicKey());
     header.payloadLength = static_cast<quint64>(image.size());
-    header.sha512 = QCryptographicHash::hash(image, QCryptographicHash::Sha512);
+    header.sha256 = QCryptographicHash::hash(image, QCryptographicHash::Sha256);
     header.productCode = QStringLiteral("qnbx");
     header.version = QStringLiteral("1.0.0.8");
     const QByteArray headerBytes = encodeUpdateHeader(header);
