@@ -68,8 +68,10 @@ Status cleanPath(const fs::path& folder)
         const fs::path& path = entry.path();
         if (isSpared(path.filename()))
             continue;
-        makeWritable(path);
         if (entry.is_directory(error) && !entry.is_symlink(error)) {
+            // Removing an entry needs write permission on its folder only,
+            // so files are left as they are: one system call less for each.
+            makeWritable(path);
             logAndContinue(lcCache, cleanPath(path), "sub-folder not cleaned:");
             // Stays when something was kept inside; that is not a failure.
             fs::remove(path, error);
