@@ -19,6 +19,7 @@ public:
     bool start();
     double startedMs() const { return m_startedMs; }
     pid_t pid() const { return m_pid; }
+    QString logFile() const { return m_logFile; }
     // Kills the whole tree; also done on destruction.
     void stop();
 

@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -85,6 +86,7 @@ public:
         }
         if (m_options.update)
             runUpdateBench();
+        addNotes();
         m_table.print();
     }
 
@@ -96,6 +98,8 @@ private:
     void bareRound();
     void findRound();
     void runUpdateBench();
+    void addNotes();
+    void checkShownAfterUpdateCheck(const Contender& launcher, std::optional<double> painted);
 
     // Starts a contender and waits for its page's first visible frame;
     // the time from its start, or nothing when it never came.
@@ -121,6 +125,8 @@ private:
     QString m_chromium;
     FigureTable m_table;
     std::vector<double> m_overlayGaps;
+    std::vector<double> m_idleCpuOurs;
+    std::vector<double> m_idleCpuBare;
 };
 
 void Bench::describeFigures()
@@ -188,13 +194,25 @@ std::optional<double> Bench::timeToPainted(Contender& contender, const QString& 
     return *painted - contender.startedMs();
 }
 
+// The login page is shown only once the update check is done; a frame
+// reported before that would mean the beacon saw a page the player could not.
+void Bench::checkShownAfterUpdateCheck(const Contender& launcher, std::optional<double> painted)
+{
+    const std::optional<double> checked =
+        LauncherJourney(launcher.pid(), m_beacons, launcher.logFile())
+            .loggedAt(QStringLiteral("update check finished"), launcher.startedMs());
+    if (painted && checked && launcher.startedMs() + *painted < *checked)
+        Say(QStringLiteral("the login page reported a frame %1 ms before the update check ended")
+                .arg(*checked - launcher.startedMs() - *painted, 0, 'f', 1));
+}
+
 QStringList Bench::launcherEnvironment(const testsupport::LauncherProfile& profile) const
 {
     QStringList env = profile.environment();
     // The game window's lines (busy overlay shown, each frame, hidden),
     // stamped on the monotonic clock that the beacons use too.
-    // The cleaning's own per-file lines stay off, as on a player's machine:
-    // writing 20,000 of them would be most of what is measured.
+    // Rules only add here: the cleaning's per-file lines stay on, as they
+    // are on a player's machine, where nothing turns them off.
     env << QStringLiteral("QT_LOGGING_RULES=launcher.game.debug=true")
         << QStringLiteral("QT_MESSAGE_PATTERN=%{time boot} %{category}: %{message}");
     return env;
@@ -208,12 +226,14 @@ void Bench::launcherRound()
         Contender first(QStringLiteral(LAUNCHER_EXE), {QStringLiteral("1")}, env,
                         logFile(QStringLiteral("launcher-first")));
         const std::optional<double> ms = timeToPainted(first, kLoginPath);
+        checkShownAfterUpdateCheck(first, ms);
         sample(QStringLiteral("P1-first-chromium"), true, ms);
         sample(QStringLiteral("P1-first-bare"), true, ms);
     }
     const QString log = logFile(QStringLiteral("launcher-later"));
     Contender later(QStringLiteral(LAUNCHER_EXE), {QStringLiteral("1")}, env, log);
     const std::optional<double> ms = timeToPainted(later, kLoginPath);
+    checkShownAfterUpdateCheck(later, ms);
     sample(QStringLiteral("P1-later-chromium"), true, ms);
     sample(QStringLiteral("P1-later-bare"), true, ms);
     if (!ms)
@@ -268,13 +288,24 @@ void Bench::measureIdle(pid_t pid, QSize window, QPoint pageOrigin, const QStrin
     const double used = ProcessTree::cpuMs(pid) - cpu;
     const bool ours = side == QLatin1String("launcher");
     sample(QStringLiteral("P6-bare"), ours, woke);
-    FigureTable::Figure& f = m_table.figure(QStringLiteral("P6-cpu-bare"));
-    f.what = QStringLiteral("CPU time in 20 s on the login page");
-    f.ours = QStringLiteral("launcher");
-    f.theirs = QStringLiteral("bare view");
-    f.unit = QStringLiteral("ms");
-    f.goal = 1.1;
-    (ours ? f.ourSamples : f.theirSamples).push_back(used);
+    (ours ? m_idleCpuOurs : m_idleCpuBare).push_back(used);
+}
+
+void Bench::addNotes()
+{
+    const auto ms = [](const std::vector<double>& values) {
+        return QString::number(FigureTable::median(values), 'f', 1);
+    };
+    m_table.note(QStringLiteral("P5: longest gap between the busy overlay's painted frames while "
+                                "cleaning: median %1 ms, worst %2 ms (it steps every 200 ms)")
+                     .arg(ms(m_overlayGaps))
+                     .arg(m_overlayGaps.empty()
+                              ? 0.0
+                              : *std::max_element(m_overlayGaps.begin(), m_overlayGaps.end()),
+                          0, 'f', 1));
+    m_table.note(QStringLiteral("P6: CPU time of the process in the same 20 s: launcher %1 ms, "
+                                "bare view %2 ms (medians; the kernel counts in 10 ms ticks)")
+                     .arg(ms(m_idleCpuOurs), ms(m_idleCpuBare)));
 }
 
 QStringList Bench::chromiumArguments(const QString& dataDir, const QString& address,

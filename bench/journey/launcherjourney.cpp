@@ -128,6 +128,17 @@ std::optional<LauncherJourney::Cleaning> LauncherJourney::cleanCache(const QRect
     return cleaning;
 }
 
+std::optional<double> LauncherJourney::loggedAt(const QString& text, double afterMs) const
+{
+    for (const QString& line : log().split(u'\n')) {
+        const std::optional<double> stamp = StampOf(line);
+        // The log's stamps have whole milliseconds.
+        if (stamp && *stamp >= afterMs - 1 && line.contains(text))
+            return stamp;
+    }
+    return std::nullopt;
+}
+
 QString LauncherJourney::log() const
 {
     QFile file(m_logFile);

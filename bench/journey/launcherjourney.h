@@ -22,6 +22,9 @@ public:
     bool logIn();
     // Picks the first server; the marker beacon's time, once sent.
     std::optional<double> pickFirstServer();
+    // When the launcher first logged a line holding text at or after
+    // afterMs (both on the monotonic clock).
+    std::optional<double> loggedAt(const QString& text, double afterMs) const;
     // True while no login window of the launcher is visible.
     bool loginWindowsGone() const;
 
