@@ -33,7 +33,7 @@ const char kSource[] = R"JS(
 
 } // namespace
 
-QWebEngineScript SpaceGuardScript()
+QWebEngineScript spaceGuardScript()
 {
     QWebEngineScript script;
     script.setName(QStringLiteral("space-guard"));

@@ -10,7 +10,7 @@ namespace launcher {
 
 // The near-black cover over the whole game window while the cache is
 // cleaned: a busy indicator that steps through four frames every 200 ms and
-// string 116 below it. It takes the pointer while shown.
+// the text ids::CacheCleaningText below it. It takes the pointer while shown.
 class BusyOverlay : public QWidget
 {
     Q_OBJECT

@@ -11,7 +11,7 @@ namespace launcher {
 LoginPage::LoginPage(QWebEngineProfile* profile, QObject* parent) : WebPage(profile, parent)
 {
     settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    scripts().insert(SpaceGuardScript());
+    scripts().insert(spaceGuardScript());
 }
 
 bool LoginPage::carriesGameMarker(const QString& address)

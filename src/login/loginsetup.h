@@ -15,7 +15,7 @@ class UpdateCheck;
 // strings; tests point it at their own platform and watch the ends.
 struct LoginSetup
 {
-    QUrl loginUrl;                        // string 114
+    QUrl loginUrl;                        // ids::LoginUrl
     QWebEngineProfile* profile = nullptr; // not owned; outlives the windows
     // Starts the self-update; the check reports finished() or ends the process.
     std::function<UpdateCheck*(QObject* parent)> startUpdateCheck;

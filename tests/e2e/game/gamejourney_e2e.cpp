@@ -5,6 +5,7 @@
 #include "desktopsession.h"
 #include "httpexchange.h"
 #include "launcherrun.h"
+#include "loginform.h"
 #include "secondaryrun.h"
 #include "x11peerprocess.h"
 #include "xdotool.h"
@@ -96,18 +97,13 @@ protected:
         ASSERT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")));
         ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase +
                                      QStringLiteral("/ostrels/qnbx/loginexe.php")));
-        ASSERT_TRUE(xdo::run({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                              QString::number(m_run.dialogWindow())}));
-        ASSERT_TRUE(xdo::run({QStringLiteral("type"), QStringLiteral("--delay"),
-                              QStringLiteral("30"), QStringLiteral("player")}));
-        ASSERT_TRUE(xdo::key(QStringLiteral("Tab")));
-        ASSERT_TRUE(xdo::run({QStringLiteral("type"), QStringLiteral("--delay"),
-                              QStringLiteral("30"), QStringLiteral("quorvel")}));
+        ASSERT_TRUE(LoginForm(m_run).fillDemoAccount());
         ASSERT_TRUE(xdo::key(QStringLiteral("Return")));
         ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase +
                                      QStringLiteral("/ostrels/qnbx/serverlist.php")));
-        ASSERT_TRUE(xdo::key(QStringLiteral("Tab")));
-        ASSERT_TRUE(xdo::key(QStringLiteral("Tab")));
+        // Each Tab waits for the list to show its focus moving on.
+        ASSERT_TRUE(LoginForm(m_run).keysIntoPage({QStringLiteral("Tab")}));
+        ASSERT_TRUE(LoginForm(m_run).keysIntoPage({QStringLiteral("Tab")}));
         ASSERT_TRUE(xdo::key(QStringLiteral("Return")));
         ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase +
                                      QStringLiteral("/play_gamecode/1")))

@@ -6,6 +6,7 @@
 #include "desktopsession.h"
 #include "httpexchange.h"
 #include "launcherrun.h"
+#include "loginform.h"
 #include "xdotool.h"
 
 #include "support/casename.h"
@@ -38,25 +39,13 @@ const QString kBase = QStringLiteral("http://127.0.0.1:" DEMO_PORT);
 const QString kLoginPath = QStringLiteral("/ostrels/qnbx/loginexe.php");
 const QString kServerList = kBase + QStringLiteral("/ostrels/qnbx/serverlist.php");
 const QPoint kDialogOffset(409, 139);
-const QRect kPagePanel(0, 47, 686, 437);
-// The demo login form's fields and the retry button of the unreachable
-// page, in page coordinates.
-const QPoint kUserField(340, 170);
-const QPoint kPasswordField(340, 244);
+// The retry button of the unreachable page, in page coordinates.
 const QPoint kRetryButton(342, 310);
 
 QString ScreenshotPath(const QString& name)
 {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
     return QStringLiteral(SCREENSHOT_DIR "/") + name;
-}
-
-QImage GrabScreen(const QRect& area)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
 }
 
 // Share of pixels that differ between two images of the same size.
@@ -101,24 +90,6 @@ int RequestCount(const QString& path)
     return RequestLog().value(QStringLiteral("counts")).toObject().value(path).toInt();
 }
 
-bool Keys(const QStringList& names)
-{
-    for (const QString& name : names) {
-        if (!xdo::key(name))
-            return false;
-    }
-    return true;
-}
-
-// Types letters one key press each.
-bool Type(const QString& letters)
-{
-    QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
-    for (const QChar letter : letters)
-        arguments << QString(letter);
-    return xdo::run(arguments);
-}
-
 bool Focus(quint64 window)
 {
     return xdo::run(
@@ -147,29 +118,13 @@ protected:
         }
     }
 
-    // Each input step waits for the page to show its effect, so no key is
-    // sent before the page has taken the focus that the step before gave it.
     bool panelChangesAfter(const std::function<bool()>& input)
     {
-        const QImage before = GrabScreen(panelOnScreen());
-        return input() && WaitFor([&] { return GrabScreen(panelOnScreen()) != before; });
+        return LoginForm(m_run).panelChangesAfter(input);
     }
-
-    bool clickPage(QPoint pagePoint)
-    {
-        return panelChangesAfter(
-            [&] { return xdo::moveTo(panelOnScreen().topLeft() + pagePoint) && xdo::click(); });
-    }
-
-    bool typeIntoPage(const QString& letters)
-    {
-        return panelChangesAfter([&] { return Type(letters); });
-    }
-
-    bool keysIntoPage(const QStringList& keys)
-    {
-        return panelChangesAfter([&] { return Keys(keys); });
-    }
+    bool clickPage(QPoint pagePoint) { return LoginForm(m_run).clickPage(pagePoint); }
+    bool typeIntoPage(const QString& letters) { return LoginForm(m_run).typeIntoPage(letters); }
+    bool keysIntoPage(const QStringList& keys) { return LoginForm(m_run).keysIntoPage(keys); }
 
     void submitAndWaitForServerList()
     {
@@ -184,16 +139,13 @@ protected:
     void logIn()
     {
         ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath));
-        ASSERT_TRUE(clickPage(kUserField));
-        ASSERT_TRUE(typeIntoPage(QStringLiteral("player")));
-        ASSERT_TRUE(clickPage(kPasswordField));
-        ASSERT_TRUE(typeIntoPage(QStringLiteral("quorvel")));
+        ASSERT_TRUE(LoginForm(m_run).fillDemoAccount());
         submitAndWaitForServerList();
     }
 
     QRect pictureRect() const { return m_run.geometry(m_run.pictureWindow()); }
     QRect dialogRect() const { return m_run.geometry(m_run.dialogWindow()); }
-    QRect panelOnScreen() const { return kPagePanel.translated(dialogRect().topLeft()); }
+    QRect panelOnScreen() const { return LoginForm(m_run).panelOnScreen(); }
 
     std::unique_ptr<DemoPlatformProcess> m_platform;
     LauncherRun m_run;

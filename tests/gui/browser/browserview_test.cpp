@@ -48,7 +48,7 @@ protected:
         m_window->setGeometry(100, 100, 400, 300);
         m_view = new BrowserView(m_window.get());
         m_page = new WebPage(s_profile, m_view);
-        m_page->scripts().insert(SpaceGuardScript());
+        m_page->scripts().insert(spaceGuardScript());
         m_view->setPage(m_page);
         QObject::connect(m_page, &WebPage::loadCompleted, [this] { ++m_loads; });
     }
