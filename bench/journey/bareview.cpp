@@ -21,10 +21,10 @@ namespace {
 void LoadAndSay(QWebEngineView& view, const QUrl& url)
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::printf("loading %.3f\n",
-                static_cast<double>(
-                    std::chrono::duration_cast<std::chrono::microseconds>(now).count()) /
-                    1000.0);
+    std::printf(
+        "loading %.3f\n",
+        static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) /
+            1000.0);
     std::fflush(stdout);
     view.load(url);
 }

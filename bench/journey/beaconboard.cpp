@@ -20,7 +20,7 @@ QByteArray Fetch(const QUrl& url)
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    const QByteArray body = reply->readAll();
+    QByteArray body = reply->readAll();
     reply->deleteLater();
     return body;
 }
@@ -58,7 +58,7 @@ std::optional<double> BeaconBoard::find(const QString& what, const QString& page
             .object()
             .value(QStringLiteral("beacons"))
             .toArray();
-    for (const QJsonValue& value : beacons) {
+    for (const auto& value : beacons) {
         const QJsonObject beacon = value.toObject();
         const double ms = beacon.value(QStringLiteral("ms")).toDouble();
         if (ms > afterMs && beacon.value(QStringLiteral("what")).toString() == what &&

@@ -17,8 +17,9 @@ bool CacheTree::fill(const QString& folder, int count)
     int written = 0;
     for (int top = 0; top < kTop; ++top) {
         for (int inner = 0; inner < kInner; ++inner) {
-            const QString dir = folder + QStringLiteral("/%1/%2").arg(top, 2, 16, QLatin1Char('0'))
-                                                                 .arg(inner, 2, 16, QLatin1Char('0'));
+            const QString dir = folder + QStringLiteral("/%1/%2")
+                                             .arg(top, 2, 16, QLatin1Char('0'))
+                                             .arg(inner, 2, 16, QLatin1Char('0'));
             if (!QDir().mkpath(dir))
                 return false;
             for (int i = 0; i < perFolder && written < count; ++i, ++written) {

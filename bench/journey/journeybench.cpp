@@ -69,8 +69,8 @@ class Bench
 {
 public:
     Bench(const Options& options, QString baseUrl, QRect workArea)
-        : m_options(options), m_base(std::move(baseUrl)), m_beacons(m_base),
-          m_workArea(workArea), m_logDir(QStringLiteral(JOURNEY_LOG_DIR)),
+        : m_options(options), m_base(std::move(baseUrl)), m_beacons(m_base), m_workArea(workArea),
+          m_logDir(QStringLiteral(JOURNEY_LOG_DIR)),
           m_chromium(QStandardPaths::findExecutable(QStringLiteral("chromium")))
     {
         QDir(m_logDir).removeRecursively();
@@ -110,7 +110,10 @@ private:
     QStringList launcherEnvironment(const testsupport::LauncherProfile& profile) const;
     QStringList chromiumArguments(const QString& dataDir, const QString& url, QSize size) const;
     QString bareExe() const { return QStringLiteral(BARE_VIEW_EXE); }
-    QString logFile(const QString& name) const { return m_logDir + u'/' + name + QStringLiteral(".log"); }
+    QString logFile(const QString& name) const
+    {
+        return m_logDir + u'/' + name + QStringLiteral(".log");
+    }
     QString url(const QString& path) const { return m_base + path; }
     QString signInUrl(const QString& next) const
     {
@@ -136,7 +139,7 @@ void Bench::describeFigures()
         FigureTable::Figure& f = m_table.figure(name);
         f.what = what;
         f.ours = name.startsWith(QLatin1String("P4")) ? QStringLiteral("self-update")
-                                                       : QStringLiteral("launcher");
+                                                      : QStringLiteral("launcher");
         f.theirs = theirs;
         f.unit = unit;
         f.goal = goal;
@@ -159,8 +162,8 @@ void Bench::describeFigures()
              QStringLiteral("curl -o"), QStringLiteral("ms"), 1.2);
     describe(QStringLiteral("P5-find"), QStringLiteral("cleaning 20,000 cached files"),
              QStringLiteral("find -delete"), QStringLiteral("ms"), 1.5);
-    describe(QStringLiteral("P6-bare"), QStringLiteral("wake-ups in 20 s on the login page"),
-             bare, QStringLiteral("switches"), 1.1);
+    describe(QStringLiteral("P6-bare"), QStringLiteral("wake-ups in 20 s on the login page"), bare,
+             QStringLiteral("switches"), 1.1);
 }
 
 void Bench::runRound()
@@ -311,13 +314,14 @@ void Bench::addNotes()
 QStringList Bench::chromiumArguments(const QString& dataDir, const QString& address,
                                      QSize size) const
 {
-    QStringList arguments{QStringLiteral("--app=") + address,
-                          QStringLiteral("--user-data-dir=") + dataDir,
-                          QStringLiteral("--no-first-run"),
-                          QStringLiteral("--no-default-browser-check"),
-                          QStringLiteral("--password-store=basic"),
-                          QStringLiteral("--disable-gpu"),
-                          QStringLiteral("--window-size=%1,%2").arg(size.width()).arg(size.height())};
+    QStringList arguments{
+        QStringLiteral("--app=") + address,
+        QStringLiteral("--user-data-dir=") + dataDir,
+        QStringLiteral("--no-first-run"),
+        QStringLiteral("--no-default-browser-check"),
+        QStringLiteral("--password-store=basic"),
+        QStringLiteral("--disable-gpu"),
+        QStringLiteral("--window-size=%1,%2").arg(size.width()).arg(size.height())};
     // As the launcher's engine is run here: without the sandbox as root.
     if (::geteuid() == 0)
         arguments << QStringLiteral("--no-sandbox");
@@ -390,9 +394,8 @@ void Bench::bareRound()
     testsupport::WaitFor(
         [&] {
             QFile file(output);
-            const QRegularExpressionMatch match =
-                loading.match(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
-                                                             : QString());
+            const QRegularExpressionMatch match = loading.match(
+                file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString());
             if (match.hasMatch())
                 start = match.captured(1).toDouble();
             return start.has_value();

@@ -69,8 +69,8 @@ std::optional<double> LauncherJourney::pickFirstServer()
 {
     const double mark = BeaconBoard::nowMs();
     // The log-out link, then the first server's link.
-    for (const QString& name : {QStringLiteral("Tab"), QStringLiteral("Tab"),
-                                QStringLiteral("Return")}) {
+    for (const QString& name :
+         {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return")}) {
         if (!xdo::key(name))
             return std::nullopt;
     }
@@ -114,7 +114,8 @@ std::optional<LauncherJourney::Cleaning> LauncherJourney::cleanCache(const QRect
         const bool frame = line.contains(QStringLiteral("busy overlay frame"));
         const bool last = line.contains(QStringLiteral("busy overlay hidden"));
         if (start && (frame || last)) {
-            cleaning.longestGapMs = std::max(cleaning.longestGapMs, *stamp - lastFrame.value_or(*start));
+            cleaning.longestGapMs =
+                std::max(cleaning.longestGapMs, *stamp - lastFrame.value_or(*start));
             lastFrame = stamp;
         }
         if (last) {

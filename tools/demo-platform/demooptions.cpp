@@ -53,7 +53,8 @@ ParsedOptions ParseDemoOptions(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The game's web platform on 127.0.0.1."));
     const QCommandLineOption help = parser.addHelpOption();
-    parser.addOptions({kPort, kOfferUpdate, kOfferVersion, kHold, kHoldDownload, kVerbose, kBenchHooks});
+    parser.addOptions(
+        {kPort, kOfferUpdate, kOfferVersion, kHold, kHoldDownload, kVerbose, kBenchHooks});
     if (!parser.parse(arguments))
         return Failure(parser.errorText());
     if (parser.isSet(help)) {
