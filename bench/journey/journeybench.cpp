@@ -99,6 +99,7 @@ private:
     void findRound();
     void runUpdateBench();
     void addNotes();
+    std::optional<double> memoryOf(const ProcessTree& tree, const QString& side);
     void checkShownAfterUpdateCheck(const Contender& launcher, std::optional<double> painted);
 
     // Starts a contender and waits for its page's first visible frame;
@@ -209,6 +210,20 @@ void Bench::checkShownAfterUpdateCheck(const Contender& launcher, std::optional<
                 .arg(*checked - launcher.startedMs() - *painted, 0, 'f', 1));
 }
 
+// The tree's PSS in MiB; nothing when the tree cannot be read.
+std::optional<double> Bench::memoryOf(const ProcessTree& tree, const QString& side)
+{
+    const QString members = tree.describe();
+    Say(side + QStringLiteral(" tree:\n") + members);
+    if (members.isEmpty()) {
+        Say(QStringLiteral("the %1's processes could not be read (%2 files open here)")
+                .arg(side)
+                .arg(QDir(QStringLiteral("/proc/self/fd")).count()));
+        return std::nullopt;
+    }
+    return static_cast<double>(tree.pssKiB()) / 1024.0;
+}
+
 QStringList Bench::launcherEnvironment(const testsupport::LauncherProfile& profile) const
 {
     QStringList env = profile.environment();
@@ -259,8 +274,7 @@ void Bench::launcherRound()
     const ProcessTree tree(later.pid());
     if (!journey.loginWindowsGone())
         Say(QStringLiteral("a login window is still visible when memory is measured"));
-    Say(QStringLiteral("launcher tree:\n") + tree.describe());
-    sample(QStringLiteral("P3-chromium"), true, static_cast<double>(tree.pssKiB()) / 1024.0);
+    sample(QStringLiteral("P3-chromium"), true, memoryOf(tree, QStringLiteral("launcher")));
 
     CacheTree::fill(profile.resDir() + QStringLiteral("/web/cache/bench"), kCacheFiles);
     const auto cleaning = journey.cleanCache(m_workArea);
@@ -287,7 +301,12 @@ void Bench::measureIdle(pid_t pid, QSize window, QPoint pageOrigin, const QStrin
     const qint64 switches = ProcessTree::voluntarySwitches(pid);
     const double cpu = ProcessTree::cpuMs(pid);
     RunUntil(BeaconBoard::nowMs() + kIdleMs);
-    const double woke = static_cast<double>(ProcessTree::voluntarySwitches(pid) - switches);
+    const qint64 switchesAfter = ProcessTree::voluntarySwitches(pid);
+    if (switches <= 0 || switchesAfter <= 0) {
+        Say(QStringLiteral("the %1's counters could not be read").arg(side));
+        return;
+    }
+    const double woke = static_cast<double>(switchesAfter - switches);
     const double used = ProcessTree::cpuMs(pid) - cpu;
     const bool ours = side == QLatin1String("launcher");
     sample(QStringLiteral("P6-bare"), ours, woke);
@@ -352,9 +371,8 @@ void Bench::chromiumRound()
         return;
     }
     RunUntil(*game + kSettleMs);
-    Say(QStringLiteral("chromium tree:\n") + ProcessTree(chromium.pid()).describe());
     sample(QStringLiteral("P3-chromium"), false,
-           static_cast<double>(ProcessTree(chromium.pid()).pssKiB()) / 1024.0);
+           memoryOf(ProcessTree(chromium.pid()), QStringLiteral("chromium")));
 }
 
 void Bench::bareRound()
