@@ -32,7 +32,9 @@ uLong ZCALLBACK readStream(voidpf, voidpf stream, void* buffer, uLong size)
     const auto length = static_cast<ZPOS64_T>(s->bytes.size());
     const ZPOS64_T available = s->position < length ? length - s->position : 0;
     const ZPOS64_T count = std::min<ZPOS64_T>(size, available);
-    std::memcpy(buffer, s->bytes.data() + s->position, static_cast<size_t>(count));
+    // An empty block has no bytes to point at, and memcpy wants a pointer.
+    if (count > 0)
+        std::memcpy(buffer, s->bytes.constData() + s->position, static_cast<size_t>(count));
     s->position += count;
     if (count < size)
         s->shortRead = true;

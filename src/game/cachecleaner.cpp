@@ -54,7 +54,12 @@ void CacheCleaner::start()
     emit started();
     m_keptCookies = m_cookies;
     qCDebug(lcCache) << "clearing the HTTP cache, keeping" << m_keptCookies.size() << "cookies";
-    m_profile->clearHttpCache();
+    // Switching the cache off makes the engine let go of its cache files at
+    // once, so the walk never deletes files in use. The engine's own
+    // clearing would reset the network context later, at a moment nobody
+    // is told of, and cut a page loaded before it off its server for good.
+    m_cacheType = m_profile->httpCacheType();
+    m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
 
     const QString folder = m_profile->cachePath();
     m_worker = QThread::create([folder] {
@@ -69,6 +74,8 @@ void CacheCleaner::start()
 void CacheCleaner::onWorkerFinished()
 {
     m_worker = nullptr;
+    // A fresh, empty cache; pages loaded from now on keep their connection.
+    m_profile->setHttpCacheType(m_cacheType);
     restoreCookies();
     qCDebug(lcCache) << "cache cleaning finished";
     emit finished();

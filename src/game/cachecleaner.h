@@ -5,17 +5,17 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
-
-class QWebEngineProfile;
+#include <QWebEngineProfile>
 
 namespace launcher {
 
 // Empties the web profile's HTTP cache and its cache folder while keeping
-// the player logged in. The engine's cache is cleared on this thread (Qt
-// allows no other); the folder is walked on a worker thread. The engine's
-// clearing also resets its network context, which may drop cookies and
-// stops an open page's fetches: the cookies seen before are put back when
-// the work ends, and finished() tells the owner to reload its page.
+// the player logged in. The engine's cache is switched off on this thread
+// (Qt allows no other), the folder is walked on a worker thread, then the
+// cache is switched on again, empty. Each switch makes the engine's network
+// context anew, which may drop cookies and cuts an open page off its
+// server: the cookies seen before are put back when the work ends, and
+// finished() tells the owner to reload its page.
 class CacheCleaner : public QObject
 {
     Q_OBJECT
@@ -42,6 +42,7 @@ private:
     QList<QNetworkCookie> m_cookies;
     QList<QNetworkCookie> m_keptCookies;
     QPointer<QThread> m_worker;
+    QWebEngineProfile::HttpCacheType m_cacheType = QWebEngineProfile::DiskHttpCache;
 };
 
 } // namespace launcher

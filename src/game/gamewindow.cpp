@@ -52,8 +52,8 @@ GameWindow::GameWindow(const GameWindowSetup& setup, QWidget* parent)
     connect(m_cleaner, &CacheCleaner::started, m_overlay, &BusyOverlay::start);
     connect(m_cleaner, &CacheCleaner::finished, this, [this] {
         m_overlay->stop();
-        // The engine's clearing stopped the page's fetches; a reload
-        // brings them back.
+        // The cleaning cut the page off its server; a page loaded
+        // again uses the engine's new connection.
         m_view->reloadUntilLoaded();
     });
 

@@ -1,5 +1,7 @@
 #include "launchersession.h"
 
+#include "xdotool.h"
+
 #include "support/processrunner.h"
 
 #include <QDir>
@@ -178,23 +180,7 @@ quint64 LauncherSession::waitForWindow(pid_t pid, QSize size, int timeoutMs)
 
 QRect LauncherSession::geometry(quint64 window)
 {
-    const testsupport::ProcessResult result = RunCommand(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)},
-        20000);
-    QRect rect;
-    for (const QString& entry : result.output.split(u'\n')) {
-        const int value = entry.section(u'=', 1).toInt();
-        if (entry.startsWith(QStringLiteral("X=")))
-            rect.moveLeft(value);
-        else if (entry.startsWith(QStringLiteral("Y=")))
-            rect.moveTop(value);
-        else if (entry.startsWith(QStringLiteral("WIDTH=")))
-            rect.setWidth(value);
-        else if (entry.startsWith(QStringLiteral("HEIGHT=")))
-            rect.setHeight(value);
-    }
-    return rect;
+    return xdo::geometry(window);
 }
 
 bool LauncherSession::isAnyRunning() const

@@ -1,5 +1,7 @@
 #include "launcherrun.h"
 
+#include "xdotool.h"
+
 #include "support/processrunner.h"
 
 #include <QFile>
@@ -72,23 +74,7 @@ QString LauncherRun::gameAddress()
 
 QRect LauncherRun::geometry(quint64 window) const
 {
-    const testsupport::ProcessResult result = RunCommand(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)},
-        20000);
-    QRect rect;
-    for (const QString& entry : result.output.split(u'\n')) {
-        const int value = entry.section(u'=', 1).toInt();
-        if (entry.startsWith(QStringLiteral("X=")))
-            rect.moveLeft(value);
-        else if (entry.startsWith(QStringLiteral("Y=")))
-            rect.moveTop(value);
-        else if (entry.startsWith(QStringLiteral("WIDTH=")))
-            rect.setWidth(value);
-        else if (entry.startsWith(QStringLiteral("HEIGHT=")))
-            rect.setHeight(value);
-    }
-    return rect;
+    return xdo::geometry(window);
 }
 
 bool LauncherRun::waitForWindows()

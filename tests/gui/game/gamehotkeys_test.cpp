@@ -225,6 +225,14 @@ TEST_F(GameHotKeysTest, MinimisedByButtonRestoredFromTheTaskBarThenBossKeyTwice)
     const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == workArea; }));
 
+    // Full screen and back by its key leaves the mark as it was.
+    ASSERT_TRUE(xdo::key(QStringLiteral("F11")));
+    ASSERT_TRUE(WaitFor([&] { return m_window->isFullScreenLayout(); }));
+    ASSERT_TRUE(xdo::key(QStringLiteral("F11")));
+    ASSERT_TRUE(WaitFor([&] { return !m_window->isFullScreenLayout(); }));
+    EXPECT_TRUE(m_window->isMinimizedByButton());
+    ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == workArea; }));
+
     // First press: the window stays, in its layout, and forgets the button.
     ASSERT_TRUE(xdo::key(QStringLiteral("F10")));
     ASSERT_TRUE(WaitFor([&] { return !m_window->isMinimizedByButton(); }));
@@ -234,4 +242,24 @@ TEST_F(GameHotKeysTest, MinimisedByButtonRestoredFromTheTaskBarThenBossKeyTwice)
     // Second press hides it.
     ASSERT_TRUE(xdo::key(QStringLiteral("F10")));
     EXPECT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
+}
+
+TEST_F(GameHotKeysTest, AKeyGivenTwiceActsOnlyAsTheBossKey)
+{
+    writeSettings(QStringLiteral("F11"), QStringLiteral("F11"));
+    LogCollector log("launcher.game");
+    openWindow();
+    EXPECT_EQ(log.count(QStringLiteral(
+                  "full-screen key is the key of the boss key already: not registered")),
+              1)
+        << log.lines().join(u'\n').toStdString();
+
+    // In the game window F11 hides it instead of filling the screen.
+    ASSERT_TRUE(activateGame());
+    ASSERT_TRUE(xdo::key(QStringLiteral("F11")));
+    ASSERT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
+    EXPECT_FALSE(m_window->isFullScreenLayout());
+    ASSERT_TRUE(xdo::key(QStringLiteral("F11")));
+    ASSERT_TRUE(WaitFor([&] { return m_window->isVisible(); }));
+    EXPECT_FALSE(m_window->isFullScreenLayout());
 }

@@ -35,4 +35,25 @@ bool key(const QString& keyName)
     return run({QStringLiteral("key"), keyName});
 }
 
+QRect geometry(quint64 window)
+{
+    const testsupport::ProcessResult result = testsupport::RunCommand(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)},
+        20000);
+    QRect rect;
+    for (const QString& entry : result.output.split(u'\n')) {
+        const int value = entry.section(u'=', 1).toInt();
+        if (entry.startsWith(QStringLiteral("X=")))
+            rect.moveLeft(value);
+        else if (entry.startsWith(QStringLiteral("Y=")))
+            rect.moveTop(value);
+        else if (entry.startsWith(QStringLiteral("WIDTH=")))
+            rect.setWidth(value);
+        else if (entry.startsWith(QStringLiteral("HEIGHT=")))
+            rect.setHeight(value);
+    }
+    return rect;
+}
+
 } // namespace xdo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QStringList>
 
 class QWidget;
@@ -17,5 +18,8 @@ bool moveTo(QPoint global);
 bool moveOnto(const QWidget* widget);
 bool click(int repeat = 1);
 bool key(const QString& keyName);
+// Where the window is on the screen, as the X server reports it; empty when
+// xdotool cannot tell.
+QRect geometry(quint64 window);
 
 } // namespace xdo
