@@ -27,6 +27,12 @@ void FigureTable::print() const
     std::printf("\n| figure | ours | median | against | median | ratio | goal | n |\n");
     std::printf("|---|---|---:|---|---:|---:|---|---:|\n");
     for (const Figure& f : m_figures) {
+        if (f.ourSamples.empty() || f.theirSamples.empty()) {
+            std::printf("| %s: %s | %s | - | %s | - | - | <= %.1f, not measured | 0 |\n",
+                        qPrintable(f.ratioName), qPrintable(f.what), qPrintable(f.ours),
+                        qPrintable(f.theirs), f.goal);
+            continue;
+        }
         const double ours = median(f.ourSamples);
         const double theirs = median(f.theirSamples);
         const double ratio = theirs > 0 ? ours / theirs : 0;
@@ -40,10 +46,13 @@ void FigureTable::print() const
     for (const QString& line : m_notes)
         std::printf("%s\n", qPrintable(line));
     std::printf("\n");
+    // "n/a" where a figure has no samples, so no script reads a made-up 0.
     for (const Figure& f : m_figures) {
         const double theirs = median(f.theirSamples);
-        std::printf("ratio %s %.3f\n", qPrintable(f.ratioName),
-                    theirs > 0 ? median(f.ourSamples) / theirs : 0.0);
+        if (f.ourSamples.empty() || theirs <= 0)
+            std::printf("ratio %s n/a\n", qPrintable(f.ratioName));
+        else
+            std::printf("ratio %s %.3f\n", qPrintable(f.ratioName), median(f.ourSamples) / theirs);
     }
     std::fflush(stdout);
 }
