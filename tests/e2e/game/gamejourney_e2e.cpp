@@ -68,8 +68,9 @@ int RequestCount(const QString& path)
 
 bool answerQuestion(const QString& title, const QString& keyName)
 {
-    return xdo::run({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                     title, QStringLiteral("windowactivate"), QStringLiteral("--sync")}) &&
+    return xdo::run({QStringLiteral("search"), QStringLiteral("--sync"),
+                     QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title,
+                     QStringLiteral("windowactivate"), QStringLiteral("--sync")}) &&
            xdo::key(keyName);
 }
 
@@ -81,7 +82,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_desktop->isReady()) << "openbox and trayer did not come up";
+        ASSERT_TRUE(s_desktop->isReady())
+            << "openbox and trayer did not come up: " << s_desktop->describe();
         m_platform = std::make_unique<DemoPlatformProcess>(
             QStringList{QStringLiteral("--port"), QStringLiteral(DEMO_PORT)});
         ASSERT_TRUE(m_platform->isListening());

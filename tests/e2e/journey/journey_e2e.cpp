@@ -131,7 +131,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_desktop->isReady()) << "openbox and trayer did not come up";
+        ASSERT_TRUE(s_desktop->isReady())
+            << "openbox and trayer did not come up: " << s_desktop->describe();
         m_platform = std::make_unique<DemoPlatformProcess>(
             QStringList{QStringLiteral("--port"), QStringLiteral(DEMO_PORT)});
         ASSERT_TRUE(m_platform->isListening())
@@ -243,7 +244,8 @@ protected:
     void answerQuestion(const QString& title, const QString& name, const QString& keyName)
     {
         ASSERT_TRUE(xdo::run({QStringLiteral("search"), QStringLiteral("--sync"),
-                              QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title}));
+                              QStringLiteral("--onlyvisible"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), title}));
         shoot(name);
         ASSERT_TRUE(xdo::run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                               QStringLiteral("--name"), title, QStringLiteral("windowactivate"),

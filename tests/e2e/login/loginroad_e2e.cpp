@@ -222,8 +222,9 @@ TEST_F(LoginRoadE2e, OrdinaryLinkGoesOnAndQuitConfirmedEndsWithExitZero)
     ASSERT_TRUE(xdo::moveTo(dialog.topLeft() + QPoint(714 - 35 + 17, 1 + 18)));
     ASSERT_TRUE(xdo::click());
     ASSERT_TRUE(xdo::run({QStringLiteral("search"), QStringLiteral("--sync"),
-                          QStringLiteral("--name"), QStringLiteral(u"关闭提示"),
-                          QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+                          QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral(u"关闭提示"), QStringLiteral("windowfocus"),
+                          QStringLiteral("--sync")}));
     ASSERT_TRUE(Keys({QStringLiteral("Return")}));
     EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
     EXPECT_TRUE(m_run.gameAddress().isEmpty());
@@ -413,8 +414,9 @@ TEST_F(LoginRoadE2e, CancelledQuitEnterAndEscapeLeaveBothWindows)
     ASSERT_TRUE(xdo::moveTo(dialog.topLeft() + QPoint(714 - 35 + 17, 1 + 18)));
     ASSERT_TRUE(xdo::click());
     ASSERT_TRUE(xdo::run({QStringLiteral("search"), QStringLiteral("--sync"),
-                          QStringLiteral("--name"), QStringLiteral(u"关闭提示"),
-                          QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+                          QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral(u"关闭提示"), QStringLiteral("windowfocus"),
+                          QStringLiteral("--sync")}));
     ASSERT_TRUE(Keys({QStringLiteral("Escape")}));
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("quit cancelled")));
 
@@ -433,14 +435,15 @@ TEST_F(LoginRoadE2e, CancelledQuitEnterAndEscapeLeaveBothWindows)
 TEST_F(LoginRoadE2e, AltF4ThroughTheWindowManagerAsksAndAnOkEndsWithExitZero)
 {
     const DesktopSession desktop;
-    ASSERT_TRUE(desktop.isReady());
+    ASSERT_TRUE(desktop.isReady()) << desktop.describe();
     startPlatform();
     startLauncher();
     ASSERT_TRUE(Focus(m_run.pictureWindow()));
     ASSERT_TRUE(Keys({QStringLiteral("alt+F4")}));
     ASSERT_TRUE(xdo::run({QStringLiteral("search"), QStringLiteral("--sync"),
-                          QStringLiteral("--name"), QStringLiteral(u"关闭提示"),
-                          QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+                          QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral(u"关闭提示"), QStringLiteral("windowfocus"),
+                          QStringLiteral("--sync")}));
     EXPECT_TRUE(m_run.isRunning()) << "the close must ask first";
     ASSERT_TRUE(Keys({QStringLiteral("Return")}));
     EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();

@@ -61,7 +61,8 @@ DesktopSession::DesktopSession()
 bool DesktopSession::start()
 {
     forgetWindowManager();
-    m_windowManager.start(QStringLiteral("openbox"), {});
+    // A window manager left by a test that crashed would keep ours out.
+    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--replace")});
     if (!m_windowManager.waitForStarted(10000))
         return false;
     // The dock only reserves its strip once a window manager reads it.
@@ -103,4 +104,20 @@ QRect DesktopSession::announcedWorkArea()
         return {};
     return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
             match.captured(4).toInt()};
+}
+
+std::string DesktopSession::describe() const
+{
+    const QRect area = announcedWorkArea();
+    const auto state = [](const QProcess& process) {
+        return process.state() == QProcess::Running ? "running" : "not running";
+    };
+    return QStringLiteral("work area %1,%2 %3x%4; openbox %5; trayer %6; tray window %7")
+        .arg(area.x())
+        .arg(area.y())
+        .arg(area.width())
+        .arg(area.height())
+        .arg(QString::fromLatin1(state(m_windowManager)), QString::fromLatin1(state(m_dock)),
+             QString::fromLatin1(trayHostRunning() ? "found" : "missing"))
+        .toStdString();
 }

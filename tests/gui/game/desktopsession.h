@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QRect>
 
+#include <string>
+
 // A small desktop on the test display: a window manager (openbox) and a dock
 // along the bottom edge (trayer) that reserves a 40-pixel strip and hosts an
 // XEmbed system tray. The window manager then announces a work area smaller
@@ -17,6 +19,9 @@ public:
 
     // True once the work area is announced and the tray is there.
     bool isReady() const { return m_ready; }
+    // What the desktop shows now, for the message of a test that finds it
+    // not ready.
+    std::string describe() const;
     // The work area as announced on the root window.
     static QRect announcedWorkArea();
 

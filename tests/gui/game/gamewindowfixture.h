@@ -102,7 +102,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_desktop->isReady()) << "openbox and trayer did not come up";
+        ASSERT_TRUE(s_desktop->isReady())
+            << "openbox and trayer did not come up: " << s_desktop->describe();
         ASSERT_TRUE(s_platform->isListening());
         ASSERT_TRUE(WaitFor([] {
             return QGuiApplication::primaryScreen()->availableGeometry() ==
