@@ -61,8 +61,7 @@ DesktopSession::DesktopSession()
 bool DesktopSession::start()
 {
     forgetWindowManager();
-    // A window manager left by a test that crashed would keep ours out.
-    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--replace")});
+    m_windowManager.start(QStringLiteral("openbox"), {});
     if (!m_windowManager.waitForStarted(10000))
         return false;
     // The dock only reserves its strip once a window manager reads it.
