@@ -21,6 +21,7 @@
 #include "xdotool.h"
 
 #include "support/launcherprofile.h"
+#include "support/logindialoglayout.h"
 #include "support/processrunner.h"
 #include "support/temphome.h"
 
@@ -39,9 +40,6 @@ namespace {
 
 const QString kLoginPath = QStringLiteral("/ostrels/qnbx/loginexe.php");
 const QString kGamePath = QStringLiteral("/play_gamecode/1");
-const QSize kLoginPageSize(686, 437);
-const QSize kDialogSize(714, 488);
-const QPoint kDialogPageOrigin(0, 47);
 // A spot of the login page's background, far from its fields.
 const QPoint kBlankSpot(15, 425);
 constexpr int kSettleMs = 5000;
@@ -256,7 +254,7 @@ void Bench::launcherRound()
     sample(QStringLiteral("P1-later-bare"), true, ms);
     if (!ms)
         return;
-    measureIdle(later.pid(), kDialogSize, kDialogPageOrigin, QStringLiteral("launcher"));
+    measureIdle(later.pid(), kDialogSize, kPagePanel.topLeft(), QStringLiteral("launcher"));
 
     LauncherJourney journey(later.pid(), m_beacons, log);
     if (!journey.logIn()) {
@@ -354,7 +352,7 @@ void Bench::chromiumRound()
     const QString data = home.home() + QStringLiteral("/chromium");
     const QString log = logFile(QStringLiteral("chromium"));
     for (const bool first : {true, false}) {
-        Contender chromium(m_chromium, chromiumArguments(data, url(kLoginPath), kLoginPageSize),
+        Contender chromium(m_chromium, chromiumArguments(data, url(kLoginPath), kPagePanel.size()),
                            env, log);
         const std::optional<double> ms = timeToPainted(chromium, kLoginPath);
         sample(first ? QStringLiteral("P1-first-chromium") : QStringLiteral("P1-later-chromium"),
@@ -393,7 +391,7 @@ void Bench::bareRound()
         const std::optional<double> ms = timeToPainted(later, kLoginPath);
         sample(QStringLiteral("P1-later-bare"), false, ms);
         if (ms)
-            measureIdle(later.pid(), kLoginPageSize, {}, QStringLiteral("bare"));
+            measureIdle(later.pid(), kPagePanel.size(), {}, QStringLiteral("bare"));
     }
     // The game address loaded directly, with the login cookies already set.
     const QString output = logFile(QStringLiteral("bare-game"));

@@ -3,6 +3,7 @@
 #include "launchersession.h"
 #include "xdotool.h"
 
+#include "support/logindialoglayout.h"
 #include "support/processrunner.h"
 
 #include <QFile>
@@ -13,18 +14,6 @@ namespace {
 const QString kLoginPath = QStringLiteral("/ostrels/qnbx/loginexe.php");
 const QString kServerListPath = QStringLiteral("/ostrels/qnbx/serverlist.php");
 const QSize kPictureSize(1199, 733);
-const QSize kDialogSize(714, 488);
-// Where the dialog shows its page, and the password field in the page.
-const QPoint kPageOrigin(0, 47);
-const QPoint kPasswordField(340, 244);
-
-bool Type(const QString& letters)
-{
-    QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
-    for (const QChar letter : letters)
-        arguments << QString(letter);
-    return xdo::run(arguments);
-}
 
 // The time stamp that QT_MESSAGE_PATTERN "%{time boot} ..." puts first, in
 // milliseconds on the monotonic clock.
@@ -47,7 +36,7 @@ bool LauncherJourney::logIn()
     const quint64 dialog = LauncherSession::waitForWindow(m_launcher, kDialogSize);
     if (dialog == 0)
         return false;
-    const QPoint page = LauncherSession::geometry(dialog).topLeft() + kPageOrigin;
+    const QPoint page = LauncherSession::geometry(dialog).topLeft() + kPagePanel.topLeft();
     // The user field may have taken the focus before we look: start with
     // the password, whose focus we see arrive.
     double mark = BeaconBoard::nowMs();
@@ -56,12 +45,12 @@ bool LauncherJourney::logIn()
                            QStringLiteral("password")))
         return false;
     mark = BeaconBoard::nowMs();
-    if (!Type(QStringLiteral("quorvel")) || !xdo::key(QStringLiteral("shift+Tab")) ||
+    if (!xdo::typeLetters(QStringLiteral("quorvel")) || !xdo::key(QStringLiteral("shift+Tab")) ||
         !m_beacons.waitFor(QStringLiteral("focus"), kLoginPath, mark, 30000,
                            QStringLiteral("user")))
         return false;
     mark = BeaconBoard::nowMs();
-    return Type(QStringLiteral("player")) && xdo::key(QStringLiteral("Return")) &&
+    return xdo::typeLetters(QStringLiteral("player")) && xdo::key(QStringLiteral("Return")) &&
            m_beacons.waitFor(QStringLiteral("painted"), kServerListPath, mark).has_value();
 }
 

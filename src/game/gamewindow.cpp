@@ -439,20 +439,18 @@ void GameWindow::mousePressEvent(QMouseEvent* e)
         return;
     // The window follows the pointer itself: the window manager's move
     // (startSystemMove) left openbox holding the pointer without moving.
-    m_dragging = true;
-    m_dragOffset = e->globalPosition().toPoint() - frameGeometry().topLeft();
+    m_drag.start(e);
 }
 
 void GameWindow::mouseMoveEvent(QMouseEvent* e)
 {
-    if (m_dragging)
-        move(e->globalPosition().toPoint() - m_dragOffset);
+    m_drag.follow(e);
 }
 
 void GameWindow::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
-        m_dragging = false;
+        m_drag.stop();
 }
 
 void GameWindow::mouseDoubleClickEvent(QMouseEvent* e)

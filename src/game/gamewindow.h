@@ -3,6 +3,7 @@
 #include "game/gamewindowsetup.h"
 #include "game/titleband.h"
 #include "platform/windowmessages.h"
+#include "widgets/windowdrag.h"
 
 #include <QImage>
 #include <QPoint>
@@ -125,8 +126,7 @@ private:
     // double-click in full screen takes this branch too.
     bool m_zoomed = false;
 
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    WindowDrag m_drag{this};
     bool m_ended = false;
 };
 

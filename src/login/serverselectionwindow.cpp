@@ -105,20 +105,18 @@ void ServerSelectionWindow::mousePressEvent(QMouseEvent* e)
         QWidget::mousePressEvent(e);
         return;
     }
-    m_dragging = true;
-    m_dragOffset = e->globalPosition().toPoint() - pos();
+    m_drag.start(e);
 }
 
 void ServerSelectionWindow::mouseMoveEvent(QMouseEvent* e)
 {
-    if (m_dragging)
-        move(e->globalPosition().toPoint() - m_dragOffset);
+    m_drag.follow(e);
 }
 
 void ServerSelectionWindow::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
-        m_dragging = false;
+        m_drag.stop();
 }
 
 void ServerSelectionWindow::moveEvent(QMoveEvent* e)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "login/loginsetup.h"
+#include "widgets/windowdrag.h"
 
 #include <QImage>
 #include <QPoint>
@@ -48,8 +49,7 @@ private:
     QImage m_picture;
     LoginDialog* m_dialog = nullptr;
     QString m_gameAddress;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    WindowDrag m_drag{this};
 };
 
 } // namespace launcher

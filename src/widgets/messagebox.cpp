@@ -179,22 +179,19 @@ void MessageBoxWindow::mousePressEvent(QMouseEvent* e)
     if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
         return;
     }
-    m_dragging = true;
-    m_dragOffset = e->globalPosition().toPoint() - frameGeometry().topLeft();
+    m_drag.start(e);
 }
 
 void MessageBoxWindow::mouseMoveEvent(QMouseEvent* e)
 {
-    if (m_dragging && (e->buttons() & Qt::LeftButton)) {
-        move(e->globalPosition().toPoint() - m_dragOffset);
+    if ((e->buttons() & Qt::LeftButton) && m_drag.follow(e))
         return;
-    }
     QDialog::mouseMoveEvent(e);
 }
 
 void MessageBoxWindow::mouseReleaseEvent(QMouseEvent* e)
 {
-    m_dragging = false;
+    m_drag.stop();
     QDialog::mouseReleaseEvent(e);
 }
 

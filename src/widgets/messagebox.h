@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/windowdrag.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QPoint>
@@ -89,8 +91,7 @@ private:
     QImage m_background;
     QString m_title;
     QString m_text;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    WindowDrag m_drag{this};
 };
 
 } // namespace launcher

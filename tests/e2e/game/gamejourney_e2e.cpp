@@ -68,10 +68,7 @@ int RequestCount(const QString& path)
 
 bool answerQuestion(const QString& title, const QString& keyName)
 {
-    return xdo::run({QStringLiteral("search"), QStringLiteral("--sync"),
-                     QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title,
-                     QStringLiteral("windowactivate"), QStringLiteral("--sync")}) &&
-           xdo::key(keyName);
+    return xdo::focusWindowNamed(title, xdo::FocusBy::WindowManager) && xdo::key(keyName);
 }
 
 class GameJourneyE2e : public ::testing::Test
@@ -99,13 +96,13 @@ protected:
         ASSERT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")));
         ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase +
                                      QStringLiteral("/ostrels/qnbx/loginexe.php")));
-        ASSERT_TRUE(LoginForm(m_run).fillDemoAccount());
+        ASSERT_TRUE(m_form.fillDemoAccount());
         ASSERT_TRUE(xdo::key(QStringLiteral("Return")));
         ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase +
                                      QStringLiteral("/ostrels/qnbx/serverlist.php")));
         // Each Tab waits for the list to show its focus moving on.
-        ASSERT_TRUE(LoginForm(m_run).keysIntoPage({QStringLiteral("Tab")}));
-        ASSERT_TRUE(LoginForm(m_run).keysIntoPage({QStringLiteral("Tab")}));
+        ASSERT_TRUE(m_form.keysIntoPage({QStringLiteral("Tab")}));
+        ASSERT_TRUE(m_form.keysIntoPage({QStringLiteral("Tab")}));
         ASSERT_TRUE(xdo::key(QStringLiteral("Return")));
         ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase +
                                      QStringLiteral("/play_gamecode/1")))
@@ -132,6 +129,7 @@ protected:
     static inline DesktopSession* s_desktop = nullptr;
     std::unique_ptr<DemoPlatformProcess> m_platform;
     LauncherRun m_run;
+    const LoginForm m_form{m_run};
     QRect m_workArea;
     quint64 m_gameWindow = 0;
 };

@@ -10,6 +10,7 @@
 #include "launchersession.h"
 #include "xdotool.h"
 
+#include "support/logindialoglayout.h"
 #include "support/processrunner.h"
 
 #include <QDir>
@@ -36,12 +37,6 @@ const QString kLoginPage = kBase + QStringLiteral("/ostrels/qnbx/loginexe.php");
 const QString kServerList = kBase + QStringLiteral("/ostrels/qnbx/serverlist.php");
 const QString kShotDir = QStringLiteral(SCREENSHOT_DIR "/journey");
 const QSize kPictureSize(1199, 733);
-const QSize kDialogSize(714, 488);
-// Where the login dialog shows its page, and the demo form's fields in
-// page coordinates.
-const QRect kPagePanel(0, 47, 686, 437);
-const QPoint kUserField(340, 170);
-const QPoint kPasswordField(340, 244);
 
 QImage grabScreen(const QRect& area = {})
 {
@@ -97,23 +92,6 @@ QStringList requestsFromLast(const QString& prefix)
             return lines.mid(i);
     }
     return {};
-}
-
-bool typeLetters(const QString& letters)
-{
-    QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
-    for (const QChar letter : letters)
-        arguments << QString(letter);
-    return xdo::run(arguments);
-}
-
-bool keys(const QStringList& names)
-{
-    for (const QString& name : names) {
-        if (!xdo::key(name))
-            return false;
-    }
-    return true;
 }
 
 QStringList tabsThenReturn(int tabs)
@@ -196,14 +174,14 @@ protected:
     {
         ASSERT_TRUE(clickPage(dialog, kUserField));
         ASSERT_TRUE(
-            panelChangesAfter(dialog, [] { return typeLetters(QStringLiteral("player")); }));
+            panelChangesAfter(dialog, [] { return xdo::typeLetters(QStringLiteral("player")); }));
         ASSERT_TRUE(clickPage(dialog, kPasswordField));
         ASSERT_TRUE(
-            panelChangesAfter(dialog, [] { return typeLetters(QStringLiteral("quorvel")); }));
+            panelChangesAfter(dialog, [] { return xdo::typeLetters(QStringLiteral("quorvel")); }));
         shoot(QStringLiteral("account-typed"));
         const QString accepted = QStringLiteral("POST /ostrels/qnbx/loginexe.php 303");
         const qsizetype acceptedBefore = requestLines().count(accepted);
-        ASSERT_TRUE(keys({QStringLiteral("Return")}));
+        ASSERT_TRUE(xdo::keys({QStringLiteral("Return")}));
         ASSERT_TRUE(m_session->waitForLog(QStringLiteral("loaded ") + kServerList, logFrom))
             << log();
         EXPECT_EQ(requestLines().count(accepted), acceptedBefore + 1);
@@ -216,7 +194,7 @@ protected:
     // logged-in player.
     quint64 chooseServer(pid_t launcher, int tabs, const QString& gamePath, qsizetype logFrom)
     {
-        EXPECT_TRUE(keys(tabsThenReturn(tabs)));
+        EXPECT_TRUE(xdo::keys(tabsThenReturn(tabs)));
         const QString address = kBase + gamePath;
         EXPECT_TRUE(m_session->waitForLog(QStringLiteral("game window opens ") + address, logFrom))
             << log();
@@ -243,13 +221,9 @@ protected:
     // Waits for the launcher's question box, keeps its picture and answers.
     void answerQuestion(const QString& title, const QString& name, const QString& keyName)
     {
-        ASSERT_TRUE(xdo::run({QStringLiteral("search"), QStringLiteral("--sync"),
-                              QStringLiteral("--onlyvisible"), QStringLiteral("--onlyvisible"),
-                              QStringLiteral("--name"), title}));
+        ASSERT_TRUE(xdo::waitForWindowNamed(title));
         shoot(name);
-        ASSERT_TRUE(xdo::run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                              QStringLiteral("--name"), title, QStringLiteral("windowactivate"),
-                              QStringLiteral("--sync")}));
+        ASSERT_TRUE(xdo::focusWindowNamed(title, xdo::FocusBy::WindowManager));
         ASSERT_TRUE(xdo::key(keyName));
     }
 

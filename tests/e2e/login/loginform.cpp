@@ -19,23 +19,6 @@ QImage GrabScreen(const QRect& area)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-bool Keys(const QStringList& names)
-{
-    for (const QString& name : names) {
-        if (!xdo::key(name))
-            return false;
-    }
-    return true;
-}
-
-bool Type(const QString& letters)
-{
-    QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
-    for (const QChar letter : letters)
-        arguments << QString(letter);
-    return xdo::run(arguments);
-}
-
 QRect LoginForm::panelOnScreen() const
 {
     return kPagePanel.translated(m_run.geometry(m_run.dialogWindow()).topLeft());
@@ -55,12 +38,12 @@ bool LoginForm::clickPage(QPoint pagePoint) const
 
 bool LoginForm::typeIntoPage(const QString& letters) const
 {
-    return panelChangesAfter([&] { return Type(letters); });
+    return panelChangesAfter([&] { return xdo::typeLetters(letters); });
 }
 
 bool LoginForm::keysIntoPage(const QStringList& keys) const
 {
-    return panelChangesAfter([&] { return Keys(keys); });
+    return panelChangesAfter([&] { return xdo::keys(keys); });
 }
 
 bool LoginForm::fillDemoAccount() const

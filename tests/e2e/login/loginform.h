@@ -10,16 +10,9 @@
 
 class LauncherRun;
 
-// The demo login page's panel inside the launcher's login dialog and its
-// form's fields, in page coordinates.
-inline const QRect kPagePanel(0, 47, 686, 437);
-inline const QPoint kUserField(340, 170);
-inline const QPoint kPasswordField(340, 244);
+#include "support/logindialoglayout.h"
 
 QImage GrabScreen(const QRect& area);
-bool Keys(const QStringList& names);
-// Types letters one key press each.
-bool Type(const QString& letters);
 
 // The page in a running launcher's login dialog, driven with real clicks and
 // key presses. Each step waits for the page to show its effect, so no key is

@@ -39,6 +39,7 @@ const QString kBase = QStringLiteral("http://127.0.0.1:" DEMO_PORT);
 const QString kLoginPath = QStringLiteral("/ostrels/qnbx/loginexe.php");
 const QString kServerList = kBase + QStringLiteral("/ostrels/qnbx/serverlist.php");
 const QPoint kDialogOffset(409, 139);
+const QString kQuitTitle = QStringLiteral(u"关闭提示");
 // The retry button of the unreachable page, in page coordinates.
 const QPoint kRetryButton(342, 310);
 
@@ -118,17 +119,9 @@ protected:
         }
     }
 
-    bool panelChangesAfter(const std::function<bool()>& input)
-    {
-        return LoginForm(m_run).panelChangesAfter(input);
-    }
-    bool clickPage(QPoint pagePoint) { return LoginForm(m_run).clickPage(pagePoint); }
-    bool typeIntoPage(const QString& letters) { return LoginForm(m_run).typeIntoPage(letters); }
-    bool keysIntoPage(const QStringList& keys) { return LoginForm(m_run).keysIntoPage(keys); }
-
     void submitAndWaitForServerList()
     {
-        ASSERT_TRUE(Keys({QStringLiteral("Return")}));
+        ASSERT_TRUE(xdo::keys({QStringLiteral("Return")}));
         const bool listed = m_run.waitForLog(QStringLiteral("loaded ") + kServerList);
         if (!listed)
             GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-failed.png")));
@@ -139,16 +132,22 @@ protected:
     void logIn()
     {
         ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath));
-        ASSERT_TRUE(LoginForm(m_run).fillDemoAccount());
+        ASSERT_TRUE(m_form.fillDemoAccount());
         submitAndWaitForServerList();
+    }
+
+    // The dialog's close button, which asks before the launcher ends.
+    bool clickDialogClose() const
+    {
+        return xdo::moveTo(dialogRect().topLeft() + QPoint(714 - 35 + 17, 1 + 18)) && xdo::click();
     }
 
     QRect pictureRect() const { return m_run.geometry(m_run.pictureWindow()); }
     QRect dialogRect() const { return m_run.geometry(m_run.dialogWindow()); }
-    QRect panelOnScreen() const { return LoginForm(m_run).panelOnScreen(); }
 
     std::unique_ptr<DemoPlatformProcess> m_platform;
     LauncherRun m_run;
+    const LoginForm m_form{m_run};
 };
 
 struct ServerRoute
@@ -191,7 +190,7 @@ TEST_P(LoginRoadRoute, ChosenServerOpensTheGameWindowOnItsAddress)
     for (int i = 0; i < route.tabs; ++i)
         keys << QStringLiteral("Tab");
     keys << QStringLiteral("Return");
-    ASSERT_TRUE(Keys(keys));
+    ASSERT_TRUE(xdo::keys(keys));
     const QString address = kBase + QString::fromUtf8(route.address);
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("game window opens ") + address))
         << m_run.log().toStdString();
@@ -210,22 +209,17 @@ TEST_F(LoginRoadE2e, OrdinaryLinkGoesOnAndQuitConfirmedEndsWithExitZero)
     startPlatform();
     startLauncher();
     logIn();
-    ASSERT_TRUE(Keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
-                      QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
-                      QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
-                      QStringLiteral("Return")}));
+    ASSERT_TRUE(xdo::keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                           QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                           QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                           QStringLiteral("Return")}));
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + QStringLiteral("/news")));
     EXPECT_TRUE(m_run.isRunning());
 
     // The dialog's close button, then OK in the question box.
-    const QRect dialog = dialogRect();
-    ASSERT_TRUE(xdo::moveTo(dialog.topLeft() + QPoint(714 - 35 + 17, 1 + 18)));
-    ASSERT_TRUE(xdo::click());
-    ASSERT_TRUE(xdo::run({QStringLiteral("search"), QStringLiteral("--sync"),
-                          QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          QStringLiteral(u"关闭提示"), QStringLiteral("windowfocus"),
-                          QStringLiteral("--sync")}));
-    ASSERT_TRUE(Keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(clickDialogClose());
+    ASSERT_TRUE(xdo::focusWindowNamed(kQuitTitle));
+    ASSERT_TRUE(xdo::keys({QStringLiteral("Return")}));
     EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
     EXPECT_TRUE(m_run.gameAddress().isEmpty());
     EXPECT_TRUE(m_run.log().contains(QStringLiteral("quit confirmed")));
@@ -243,7 +237,7 @@ TEST_F(LoginRoadE2e, PageStaysHiddenUntilTheCheckAnswersWhileTheWindowsCanBeDrag
         QImage(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/bitmap/318.png"))
             .copy(kPagePanel)
             .convertToFormat(QImage::Format_RGB32);
-    EXPECT_LT(DifferentShare(GrabScreen(panelOnScreen()), background), 0.01);
+    EXPECT_LT(DifferentShare(GrabScreen(m_form.panelOnScreen()), background), 0.01);
     GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-check-held.png")));
 
     // Dragged by the picture's banner with the pointer; the dialog follows.
@@ -263,7 +257,7 @@ TEST_F(LoginRoadE2e, PageStaysHiddenUntilTheCheckAnswersWhileTheWindowsCanBeDrag
 
     HttpExchange::get(QUrl(kBase + QStringLiteral("/control/release-version-check")));
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")));
-    EXPECT_TRUE(WaitFor([&] { return PageDrawn(GrabScreen(panelOnScreen()), background); }));
+    EXPECT_TRUE(WaitFor([&] { return PageDrawn(GrabScreen(m_form.panelOnScreen()), background); }));
     GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-page-shown.png")));
 }
 
@@ -325,7 +319,7 @@ TEST_F(LoginRoadE2e, OfferedUpdateShowsItsProgressHandsOverAndComesBackToTheLogi
         QImage(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/bitmap/318.png"))
             .copy(kPagePanel)
             .convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(WaitFor([&] { return PageDrawn(GrabScreen(panelOnScreen()), background); }));
+    EXPECT_TRUE(WaitFor([&] { return PageDrawn(GrabScreen(m_form.panelOnScreen()), background); }));
     GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-update-download.png")));
     EXPECT_FALSE(m_run.log().contains(QStringLiteral("showing the login page")));
 
@@ -406,25 +400,22 @@ TEST_F(LoginRoadE2e, CancelledQuitEnterAndEscapeLeaveBothWindows)
     startPlatform();
     startLauncher();
     ASSERT_TRUE(Focus(m_run.pictureWindow()));
-    ASSERT_TRUE(Keys({QStringLiteral("Return"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(xdo::keys({QStringLiteral("Return"), QStringLiteral("Escape")}));
     ASSERT_TRUE(Focus(m_run.dialogWindow()));
-    ASSERT_TRUE(Keys({QStringLiteral("Escape"), QStringLiteral("Return")}));
+    ASSERT_TRUE(xdo::keys({QStringLiteral("Escape"), QStringLiteral("Return")}));
 
     const QRect dialog = dialogRect();
-    ASSERT_TRUE(xdo::moveTo(dialog.topLeft() + QPoint(714 - 35 + 17, 1 + 18)));
-    ASSERT_TRUE(xdo::click());
-    ASSERT_TRUE(xdo::run({QStringLiteral("search"), QStringLiteral("--sync"),
-                          QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          QStringLiteral(u"关闭提示"), QStringLiteral("windowfocus"),
-                          QStringLiteral("--sync")}));
-    ASSERT_TRUE(Keys({QStringLiteral("Escape")}));
+    ASSERT_TRUE(clickDialogClose());
+    ASSERT_TRUE(xdo::focusWindowNamed(kQuitTitle));
+    ASSERT_TRUE(xdo::keys({QStringLiteral("Escape")}));
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("quit cancelled")));
 
     // Still there, and the road still goes on to a game address.
     EXPECT_TRUE(m_run.isRunning());
     EXPECT_EQ(dialogRect(), dialog);
     logIn();
-    ASSERT_TRUE(Keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return")}));
+    ASSERT_TRUE(
+        xdo::keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return")}));
     EXPECT_TRUE(m_run.waitForLog(QStringLiteral("game window opens ") + kBase +
                                  QStringLiteral("/play_gamecode/1")));
     EXPECT_EQ(m_run.gameAddress(), kBase + QStringLiteral("/play_gamecode/1"));
@@ -439,13 +430,10 @@ TEST_F(LoginRoadE2e, AltF4ThroughTheWindowManagerAsksAndAnOkEndsWithExitZero)
     startPlatform();
     startLauncher();
     ASSERT_TRUE(Focus(m_run.pictureWindow()));
-    ASSERT_TRUE(Keys({QStringLiteral("alt+F4")}));
-    ASSERT_TRUE(xdo::run({QStringLiteral("search"), QStringLiteral("--sync"),
-                          QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          QStringLiteral(u"关闭提示"), QStringLiteral("windowfocus"),
-                          QStringLiteral("--sync")}));
+    ASSERT_TRUE(xdo::keys({QStringLiteral("alt+F4")}));
+    ASSERT_TRUE(xdo::focusWindowNamed(kQuitTitle));
     EXPECT_TRUE(m_run.isRunning()) << "the close must ask first";
-    ASSERT_TRUE(Keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(xdo::keys({QStringLiteral("Return")}));
     EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
     EXPECT_TRUE(m_run.log().contains(QStringLiteral("quit confirmed")));
 }
@@ -457,28 +445,28 @@ TEST_F(LoginRoadE2e, ClipboardKeysTabAndSpaceWorkInTheForm)
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath));
     // Copy the password out of the user name field, type the name over the
     // selection, Tab to the password field and paste the password there.
-    ASSERT_TRUE(clickPage(kUserField));
-    ASSERT_TRUE(typeIntoPage(QStringLiteral("quorvel")));
-    ASSERT_TRUE(keysIntoPage({QStringLiteral("ctrl+a")}));
-    ASSERT_TRUE(Keys({QStringLiteral("ctrl+c")}));
-    ASSERT_TRUE(typeIntoPage(QStringLiteral("player")));
-    ASSERT_TRUE(keysIntoPage({QStringLiteral("Tab")}));
-    ASSERT_TRUE(keysIntoPage({QStringLiteral("ctrl+v")}));
+    ASSERT_TRUE(m_form.clickPage(kUserField));
+    ASSERT_TRUE(m_form.typeIntoPage(QStringLiteral("quorvel")));
+    ASSERT_TRUE(m_form.keysIntoPage({QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(xdo::keys({QStringLiteral("ctrl+c")}));
+    ASSERT_TRUE(m_form.typeIntoPage(QStringLiteral("player")));
+    ASSERT_TRUE(m_form.keysIntoPage({QStringLiteral("Tab")}));
+    ASSERT_TRUE(m_form.keysIntoPage({QStringLiteral("ctrl+v")}));
     submitAndWaitForServerList();
 
     // Log out, then a space typed into the password field makes it wrong:
     // the platform answers with its error page instead of the server list.
-    ASSERT_TRUE(Keys({QStringLiteral("Tab"), QStringLiteral("Return")}));
+    ASSERT_TRUE(xdo::keys({QStringLiteral("Tab"), QStringLiteral("Return")}));
     ASSERT_TRUE(WaitFor(
         [&] { return m_run.log().count(QStringLiteral("loaded ") + kBase + kLoginPath) >= 2; }));
     const int listsBefore = RequestCount(QStringLiteral("/ostrels/qnbx/serverlist.php"));
-    ASSERT_TRUE(clickPage(kUserField));
-    ASSERT_TRUE(keysIntoPage({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
-    ASSERT_TRUE(typeIntoPage(QStringLiteral("player")));
-    ASSERT_TRUE(clickPage(kPasswordField));
-    ASSERT_TRUE(typeIntoPage(QStringLiteral("quorvel")));
-    ASSERT_TRUE(keysIntoPage({QStringLiteral("space")}));
-    ASSERT_TRUE(Keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(m_form.clickPage(kUserField));
+    ASSERT_TRUE(m_form.keysIntoPage({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+    ASSERT_TRUE(m_form.typeIntoPage(QStringLiteral("player")));
+    ASSERT_TRUE(m_form.clickPage(kPasswordField));
+    ASSERT_TRUE(m_form.typeIntoPage(QStringLiteral("quorvel")));
+    ASSERT_TRUE(m_form.keysIntoPage({QStringLiteral("space")}));
+    ASSERT_TRUE(xdo::keys({QStringLiteral("Return")}));
     ASSERT_TRUE(WaitFor(
         [&] { return m_run.log().count(QStringLiteral("loaded ") + kBase + kLoginPath) >= 3; }));
     EXPECT_EQ(RequestCount(QStringLiteral("/ostrels/qnbx/serverlist.php")), listsBefore);
@@ -496,11 +484,11 @@ TEST_F(LoginRoadE2e, UnreachablePlatformShowsItsPageAndRetryReachesTheLogin)
         QImage(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/bitmap/318.png"))
             .copy(kPagePanel)
             .convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(WaitFor([&] { return PageDrawn(GrabScreen(panelOnScreen()), background); }));
+    EXPECT_TRUE(WaitFor([&] { return PageDrawn(GrabScreen(m_form.panelOnScreen()), background); }));
     GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-unreachable.png")));
 
     startPlatform();
-    ASSERT_TRUE(xdo::moveTo(panelOnScreen().topLeft() + kRetryButton));
+    ASSERT_TRUE(xdo::moveTo(m_form.panelOnScreen().topLeft() + kRetryButton));
     ASSERT_TRUE(xdo::click());
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath))
         << m_run.log().toStdString();

@@ -35,6 +35,38 @@ bool key(const QString& keyName)
     return run({QStringLiteral("key"), keyName});
 }
 
+bool keys(const QStringList& keyNames)
+{
+    for (const QString& keyName : keyNames) {
+        if (!key(keyName))
+            return false;
+    }
+    return true;
+}
+
+bool typeLetters(const QString& letters)
+{
+    QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
+    for (const QChar letter : letters)
+        arguments << QString(letter);
+    return run(arguments);
+}
+
+bool waitForWindowNamed(const QString& title)
+{
+    // Only mapped windows: a box found before it is mapped cannot take the focus.
+    return run({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                QStringLiteral("--name"), title});
+}
+
+bool focusWindowNamed(const QString& title, FocusBy how)
+{
+    const QString action =
+        how == FocusBy::Direct ? QStringLiteral("windowfocus") : QStringLiteral("windowactivate");
+    return run({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                QStringLiteral("--name"), title, action, QStringLiteral("--sync")});
+}
+
 QRect geometry(quint64 window)
 {
     const testsupport::ProcessResult result = testsupport::RunCommand(

@@ -18,6 +18,15 @@ bool moveTo(QPoint global);
 bool moveOnto(const QWidget* widget);
 bool click(int repeat = 1);
 bool key(const QString& keyName);
+bool keys(const QStringList& keyNames);
+// Types letters one key press each.
+bool typeLetters(const QString& letters);
+// Waits until a mapped window with this title exists.
+bool waitForWindowNamed(const QString& title);
+// Waits for the mapped window with this title and gives it the keyboard:
+// directly, or through the window manager as a click on it would.
+enum class FocusBy { Direct, WindowManager };
+bool focusWindowNamed(const QString& title, FocusBy how = FocusBy::Direct);
 // Where the window is on the screen, as the X server reports it; empty when
 // xdotool cannot tell.
 QRect geometry(quint64 window);
