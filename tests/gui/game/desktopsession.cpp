@@ -19,6 +19,12 @@ bool trayHostRunning()
     return owner.finished && owner.exitCode == 0;
 }
 
+void mapDockAgain()
+{
+    RunCommand(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                           QStringLiteral("^panel$"), QStringLiteral("windowmap")});
+}
+
 void stop(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
@@ -47,8 +53,7 @@ void forgetWindowManager()
 
 DesktopSession::DesktopSession()
 {
-    // Under load openbox or trayer now and then come up without announcing
-    // the strip (seen in about one start of ten); a fresh start brings it.
+    // Should the strip still not come, a fresh start is the last resort.
     for (int attempt = 0; attempt < 3 && !m_ready; ++attempt) {
         if (attempt > 0) {
             stop(m_dock);
@@ -77,11 +82,16 @@ bool DesktopSession::start()
                   QStringLiteral("--SetDockType"), QStringLiteral("true"),
                   QStringLiteral("--SetPartialStrut"), QStringLiteral("true")});
     const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
-    return WaitFor(
-        [screenHeight] {
-            return announcedWorkArea().height() == screenHeight - kDockHeight && trayHostRunning();
-        },
-        20000);
+    const auto announced = [screenHeight] {
+        return announcedWorkArea().height() == screenHeight - kDockHeight && trayHostRunning();
+    };
+    if (WaitFor(announced, 3000))
+        return true;
+    // Now and then openbox drops the dock's map request when it comes while
+    // openbox itself is still starting: the strip stays unmapped and unmanaged
+    // for good. A second request is handled.
+    mapDockAgain();
+    return WaitFor(announced, 20000);
 }
 
 DesktopSession::~DesktopSession()
