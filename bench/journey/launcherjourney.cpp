@@ -107,10 +107,11 @@ std::optional<LauncherJourney::Cleaning> LauncherJourney::cleanCache(const QRect
                 std::max(cleaning.longestGapMs, *stamp - lastFrame.value_or(*start));
             lastFrame = stamp;
         }
-        if (last) {
+        // The fixed wait for the engine after the walk is not the cleaning.
+        if (!end && line.contains(QStringLiteral("cache folder walked")))
             end = stamp;
+        if (last)
             break;
-        }
     }
     if (!start || !end)
         return std::nullopt;

@@ -30,7 +30,7 @@ public:
 
     struct Cleaning
     {
-        double ms = 0;           // the busy overlay's time on the screen
+        double ms = 0;           // from the busy overlay shown to the walk done
         double longestGapMs = 0; // between the busy overlay's painted frames
     };
     // Clicks the band's cache button and reads the timing from the log.

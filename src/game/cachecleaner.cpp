@@ -15,6 +15,12 @@ CacheCleaner::CacheCleaner(QWebEngineProfile* profile, QObject* parent)
     connect(store, &QWebEngineCookieStore::cookieAdded, this, &CacheCleaner::onCookieAdded);
     connect(store, &QWebEngineCookieStore::cookieRemoved, this, &CacheCleaner::onCookieRemoved);
     store->loadAllCookies();
+    m_settling.setSingleShot(true);
+    m_settling.setInterval(kSettleMs);
+    connect(&m_settling, &QTimer::timeout, this, [this] {
+        qCDebug(lcCache) << "cache cleaning finished";
+        emit finished();
+    });
 }
 
 CacheCleaner::~CacheCleaner()
@@ -74,11 +80,12 @@ void CacheCleaner::start()
 void CacheCleaner::onWorkerFinished()
 {
     m_worker = nullptr;
-    // A fresh, empty cache; pages loaded from now on keep their connection.
+    // A fresh, empty cache; pages loaded once the engine has settled keep
+    // their connection.
     m_profile->setHttpCacheType(m_cacheType);
     restoreCookies();
-    qCDebug(lcCache) << "cache cleaning finished";
-    emit finished();
+    qCDebug(lcCache) << "cache folder walked; the page loads again in" << kSettleMs << "ms";
+    m_settling.start();
 }
 
 void CacheCleaner::restoreCookies()

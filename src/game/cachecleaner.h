@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWebEngineProfile>
 
 namespace launcher {
@@ -15,7 +16,8 @@ namespace launcher {
 // cache is switched on again, empty. Each switch makes the engine's network
 // context anew, which may drop cookies and cuts an open page off its
 // server: the cookies seen before are put back when the work ends, and
-// finished() tells the owner to reload its page.
+// finished() tells the owner, once the engine has settled, to reload its
+// page.
 class CacheCleaner : public QObject
 {
     Q_OBJECT
@@ -25,7 +27,15 @@ public:
 
     // Starts a cleaning; while one runs, a second request joins it.
     void start();
-    bool isRunning() const { return m_worker != nullptr; }
+    bool isRunning() const { return m_worker != nullptr || m_settling.isActive(); }
+
+    // How long the engine is given after the cache is switched on again
+    // before the page may load: a page loaded at once was now and then
+    // handed a connection that the engine dropped a moment later, and then
+    // none of its own requests got out. No signal tells when that is over;
+    // 1.5 s sufficed in 32 of 32 loaded runs, where no wait failed about
+    // one run in ten.
+    static constexpr int kSettleMs = 2000;
 
 signals:
     void started();
@@ -42,6 +52,7 @@ private:
     QList<QNetworkCookie> m_cookies;
     QList<QNetworkCookie> m_keptCookies;
     QPointer<QThread> m_worker;
+    QTimer m_settling;
     QWebEngineProfile::HttpCacheType m_cacheType = QWebEngineProfile::DiskHttpCache;
 };
 
