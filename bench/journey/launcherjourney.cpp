@@ -13,7 +13,6 @@ namespace {
 
 const QString kLoginPath = QStringLiteral("/ostrels/qnbx/loginexe.php");
 const QString kServerListPath = QStringLiteral("/ostrels/qnbx/serverlist.php");
-const QSize kPictureSize(1199, 733);
 
 // The time stamp that QT_MESSAGE_PATTERN "%{time boot} ..." puts first, in
 // milliseconds on the monotonic clock.

@@ -27,9 +27,8 @@ public:
 
 public slots:
     void refresh();
-    // Reloads until a load completes: the engine's cache clearing resets its
-    // network a moment later without telling, and a load caught in that
-    // reset never ends.
+    // Reloads until a load completes: a load caught in a reset of the
+    // engine's network never ends.
     void reloadUntilLoaded();
 
 protected:

@@ -6,7 +6,6 @@
 #include "widgets/windowdrag.h"
 
 #include <QImage>
-#include <QPoint>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>

@@ -4,7 +4,6 @@
 #include "widgets/windowdrag.h"
 
 #include <QImage>
-#include <QPoint>
 #include <QWidget>
 
 namespace launcher {

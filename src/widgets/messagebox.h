@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QImage>
-#include <QPoint>
 #include <QPointer>
 #include <QString>
 

@@ -10,6 +10,7 @@
 #include "x11peerprocess.h"
 #include "xdotool.h"
 
+#include "support/logindialoglayout.h"
 #include "support/processrunner.h"
 
 #include <QDir>
@@ -252,7 +253,7 @@ TEST_F(GameJourneyE2e, ReselectionStartsAFreshLauncherAndTheOldOneEnds)
         [&] {
             for (quint64 window :
                  visibleWindows({QStringLiteral("--name"), QStringLiteral(u"Quorvel登录器")})) {
-                if (m_run.geometry(window).size() == QSize(1199, 733))
+                if (m_run.geometry(window).size() == kPictureSize)
                     fresh = window;
             }
             return fresh != 0;

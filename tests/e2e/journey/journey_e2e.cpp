@@ -36,7 +36,6 @@ const QString kBase = QStringLiteral("http://127.0.0.1:" DEMO_PORT);
 const QString kLoginPage = kBase + QStringLiteral("/ostrels/qnbx/loginexe.php");
 const QString kServerList = kBase + QStringLiteral("/ostrels/qnbx/serverlist.php");
 const QString kShotDir = QStringLiteral(SCREENSHOT_DIR "/journey");
-const QSize kPictureSize(1199, 733);
 
 QImage grabScreen(const QRect& area = {})
 {

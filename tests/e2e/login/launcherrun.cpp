@@ -2,6 +2,7 @@
 
 #include "xdotool.h"
 
+#include "support/logindialoglayout.h"
 #include "support/processrunner.h"
 
 #include <QFile>
@@ -89,9 +90,9 @@ bool LauncherRun::waitForWindows()
                    for (const QString& id : found.output.split(u'\n', Qt::SkipEmptyParts)) {
                        const quint64 window = id.trimmed().toULongLong();
                        const QSize size = geometry(window).size();
-                       if (size == QSize(1199, 733))
+                       if (size == kPictureSize)
                            m_pictureWindow = window;
-                       else if (size == QSize(714, 488))
+                       else if (size == kDialogSize)
                            m_dialogWindow = window;
                    }
                    return (m_pictureWindow != 0 && m_dialogWindow != 0) || !isRunning();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/logindialoglayout.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -9,8 +11,6 @@
 #include <functional>
 
 class LauncherRun;
-
-#include "support/logindialoglayout.h"
 
 QImage GrabScreen(const QRect& area);
 

@@ -10,6 +10,7 @@
 #include "xdotool.h"
 
 #include "support/casename.h"
+#include "support/logindialoglayout.h"
 #include "support/processrunner.h"
 
 #include <QDir>
@@ -139,7 +140,9 @@ protected:
     // The dialog's close button, which asks before the launcher ends.
     bool clickDialogClose() const
     {
-        return xdo::moveTo(dialogRect().topLeft() + QPoint(714 - 35 + 17, 1 + 18)) && xdo::click();
+        return xdo::moveTo(dialogRect().topLeft() +
+                           QPoint(kDialogSize.width() - 35 + 17, 1 + 18)) &&
+               xdo::click();
     }
 
     QRect pictureRect() const { return m_run.geometry(m_run.pictureWindow()); }

@@ -1,5 +1,7 @@
 #include "desktopsession.h"
 
+#include "xdotool.h"
+
 #include "support/processrunner.h"
 
 #include <QGuiApplication>
@@ -13,16 +15,14 @@ namespace {
 
 bool trayHostRunning()
 {
-    const testsupport::ProcessResult owner = RunCommand(
-        QStringLiteral("xdotool"),
+    return xdo::run(
         {QStringLiteral("search"), QStringLiteral("--classname"), QStringLiteral("trayer")});
-    return owner.finished && owner.exitCode == 0;
 }
 
 void mapDockAgain()
 {
-    RunCommand(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                           QStringLiteral("^panel$"), QStringLiteral("windowmap")});
+    xdo::run({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^panel$"),
+              QStringLiteral("windowmap")});
 }
 
 void stop(QProcess& process)
@@ -36,10 +36,6 @@ void stop(QProcess& process)
     }
 }
 
-} // namespace
-
-namespace {
-
 // A window manager that ended leaves its notes on the root window behind.
 void forgetWindowManager()
 {
@@ -51,17 +47,7 @@ void forgetWindowManager()
 
 } // namespace
 
-DesktopSession::DesktopSession()
-{
-    // Should the strip still not come, a fresh start is the last resort.
-    for (int attempt = 0; attempt < 3 && !m_ready; ++attempt) {
-        if (attempt > 0) {
-            stop(m_dock);
-            stop(m_windowManager);
-        }
-        m_ready = start();
-    }
-}
+DesktopSession::DesktopSession() : m_ready(start()) {}
 
 bool DesktopSession::start()
 {
