@@ -8,16 +8,12 @@
 #include <limits>
 
 namespace launcher {
+namespace {
 
-QString joinArguments(int argc, const char* const* argv)
-{
-    QStringList parts;
-    for (int i = 0; i < argc; ++i)
-        parts << QString::fromLocal8Bit(argv[i]);
-    return parts.join(u' ');
-}
+// The switches "-d " and "-u " are three characters; the path follows unquoted.
+constexpr qsizetype kSwitchLength = 3;
 
-StartupMode classifyCommandLine(const QString& commandLine)
+StartupMode classify(const QString& commandLine)
 {
     const QString head = commandLine.left(2);
     const QString tail = commandLine.right(2);
@@ -30,9 +26,10 @@ StartupMode classifyCommandLine(const QString& commandLine)
     return StartupMode::WindowRun;
 }
 
-WindowRunArgs parseWindowRun(const QString& commandLine)
+// "-frameWnd=<decimal> " and, after it, "-gameurl=" up to the end of the line.
+WindowRunArguments parseWindowRun(const QString& commandLine)
 {
-    WindowRunArgs args;
+    WindowRunArguments arguments;
     QString s = commandLine;
     const QString frameKey = QStringLiteral("-frameWnd=");
     const qsizetype i = s.indexOf(frameKey);
@@ -42,7 +39,7 @@ WindowRunArgs parseWindowRun(const QString& commandLine)
         if (j >= 0) {
             // Read like wcstol on a 32-bit long: saturate instead of wrapping.
             const qint64 value = leadingInteger(s.left(j));
-            args.parentWindow = static_cast<qint32>(std::clamp<qint64>(
+            arguments.parentWindow = static_cast<qint32>(std::clamp<qint64>(
                 value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
             s = s.mid(j);
         }
@@ -50,8 +47,41 @@ WindowRunArgs parseWindowRun(const QString& commandLine)
     const QString urlKey = QStringLiteral("-gameurl=");
     const qsizetype k = s.indexOf(urlKey);
     if (k >= 0)
-        args.gameUrl = s.mid(k + urlKey.size());
-    return args;
+        arguments.gameUrl = s.mid(k + urlKey.size());
+    return arguments;
+}
+
+} // namespace
+
+QString joinArguments(int argc, const char* const* argv)
+{
+    QStringList parts;
+    for (int i = 0; i < argc; ++i)
+        parts << QString::fromLocal8Bit(argv[i]);
+    return parts.join(u' ');
+}
+
+StartupCommand parseCommandLine(const QString& commandLine)
+{
+    StartupCommand command;
+    command.mode = classify(commandLine);
+    switch (command.mode) {
+    case StartupMode::FinishUpdate:
+        // From the fourth character whatever the third is: "-d/x" names "x".
+        if (commandLine.size() > 2)
+            command.path = commandLine.mid(kSwitchLength);
+        command.window = parseWindowRun(commandLine);
+        break;
+    case StartupMode::UninstallCleanup:
+        command.path = commandLine.mid(kSwitchLength);
+        break;
+    case StartupMode::UninstallConfirm:
+        break;
+    case StartupMode::WindowRun:
+        command.window = parseWindowRun(commandLine);
+        break;
+    }
+    return command;
 }
 
 const char* modeName(StartupMode mode)

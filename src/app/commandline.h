@@ -2,25 +2,43 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace launcher {
 
 enum class StartupMode { FinishUpdate, UninstallConfirm, UninstallCleanup, WindowRun };
+
+// What the window run shows: the secondary window inside a host, or the
+// normal run when there is no host.
+struct WindowRunArguments
+{
+    qint32 parentWindow = 0; // 0: normal run; otherwise the host window's id
+    QString gameUrl;
+
+    bool operator==(const WindowRunArguments&) const = default;
+};
+
+// The command line, read once; the modes get its parts, never the text.
+struct StartupCommand
+{
+    StartupMode mode = StartupMode::WindowRun;
+    // Finish update and uninstall clean-up: everything after the
+    // three-character switch, exactly as written. None for a bare "-d",
+    // which names nothing to finish.
+    std::optional<QString> path;
+    // The window run and a finish update, which falls back to it.
+    WindowRunArguments window;
+
+    bool operator==(const StartupCommand&) const = default;
+};
 
 // The raw command line: the arguments joined by single blanks. A starter of
 // ours passes the whole command line as the only argument.
 QString joinArguments(int argc, const char* const* argv);
 
-// Chooses the mode from the first and last two characters, in a fixed order.
-StartupMode classifyCommandLine(const QString& commandLine);
-
-struct WindowRunArgs
-{
-    qint32 parentWindow = 0; // 0: normal run; otherwise the host window's id
-    QString gameUrl;
-};
-
-// "-frameWnd=<decimal> " and, after it, "-gameurl=" up to the end of the line.
-WindowRunArgs parseWindowRun(const QString& commandLine);
+// The mode comes from the first and last two characters, tested in a fixed
+// order; text that no test recognises is ignored.
+StartupCommand parseCommandLine(const QString& commandLine);
 
 const char* modeName(StartupMode mode);
 

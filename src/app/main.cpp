@@ -15,12 +15,14 @@ int main(int argc, char** argv)
     // The windows' class (WM_CLASS) follows the application name; the desktop
     // entries name it so docks group the windows under them.
     QCoreApplication::setApplicationName(productString(ids::ExecutableName));
-    const QString commandLine = joinArguments(argc, argv);
+    const StartupCommand command = parseCommandLine(joinArguments(argc, argv));
     ModeHandlers handlers;
     handlers.uninstallConfirm = [&] { return runUninstallConfirm(argc, argv); };
-    handlers.uninstallCleanup = [&](const QString& line) {
-        return runUninstallCleanup(argc, argv, line);
+    handlers.uninstallCleanup = [&](const QString& installedExecutable) {
+        return runUninstallCleanup(argc, argv, installedExecutable);
     };
-    handlers.windowRun = [&](const WindowRunArgs& args) { return runWindowMode(argc, argv, args); };
-    return runStartup(commandLine, currentExecutablePath(), handlers, ProcessStarter::system());
+    handlers.windowRun = [&](const WindowRunArguments& arguments) {
+        return runWindowMode(argc, argv, arguments);
+    };
+    return runStartup(command, currentExecutablePath(), handlers, ProcessStarter::system());
 }

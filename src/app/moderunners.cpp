@@ -43,14 +43,14 @@ int runGameWindow(const QString& address, QWebEngineProfile* profile)
 }
 
 // Until the host closes it or goes away.
-int runSecondaryWindow(int& argc, char** argv, const WindowRunArgs& args)
+int runSecondaryWindow(int& argc, char** argv, const WindowRunArguments& arguments)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const auto host = static_cast<WindowId>(args.parentWindow);
+    const auto host = static_cast<WindowId>(arguments.parentWindow);
     const std::unique_ptr<WindowMessages> messages = WindowMessages::create();
     WebProfile profile(WebProfile::defaultStorageFolder());
-    SecondaryGameWindow window(host, QUrl(args.gameUrl), &profile, *messages);
+    SecondaryGameWindow window(host, QUrl(arguments.gameUrl), &profile, *messages);
     HostWatch watch(*messages, host);
     QObject::connect(&watch, &HostWatch::hostGone, &window, &QWidget::close, Qt::QueuedConnection);
     // Without a host the watch closes the window at once.
@@ -80,15 +80,15 @@ int runUninstallConfirm(int& argc, char** argv)
     return 0;
 }
 
-int runUninstallCleanup(int&, char**, const QString& commandLine)
+int runUninstallCleanup(int&, char**, const QString& installedExecutable)
 {
-    return uninstallCleanupMode(commandLine);
+    return uninstallCleanupMode(installedExecutable);
 }
 
-int runWindowMode(int& argc, char** argv, const WindowRunArgs& args)
+int runWindowMode(int& argc, char** argv, const WindowRunArguments& arguments)
 {
-    if (args.parentWindow != 0)
-        return runSecondaryWindow(argc, argv, args);
+    if (arguments.parentWindow != 0)
+        return runSecondaryWindow(argc, argv, arguments);
     // Qt WebEngine shares its GL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

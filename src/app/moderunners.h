@@ -7,7 +7,7 @@ namespace launcher {
 // Window-side bodies of the start-up modes. Each creates the application
 // object it needs and returns the process exit code.
 int runUninstallConfirm(int& argc, char** argv);
-int runUninstallCleanup(int& argc, char** argv, const QString& commandLine);
-int runWindowMode(int& argc, char** argv, const WindowRunArgs& args);
+int runUninstallCleanup(int& argc, char** argv, const QString& installedExecutable);
+int runWindowMode(int& argc, char** argv, const WindowRunArguments& arguments);
 
 } // namespace launcher

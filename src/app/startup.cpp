@@ -25,27 +25,27 @@ void removeLeftoversOfInterruptedWrites()
 
 } // namespace
 
-int runStartup(const QString& commandLine, const QString& selfPath, const ModeHandlers& handlers,
+int runStartup(const StartupCommand& command, const QString& selfPath, const ModeHandlers& handlers,
                ProcessStarter& starter)
 {
-    const StartupMode mode = classifyCommandLine(commandLine);
-    qCInfo(lcApp).noquote() << "start-up:" << modeName(mode) << "| executable" << selfPath
+    qCInfo(lcApp).noquote() << "start-up:" << modeName(command.mode) << "| executable" << selfPath
                             << "| pid" << ::getpid();
     removeLeftoversOfInterruptedWrites();
-    switch (mode) {
+    switch (command.mode) {
     case StartupMode::FinishUpdate:
-        if (finishUpdateMode(commandLine, selfPath, installDir(), starter) ==
-            FinishOutcome::HandedOver)
+        // A bare "-d" names nothing to finish: straight to the window run.
+        if (command.path && finishUpdateMode(*command.path, selfPath, installDir(), starter) ==
+                                FinishOutcome::HandedOver)
             return 0;
         break;
     case StartupMode::UninstallConfirm:
         return handlers.uninstallConfirm();
     case StartupMode::UninstallCleanup:
-        return handlers.uninstallCleanup(commandLine);
+        return handlers.uninstallCleanup(command.path.value_or(QString()));
     case StartupMode::WindowRun:
         break;
     }
-    return handlers.windowRun(parseWindowRun(commandLine));
+    return handlers.windowRun(command.window);
 }
 
 } // namespace launcher

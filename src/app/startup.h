@@ -14,12 +14,12 @@ class ProcessStarter;
 struct ModeHandlers
 {
     std::function<int()> uninstallConfirm;
-    std::function<int(const QString& commandLine)> uninstallCleanup;
-    std::function<int(const WindowRunArgs& args)> windowRun;
+    std::function<int(const QString& installedExecutable)> uninstallCleanup;
+    std::function<int(const WindowRunArguments& arguments)> windowRun;
 };
 
-// Runs the one mode the command line asks for and returns the exit code.
-int runStartup(const QString& commandLine, const QString& selfPath, const ModeHandlers& handlers,
+// Runs the one mode the command asks for and returns the exit code.
+int runStartup(const StartupCommand& command, const QString& selfPath, const ModeHandlers& handlers,
                ProcessStarter& starter);
 
 } // namespace launcher

@@ -63,16 +63,16 @@ Status startUninstallCleanup(const QString& selfPath, ProcessStarter& starter)
     return starter.startDetached(copy, QStringLiteral("-u ") + selfPath);
 }
 
-int uninstallCleanupMode(const QString& commandLine)
+int uninstallCleanupMode(const QString& installedExecutable)
 {
-    const QString exe = nativePath(commandLine.mid(3));
+    const QString exe = nativePath(installedExecutable);
     // The path comes from a command line anyone can write: only our own
     // installation may be removed.
     if (!liesDirectlyIn(exe, installDir()) || QFileInfo(exe).isDir()) {
         qCWarning(lcInstall).noquote()
             << QStringLiteral("uninstall refused: %1 is not a file directly in "
                               "the install folder %2; nothing removed")
-                   .arg(commandLine.mid(3), installDir());
+                   .arg(installedExecutable, installDir());
         return 1;
     }
     const ShortcutLayout layout = ShortcutLayout::forSystem();

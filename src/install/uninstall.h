@@ -12,11 +12,11 @@ class ProcessStarter;
 // the cache folder and starts that copy with "-u " + selfPath.
 Status startUninstallCleanup(const QString& selfPath, ProcessStarter& starter);
 
-// Stage two, "-u <installed executable>": moves the shortcuts and the res
-// folder to the trash, deletes the executable and trashes the start-menu
-// folders that became empty. Acts only on an executable that lies directly
-// in the install folder. Returns the exit code.
-int uninstallCleanupMode(const QString& commandLine);
+// Stage two: moves the shortcuts and the res folder to the trash, deletes
+// the installed executable and trashes the start-menu folders that became
+// empty. Acts only on an executable that lies directly in the install
+// folder. Returns the exit code.
+int uninstallCleanupMode(const QString& installedExecutable);
 
 // Moves path to the trash.
 Status recycleItem(const QString& path);

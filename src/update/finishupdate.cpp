@@ -18,7 +18,7 @@ const QString kSeparator = QStringLiteral("=====================");
 FinishOutcome replaceAndStart(const QString& target, const QString& selfPath,
                               const QString& installDir, ProcessStarter& starter)
 {
-    // Only the installed executable may be replaced: the path comes from a
+    // Only the installed executable may be replaced: the target comes from a
     // command line that anyone can write.
     if (!liesDirectlyIn(target, installDir)) {
         appendUpdateLog(QStringLiteral("Update refused.Target is not in the install folder:") +
@@ -52,13 +52,11 @@ FinishOutcome replaceAndStart(const QString& target, const QString& selfPath,
 
 } // namespace
 
-FinishOutcome finishUpdateMode(const QString& commandLine, const QString& selfPath,
+FinishOutcome finishUpdateMode(const QString& target, const QString& selfPath,
                                const QString& installDir, ProcessStarter& starter)
 {
-    if (commandLine.size() == 2)
-        return FinishOutcome::RunWindow;
     try {
-        return replaceAndStart(commandLine.mid(3), selfPath, installDir, starter);
+        return replaceAndStart(target, selfPath, installDir, starter);
     } catch (const std::exception& error) {
         appendUpdateLog(QStringLiteral("Try Commond -d Exception"));
         appendUpdateLog(QString::fromLocal8Bit(error.what()));

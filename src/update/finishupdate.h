@@ -11,9 +11,10 @@ enum class FinishOutcome {
     RunWindow   // carry on with the window run in this process
 };
 
-// The receiving side of a self-update: "-d <installed executable>". Copies
-// selfPath over the target (atomically), logs, starts the target.
-FinishOutcome finishUpdateMode(const QString& commandLine, const QString& selfPath,
+// The receiving side of a self-update. Copies selfPath over target, the
+// installed executable (atomically), logs, starts the target. Refuses a
+// target that does not lie directly in installDir.
+FinishOutcome finishUpdateMode(const QString& target, const QString& selfPath,
                                const QString& installDir, ProcessStarter& starter);
 
 } // namespace launcher

@@ -1,4 +1,4 @@
-// The start-up mode and the window-run arguments of any command line.
+// The start-up command read from any command line: its mode and its parts.
 //
 // Input: the command line as UTF-8.
 #include "app/commandline.h"
@@ -6,26 +6,72 @@
 
 using namespace launcher;
 
+namespace {
+
+void checkMode(const QString& line, const StartupCommand& command)
+{
+    const bool finish = line.startsWith(QLatin1String("-d"));
+    fuzzsupport::check((command.mode == StartupMode::FinishUpdate) == finish,
+                       "only a line that begins with -d finishes an update");
+    if (!finish) {
+        fuzzsupport::check((command.mode == StartupMode::UninstallConfirm) ==
+                               line.endsWith(QLatin1String("-u")),
+                           "a line that ends in -u asks to uninstall");
+    }
+}
+
+void checkPath(const QString& line, const StartupCommand& command)
+{
+    const bool takesPath = (command.mode == StartupMode::FinishUpdate && line.size() > 2) ||
+                           command.mode == StartupMode::UninstallCleanup;
+    fuzzsupport::check(command.path.has_value() == takesPath,
+                       "a path comes with -d and a third character, or with the clean-up");
+    if (command.path) {
+        fuzzsupport::check(line.size() == command.path->size() + 3 && line.endsWith(*command.path),
+                           "the path is the whole line after the three-character switch");
+    }
+}
+
+void checkWindow(const QString& line, const StartupCommand& command)
+{
+    const WindowRunArguments& window = command.window;
+    const bool readsWindow =
+        command.mode == StartupMode::WindowRun || command.mode == StartupMode::FinishUpdate;
+    fuzzsupport::check(readsWindow || window == WindowRunArguments{},
+                       "only a run that may show a window reads its arguments");
+    fuzzsupport::check(window.parentWindow == 0 || line.contains(QLatin1String("-frameWnd=")),
+                       "a parent window needs -frameWnd=");
+    if (!window.gameUrl.isEmpty()) {
+        fuzzsupport::check(line.endsWith(window.gameUrl),
+                           "the game address runs to the line's end");
+        fuzzsupport::check(line.contains(QLatin1String("-gameurl=") + window.gameUrl),
+                           "the game address follows -gameurl=");
+    }
+}
+
+// What the hand-over starters pass arrives whole, whatever the path holds.
+void checkHandOver(const QString& path)
+{
+    const StartupCommand finish = parseCommandLine(QLatin1String("-d ") + path);
+    fuzzsupport::check(finish.mode == StartupMode::FinishUpdate && finish.path == path,
+                       "\"-d \" + path finishes an update with that path");
+    if (!path.endsWith(QLatin1String("-u"))) {
+        const StartupCommand cleanup = parseCommandLine(QLatin1String("-u ") + path);
+        fuzzsupport::check(cleanup.mode == StartupMode::UninstallCleanup && cleanup.path == path,
+                           "\"-u \" + path cleans up that path");
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString line =
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const StartupMode mode = classifyCommandLine(line);
-    const bool finish = line.startsWith(QLatin1String("-d"));
-    fuzzsupport::check((mode == StartupMode::FinishUpdate) == finish,
-                       "only a line that begins with -d finishes an update");
-    if (!finish) {
-        fuzzsupport::check((mode == StartupMode::UninstallConfirm) ==
-                               line.endsWith(QLatin1String("-u")),
-                           "a line that ends in -u asks to uninstall");
-    }
-    const WindowRunArgs args = parseWindowRun(line);
-    const qsizetype frame = line.indexOf(QLatin1String("-frameWnd="));
-    fuzzsupport::check(args.parentWindow == 0 || frame >= 0, "a parent window needs -frameWnd=");
-    if (!args.gameUrl.isEmpty()) {
-        fuzzsupport::check(line.endsWith(args.gameUrl), "the game address runs to the line's end");
-        fuzzsupport::check(line.contains(QLatin1String("-gameurl=") + args.gameUrl),
-                           "the game address follows -gameurl=");
-    }
+    const StartupCommand command = parseCommandLine(line);
+    checkMode(line, command);
+    checkPath(line, command);
+    checkWindow(line, command);
+    checkHandOver(line);
     return 0;
 }

@@ -28,10 +28,10 @@ int RunCheckOnly(int& argc, char** argv)
 int main(int argc, char** argv)
 {
     using namespace launcher;
-    const QString commandLine = joinArguments(argc, argv);
+    const StartupCommand command = parseCommandLine(joinArguments(argc, argv));
     ModeHandlers handlers;
     handlers.uninstallConfirm = [] { return 2; };
     handlers.uninstallCleanup = [](const QString&) { return 2; };
-    handlers.windowRun = [&](const WindowRunArgs&) { return RunCheckOnly(argc, argv); };
-    return runStartup(commandLine, currentExecutablePath(), handlers, ProcessStarter::system());
+    handlers.windowRun = [&](const WindowRunArguments&) { return RunCheckOnly(argc, argv); };
+    return runStartup(command, currentExecutablePath(), handlers, ProcessStarter::system());
 }

@@ -1,57 +1,126 @@
 #include "app/commandline.h"
 
+#include "support/casename.h"
+#include "support/qtprinters.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+#include <string>
 
 using namespace launcher;
 
-TEST(CommandLine, ModesAreChosenByHeadAndTailInOrder)
+namespace launcher {
+
+void PrintTo(const StartupCommand& command, std::ostream* out)
 {
-    const std::pair<const char*, StartupMode> cases[] = {
-        {"-d /home/p/.local/share/tivrun/qnbx/quorvel-launcher", StartupMode::FinishUpdate},
-        {"-d", StartupMode::FinishUpdate}, // the mode itself then runs the window
-        {"-d/no/blank", StartupMode::FinishUpdate},
-        {"/opt/q/quorvel-launcher -d /x", StartupMode::WindowRun},
-        {"/opt/q/quorvel-launcher -u", StartupMode::UninstallConfirm},
-        {"-u", StartupMode::UninstallConfirm},
-        {"x -frameWnd=12 -gameurl=http://h/menu-u", StartupMode::UninstallConfirm},
-        {"-d /x/y-u", StartupMode::FinishUpdate},
-        {"-u /home/p/.local/share/tivrun/qnbx/quorvel-launcher", StartupMode::UninstallCleanup},
-        {"/opt/q/quorvel-launcher 1", StartupMode::WindowRun},
-        {"-D /x", StartupMode::WindowRun},
-        {"-U /x", StartupMode::WindowRun},
-        {"", StartupMode::WindowRun},
-        {"d", StartupMode::WindowRun},
-    };
-    for (const auto& [line, mode] : cases)
-        EXPECT_EQ(classifyCommandLine(QString::fromUtf8(line)), mode) << line;
+    *out << modeName(command.mode) << ", path "
+         << (command.path ? '"' + command.path->toStdString() + '"' : std::string("none"))
+         << ", parent " << command.window.parentWindow << ", game address \""
+         << command.window.gameUrl.toStdString() << '"';
 }
 
-TEST(CommandLine, WindowRunReadsHandleAndGameAddress)
+} // namespace launcher
+
+namespace {
+
+constexpr qint32 kMax = std::numeric_limits<qint32>::max();
+constexpr qint32 kMin = std::numeric_limits<qint32>::min();
+
+struct CommandCase
 {
-    struct Case
-    {
-        const char* line;
-        qint32 parent;
-        const char* url;
-    };
-    const Case cases[] = {
-        {"/opt/q/quorvel-launcher 1", 0, ""},
-        {"x -frameWnd=4194311 -gameurl=http://g/play?a=1", 4194311, "http://g/play?a=1"},
-        {"x -frameWnd=42 -gameurl=http://g/a b c", 42, "http://g/a b c"},
-        {"x -frameWnd=42", 0, ""}, // no blank after the number
-        {"x -frameWnd=abc -gameurl=http://g/", 0, "http://g/"},
-        {"x -gameurl=http://g/ -frameWnd=42 ", 42, ""}, // address before the handle is not seen
-        {"x -frameWnd= -7 -gameurl=u", 0, "u"},         // blank at once: no number
-        {"x -frameWnd=-7 y", -7, ""},
-        {"x -frameWnd=99999999999 y", 2147483647, ""},
-        {"x -gameurl=http://g/", 0, "http://g/"}, // read, but no frame: normal run
-        {"x -frameWnd=12z34 -gameurl=", 12, ""},
-    };
-    for (const Case& c : cases) {
-        const WindowRunArgs args = parseWindowRun(QString::fromUtf8(c.line));
-        EXPECT_EQ(args.parentWindow, c.parent) << c.line;
-        EXPECT_EQ(args.gameUrl, QString::fromUtf8(c.url)) << c.line;
-    }
+    std::string name;
+    const char* line;
+    StartupCommand expected;
+};
+
+StartupCommand Command(StartupMode mode, std::optional<const char*> path = std::nullopt,
+                       qint32 parent = 0, const char* url = "")
+{
+    StartupCommand command;
+    command.mode = mode;
+    if (path)
+        command.path = QString::fromUtf8(*path);
+    command.window.parentWindow = parent;
+    command.window.gameUrl = QString::fromUtf8(url);
+    return command;
+}
+
+void PrintTo(const CommandCase& c, std::ostream* out)
+{
+    *out << c.name << ": \"" << c.line << '"';
+}
+
+class CommandLineTest : public ::testing::TestWithParam<CommandCase>
+{
+};
+
+using M = StartupMode;
+const CommandCase kCases[] = {
+    // The mode: head and tail, in a fixed order, case-sensitive.
+    {"FinishUpdateTakesThePathAfterTheSwitch",
+     "-d /home/p/.local/share/tivrun/qnbx/quorvel-launcher",
+     Command(M::FinishUpdate, "/home/p/.local/share/tivrun/qnbx/quorvel-launcher")},
+    {"BareDashDNamesNoPath", "-d", Command(M::FinishUpdate, std::nullopt)}, // then the window run
+    {"DashDAndABlankNameAnEmptyPath", "-d ", Command(M::FinishUpdate, "")},
+    {"DashDWithoutABlankLosesTheFirstCharacter", "-d/no/blank",
+     Command(M::FinishUpdate, "no/blank")},
+    {"FinishUpdatePathKeepsBlanksAndQuotes", "-d /home/p/a b/\"q\" ",
+     Command(M::FinishUpdate, "/home/p/a b/\"q\" ")},
+    {"DashDAfterTheProgramIsANormalRun", "/opt/q/quorvel-launcher -d /x", Command(M::WindowRun)},
+    {"TrailingDashUAsksToUninstall", "/opt/q/quorvel-launcher -u", Command(M::UninstallConfirm)},
+    {"BareDashUAsksToUninstall", "-u", Command(M::UninstallConfirm)},
+    {"TrailingDashUComesBeforeWindowArguments", "x -frameWnd=12 -gameurl=http://h/menu-u",
+     Command(M::UninstallConfirm)},
+    {"DashDComesBeforeTrailingDashU", "-d /x/y-u", Command(M::FinishUpdate, "/x/y-u")},
+    {"CleanupTakesThePathAfterTheSwitch", "-u /home/p/.local/share/tivrun/qnbx/quorvel-launcher",
+     Command(M::UninstallCleanup, "/home/p/.local/share/tivrun/qnbx/quorvel-launcher")},
+    {"CleanupPathKeepsBlanks", "-u /home/p/a b/quorvel-launcher",
+     Command(M::UninstallCleanup, "/home/p/a b/quorvel-launcher")},
+    {"CleanupPathStartsAtTheFourthCharacter", "-ux/y", Command(M::UninstallCleanup, "/y")},
+    {"ShortcutArgumentIsANormalRun", "/opt/q/quorvel-launcher 1", Command(M::WindowRun)},
+    {"UpperCaseDIsNoSwitch", "-D /x", Command(M::WindowRun)},
+    {"UpperCaseUIsNoSwitch", "-U /x", Command(M::WindowRun)},
+    {"EmptyLine", "", Command(M::WindowRun)},
+    {"OneCharacter", "d", Command(M::WindowRun)},
+    // A finish update that falls back runs the window with the whole line's arguments.
+    {"FinishUpdateKeepsWindowArgumentsForItsFallback", "-d /x -frameWnd=5 -gameurl=u",
+     Command(M::FinishUpdate, "/x -frameWnd=5 -gameurl=u", 5, "u")},
+    {"CleanupIgnoresWindowArguments", "-u /x -frameWnd=5 -gameurl=u",
+     Command(M::UninstallCleanup, "/x -frameWnd=5 -gameurl=u")},
+    // The window run: "-frameWnd=" + decimal + blank, then "-gameurl=" to the end.
+    {"HostHandleAndGameAddress", "x -frameWnd=4194311 -gameurl=http://g/play?a=1",
+     Command(M::WindowRun, std::nullopt, 4194311, "http://g/play?a=1")},
+    {"GameAddressKeepsItsBlanks", "x -frameWnd=42 -gameurl=http://g/a b c",
+     Command(M::WindowRun, std::nullopt, 42, "http://g/a b c")},
+    {"HandleWithoutABlankAfterItIsANormalRun", "x -frameWnd=42", Command(M::WindowRun)},
+    {"LettersForAHandleReadZero", "x -frameWnd=abc -gameurl=http://g/",
+     Command(M::WindowRun, std::nullopt, 0, "http://g/")},
+    {"AddressBeforeTheHandleIsNotSeen", "x -gameurl=http://g/ -frameWnd=42 ",
+     Command(M::WindowRun, std::nullopt, 42)},
+    {"BlankRightAfterTheKeyReadsNoNumber", "x -frameWnd= -7 -gameurl=u",
+     Command(M::WindowRun, std::nullopt, 0, "u")},
+    {"NegativeHandle", "x -frameWnd=-7 y", Command(M::WindowRun, std::nullopt, -7)},
+    {"HugeHandleSaturates", "x -frameWnd=99999999999 y", Command(M::WindowRun, std::nullopt, kMax)},
+    {"HugeNegativeHandleSaturates", "x -frameWnd=-99999999999 y",
+     Command(M::WindowRun, std::nullopt, kMin)},
+    {"GameAddressWithoutAHandleIsANormalRun", "x -gameurl=http://g/",
+     Command(M::WindowRun, std::nullopt, 0, "http://g/")},
+    {"HandleDigitsEndAtTheFirstLetter",
+     "x -frameWnd=12z34 -gameurl=", Command(M::WindowRun, std::nullopt, 12)},
+    {"FirstHandleKeyCounts", "x -frameWnd=3 -frameWnd=4 y", Command(M::WindowRun, std::nullopt, 3)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, CommandLineTest, ::testing::ValuesIn(kCases),
+                         testsupport::CaseName{});
+
+} // namespace
+
+TEST_P(CommandLineTest, IsReadIntoModeAndParts)
+{
+    const CommandCase& c = GetParam();
+    EXPECT_EQ(parseCommandLine(QString::fromUtf8(c.line)), c.expected);
 }
 
 TEST(CommandLine, ArgumentsAreJoinedWithSingleBlanks)

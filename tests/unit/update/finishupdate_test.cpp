@@ -37,7 +37,7 @@ protected:
 
 TEST_F(FinishUpdateTest, ReplacesTheInstalledFileLogsAndStartsIt)
 {
-    EXPECT_EQ(finishUpdateMode(QStringLiteral("-d ") + m_target, m_self, installDir(), m_starter),
+    EXPECT_EQ(finishUpdateMode(m_target, m_self, installDir(), m_starter),
               FinishOutcome::HandedOver);
     EXPECT_EQ(ReadFileBytes(m_target), ReadFileBytes(m_self));
     EXPECT_TRUE(QFileInfo(m_target).isExecutable());
@@ -52,36 +52,31 @@ TEST_F(FinishUpdateTest, ReplacesTheInstalledFileLogsAndStartsIt)
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("\t=====================")));
 }
 
-TEST_F(FinishUpdateTest, DashDAloneRunsTheWindowAndWritesNothing)
-{
-    EXPECT_EQ(finishUpdateMode(QStringLiteral("-d"), m_self, installDir(), m_starter),
-              FinishOutcome::RunWindow);
-    EXPECT_FALSE(QFile::exists(updateLogPath()));
-    EXPECT_EQ(ReadFileBytes(m_target), QByteArray("old launcher"));
-    EXPECT_TRUE(m_starter.starts.isEmpty());
-}
-
 TEST_F(FinishUpdateTest, PathsOutsideTheInstallFolderAreRefused)
 {
     const QString outside = QDir::homePath() + QStringLiteral("/precious");
     ASSERT_TRUE(WriteFileBytes(outside, "keep me"));
     const QString targets[] = {
-        QStringLiteral("-d ") + outside,
-        QStringLiteral("-d ") + installDir() + QStringLiteral("../../../precious"),
-        QStringLiteral("-d ") + installDir() + QStringLiteral("res/update.log"),
-        QStringLiteral("-d") + installDir() + QStringLiteral("quorvel-launcher"), // loses "/"
+        outside,
+        installDir() + QStringLiteral("../../../precious"),
+        installDir() + QStringLiteral("res/update.log"),
+        installDir().mid(1) + QStringLiteral("quorvel-launcher"), // "-d" without its blank
+        QString(),                                                // "-d " and nothing
+        installDir(),
     };
-    for (const QString& line : targets) {
-        EXPECT_EQ(finishUpdateMode(line, m_self, installDir(), m_starter), FinishOutcome::RunWindow)
-            << line.toStdString();
+    for (const QString& target : targets) {
+        EXPECT_EQ(finishUpdateMode(target, m_self, installDir(), m_starter),
+                  FinishOutcome::RunWindow)
+            << target.toStdString();
     }
     EXPECT_EQ(ReadFileBytes(outside), QByteArray("keep me"));
     EXPECT_EQ(ReadFileBytes(m_target), QByteArray("old launcher"));
     EXPECT_TRUE(m_starter.starts.isEmpty());
     const QStringList lines = testsupport::ReadUtf16Lines(updateLogPath());
-    ASSERT_EQ(lines.size(), 8);
-    EXPECT_TRUE(
-        lines[0].contains(QStringLiteral("\tUpdate refused.Target is not in the install folder:")));
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_TRUE(lines[0].endsWith(
+        QStringLiteral("\tUpdate refused.Target is not in the install folder:") + outside));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\t=====================")));
 }
 
 TEST_F(FinishUpdateTest, AFailedCopyLogsTheSystemErrorAndKeepsTheOldFile)
@@ -89,8 +84,7 @@ TEST_F(FinishUpdateTest, AFailedCopyLogsTheSystemErrorAndKeepsTheOldFile)
     // A folder in the way of the target: the rename fails with EISDIR.
     const QString blocked = installDir() + QStringLiteral("blocked");
     QDir().mkpath(blocked + QStringLiteral("/inside"));
-    EXPECT_EQ(finishUpdateMode(QStringLiteral("-d ") + blocked, m_self, installDir(), m_starter),
-              FinishOutcome::RunWindow);
+    EXPECT_EQ(finishUpdateMode(blocked, m_self, installDir(), m_starter), FinishOutcome::RunWindow);
     const QStringList lines = testsupport::ReadUtf16Lines(updateLogPath());
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tUpdate failure.Error Code:21")));

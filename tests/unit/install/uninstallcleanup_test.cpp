@@ -1,0 +1,65 @@
+#include "base/paths.h"
+#include "install/uninstall.h"
+
+#include "support/filebytes.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace launcher;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+// An installed launcher with its res folder, and a file of the player's.
+class UninstallCleanupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(resourceDir()));
+        ASSERT_TRUE(WriteFileBytes(m_installed, "installed launcher"));
+        ASSERT_TRUE(WriteFileBytes(m_settings, "[Info]\n"));
+        ASSERT_TRUE(WriteFileBytes(m_players, "the player's file"));
+    }
+
+    QString m_installed = installDir() + QStringLiteral("quorvel-launcher");
+    QString m_settings = resourceDir() + QStringLiteral("/systemset.ini");
+    QString m_players = QDir::homePath() + QStringLiteral("/quorvel-launcher");
+};
+
+} // namespace
+
+TEST_F(UninstallCleanupTest, RefusesAnythingButAFileDirectlyInTheInstallFolder)
+{
+    const QString paths[] = {
+        m_players,
+        QString(),
+        QStringLiteral("quorvel-launcher"),
+        installDir(),
+        resourceDir(),
+        m_settings,
+        installDir() + QStringLiteral("../../../quorvel-launcher"),
+    };
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(uninstallCleanupMode(path), 1);
+    }
+    EXPECT_EQ(ReadFileBytes(m_installed), QByteArray("installed launcher"));
+    EXPECT_EQ(ReadFileBytes(m_settings), QByteArray("[Info]\n"));
+    EXPECT_EQ(ReadFileBytes(m_players), QByteArray("the player's file"));
+}
+
+TEST_F(UninstallCleanupTest, DeletesTheExecutableAndTrashesTheResFolder)
+{
+    EXPECT_EQ(uninstallCleanupMode(m_installed), 0);
+    EXPECT_FALSE(QFileInfo::exists(m_installed));
+    EXPECT_FALSE(QFileInfo::exists(resourceDir()));
+    EXPECT_TRUE(QFileInfo(installDir()).isDir());
+    EXPECT_EQ(ReadFileBytes(appDataDir() + QStringLiteral("/Trash/files/res/systemset.ini")),
+              QByteArray("[Info]\n"));
+    EXPECT_EQ(ReadFileBytes(m_players), QByteArray("the player's file"));
+}
