@@ -1,12 +1,15 @@
 #include "browser/browserview.h"
 
-#include <QChildEvent>
+#include "browser/childfilter.h"
+
 #include <QKeyEvent>
 
 namespace launcher {
 
 BrowserView::BrowserView(QWidget* parent) : QWebEngineView(parent)
 {
+    // Keys go to the view's focus proxy, which a navigation may replace.
+    filterWidgetChildren(this, this);
     setBrowserRect(QRect());
 }
 
@@ -19,18 +22,6 @@ void BrowserView::setBrowserRect(const QRect& rect)
     }
     setGeometry(rect);
     show();
-}
-
-bool BrowserView::event(QEvent* e)
-{
-    // Keys go to the view's focus proxy, and a cross-site navigation makes a
-    // new one: watch every child that arrives.
-    if (e->type() == QEvent::ChildAdded) {
-        QObject* child = static_cast<QChildEvent*>(e)->child();
-        if (child->isWidgetType())
-            child->installEventFilter(this);
-    }
-    return QWebEngineView::event(e);
 }
 
 bool BrowserView::eventFilter(QObject* watched, QEvent* e)

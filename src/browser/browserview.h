@@ -24,7 +24,6 @@ public:
     void setBlockedKeys(const QList<int>& keys) { m_blockedKeys = keys; }
 
 protected:
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

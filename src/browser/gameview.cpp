@@ -1,9 +1,9 @@
 #include "browser/gameview.h"
 
 #include "browser/browserlogging.h"
+#include "browser/childfilter.h"
 #include "browser/gamepage.h"
 
-#include <QChildEvent>
 #include <QMouseEvent>
 
 namespace launcher {
@@ -32,8 +32,9 @@ GameView::GameView(QWebEngineProfile* profile, QWidget* parent)
 {
     setPage(m_page);
     setContextMenuPolicy(Qt::NoContextMenu);
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->installEventFilter(this);
+    // Input reaches the page through the focus proxy, which a navigation
+    // may replace.
+    filterWidgetChildren(this, this);
     m_reloadCheck.setSingleShot(true);
     m_reloadCheck.setInterval(kReloadCheckMs);
     connect(&m_reloadCheck, &QTimer::timeout, this, &GameView::onReloadCheck);
@@ -64,18 +65,6 @@ void GameView::refresh()
 {
     qCDebug(lcBrowser) << "refreshing the game page";
     m_page->triggerAction(QWebEnginePage::Reload);
-}
-
-bool GameView::event(QEvent* e)
-{
-    // Input reaches the page through the focus proxy, and a cross-site
-    // navigation replaces it: filter every child that arrives.
-    if (e->type() == QEvent::ChildAdded) {
-        QObject* child = static_cast<QChildEvent*>(e)->child();
-        if (child->isWidgetType())
-            child->installEventFilter(this);
-    }
-    return QWebEngineView::event(e);
 }
 
 bool GameView::eventFilter(QObject* watched, QEvent* e)

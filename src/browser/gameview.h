@@ -32,7 +32,6 @@ public slots:
     void reloadUntilLoaded();
 
 protected:
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

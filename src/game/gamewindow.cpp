@@ -10,6 +10,7 @@
 #include "game/gametrayicon.h"
 #include "platform/processstarter.h"
 #include "widgets/imagebutton.h"
+#include "widgets/windowdrag.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -30,6 +31,19 @@ constexpr int kRefitDelayMs = 10;
 constexpr unsigned long kCloseGraceMs = 50;
 
 using Button = TitleBand::Button;
+
+const char* layoutName(Layout layout)
+{
+    switch (layout) {
+    case Layout::Maximized:
+        return "maximised";
+    case Layout::Restored:
+        return "restored";
+    case Layout::FullScreen:
+        return "full screen";
+    }
+    return "";
+}
 
 } // namespace
 
@@ -59,14 +73,20 @@ GameWindow::GameWindow(const GameWindowSetup& setup, QWidget* parent)
 
     m_refitTimer.setSingleShot(true);
     m_refitTimer.setInterval(kRefitDelayMs);
-    connect(&m_refitTimer, &QTimer::timeout, this, &GameWindow::fitToWorkArea);
+    connect(&m_refitTimer, &QTimer::timeout, this, [this] { step(LayoutEvent::TaskBarRestore); });
+    // The window follows the pointer itself: the window manager's move
+    // (startSystemMove) left openbox holding the pointer without moving.
+    // A double-click toggles the zoom instead of dragging.
+    new WindowDrag(this, [this](const QMouseEvent& press) {
+        return press.type() == QEvent::MouseButtonPress && !m_layout.zoomed();
+    });
 
     resize(kRestoredSize);
     const QRect screenArea = screen()->geometry();
     m_restoredGeometry = QRect(QPoint(), kRestoredSize);
     m_restoredGeometry.moveCenter(screenArea.center());
     setGeometry(m_restoredGeometry);
-    maximize();
+    applyLayout();
     if (m_setup.messages)
         listenForSecondaryWindow();
     if (m_setup.hotKeys)
@@ -141,10 +161,7 @@ void GameWindow::createButtons()
     connect(button(Button::Maximize), &ImageButton::clicked, this, &GameWindow::maximize);
     connect(button(Button::Restore), &ImageButton::clicked, this, &GameWindow::restore);
     connect(button(Button::Minimize), &ImageButton::clicked, this, &GameWindow::minimize);
-    connect(button(Button::FullScreen), &ImageButton::clicked, this, [this] {
-        m_minimizedByButton = false;
-        enterFullScreen();
-    });
+    connect(button(Button::FullScreen), &ImageButton::clicked, this, &GameWindow::enterFullScreen);
     connect(button(Button::Hide), &ImageButton::clicked, this, &QWidget::hide);
     connect(button(Button::ClearCache), &ImageButton::clicked, this,
             &GameWindow::startCacheCleaning);
@@ -170,114 +187,66 @@ void GameWindow::showGame()
 
 // Layout
 
+void GameWindow::step(LayoutEvent event)
+{
+    const LayoutStep next = nextLayout(m_layout, event);
+    m_layout = next.state;
+    if (next.applies)
+        applyLayout();
+}
+
+void GameWindow::applyLayout()
+{
+    setGeometry(
+        m_layout.geometry(screen()->geometry(), screen()->availableGeometry(), m_restoredGeometry));
+    layoutBandButtons();
+    for (const auto& [which, button] : m_buttons)
+        button->setVisible(m_layout.showsButton(which));
+    placeView(m_layout.coversBand());
+    update(0, 0, width(), TitleBand::kHeight);
+    qCDebug(lcGame) << layoutName(m_layout.layout) << (m_layout.fullScreen ? "(band off)" : "")
+                    << geometry();
+}
+
 void GameWindow::layoutBandButtons()
 {
     for (const auto& [which, button] : m_buttons)
         button->setGeometry(TitleBand::buttonRect(which, width()));
 }
 
-void GameWindow::showBandButtons(bool show)
-{
-    for (const auto& entry : m_buttons)
-        entry.second->setVisible(show);
-}
-
-void GameWindow::showMaximizeButton(bool maximizeVisible)
-{
-    button(Button::Maximize)->setVisible(maximizeVisible);
-    button(Button::Restore)->setVisible(!maximizeVisible);
-}
-
-void GameWindow::placeView(bool fullScreen)
+void GameWindow::placeView(bool coversBand)
 {
     // Below the band even in full screen, where the band is not drawn.
     m_view->setGeometry(0, TitleBand::kHeight, width(), height() - TitleBand::kHeight);
-    sendToSecondaryWindow(WindowMessage::Resize, fullScreen ? 1 : 0);
-}
-
-void GameWindow::fitToWorkArea()
-{
-    // The screen less the panels and docks, as the window manager reports it.
-    setGeometry(screen()->availableGeometry());
-    placeView(false);
-    update(0, 0, width(), TitleBand::kHeight);
+    sendToSecondaryWindow(WindowMessage::Resize, coversBand ? 1 : 0);
 }
 
 // States
 
 void GameWindow::maximize()
 {
-    m_zoomed = true;
-    m_minimizedByButton = false;
-    m_maximized = true;
-    layoutBandButtons();
-    showMaximizeButton(false);
-    fitToWorkArea();
-    qCDebug(lcGame) << "maximised to" << geometry();
+    step(LayoutEvent::MaximizeButton);
 }
 
 void GameWindow::restore()
 {
-    m_minimizedByButton = false;
-    m_maximized = false;
-    m_zoomed = false;
-    setGeometry(m_restoredGeometry);
-    layoutBandButtons();
-    placeView(false);
-    showMaximizeButton(true);
-    update(0, 0, kRestoredSize.width(), TitleBand::kHeight);
-    qCDebug(lcGame) << "restored to" << geometry();
+    step(LayoutEvent::RestoreButton);
 }
 
 void GameWindow::minimize()
 {
-    m_minimizedByButton = true;
+    step(LayoutEvent::MinimizeButton);
     showMinimized();
 }
 
 void GameWindow::enterFullScreen()
 {
-    m_fullScreen = true;
-    m_zoomed = true;
-    setGeometry(screen()->geometry());
-    placeView(true);
-    showBandButtons(false);
-    update();
-    qCDebug(lcGame) << "full screen" << geometry();
+    step(LayoutEvent::FullScreenButton);
 }
 
-void GameWindow::leaveFullScreen()
+void GameWindow::toggleFullScreen()
 {
-    m_fullScreen = false;
-    m_zoomed = true;
-    m_maximized = true;
-    fitToWorkArea();
-    layoutBandButtons();
-    showBandButtons(true);
-    showMaximizeButton(false);
-    update(0, 0, width(), TitleBand::kHeight);
-    qCDebug(lcGame) << "left full screen";
-}
-
-void GameWindow::toggleZoom()
-{
-    // Unlike the buttons this keeps the minimise flag and the full-screen
-    // flag as they are.
-    if (m_zoomed) {
-        m_maximized = false;
-        m_zoomed = false;
-        setGeometry(m_restoredGeometry);
-        layoutBandButtons();
-        placeView(false);
-        showMaximizeButton(true);
-    } else {
-        m_zoomed = true;
-        m_maximized = true;
-        fitToWorkArea();
-        layoutBandButtons();
-        showMaximizeButton(false);
-    }
-    update(0, 0, width(), TitleBand::kHeight);
+    step(LayoutEvent::FullScreenKey);
 }
 
 void GameWindow::toggleVisible()
@@ -299,7 +268,8 @@ void GameWindow::showAndRaise()
 
 void GameWindow::toggleBossKey()
 {
-    if (!m_minimizedByButton) {
+    const LayoutStep next = nextLayout(m_layout, LayoutEvent::BossKey);
+    if (!next.applies) {
         toggleVisible();
         return;
     }
@@ -308,20 +278,10 @@ void GameWindow::toggleBossKey()
     if (isMinimized())
         showNormal();
     show();
-    if (m_maximized)
-        maximize();
-    else
-        restore();
+    m_layout = next.state;
+    applyLayout();
     raise();
     activateWindow();
-}
-
-void GameWindow::toggleFullScreen()
-{
-    if (m_fullScreen)
-        leaveFullScreen();
-    else
-        enterFullScreen();
 }
 
 void GameWindow::refresh()
@@ -388,7 +348,7 @@ void GameWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(0, 0, width(), TitleBand::kHeight, Qt::black);
-    if (m_fullScreen || !m_band.isDrawable())
+    if (!m_layout.drawsBand() || !m_band.isDrawable())
         return;
     if (m_bandImage.width() != width())
         m_bandImage = m_band.compose(width());
@@ -400,7 +360,7 @@ void GameWindow::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     // The window manager may resize too; the band follows every size.
     layoutBandButtons();
-    placeView(m_fullScreen);
+    placeView(m_layout.fullScreen);
     if (m_overlay && m_overlay->isVisible())
         m_overlay->setGeometry(rect());
 }
@@ -409,7 +369,7 @@ void GameWindow::moveEvent(QMoveEvent* e)
 {
     QWidget::moveEvent(e);
     // A dragged restored window keeps its new place for the next restore.
-    if (!m_zoomed && !m_fullScreen && !isMinimized() && size() == kRestoredSize)
+    if (m_layout.keepsMovedPlace() && !isMinimized() && size() == kRestoredSize)
         m_restoredGeometry = geometry();
 }
 
@@ -419,7 +379,7 @@ void GameWindow::changeEvent(QEvent* e)
     if (e->type() != QEvent::WindowStateChange)
         return;
     const auto* change = static_cast<QWindowStateChangeEvent*>(e);
-    if (change->oldState().testFlag(Qt::WindowMinimized) && !isMinimized() && m_maximized)
+    if (change->oldState().testFlag(Qt::WindowMinimized) && !isMinimized() && m_layout.maximized)
         m_refitTimer.start();
 }
 
@@ -429,34 +389,14 @@ void GameWindow::closeEvent(QCloseEvent* e)
     // also leaves full screen.
     e->ignore();
     confirmExit();
-    if (!m_ended && m_fullScreen)
-        leaveFullScreen();
-}
-
-void GameWindow::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() != Qt::LeftButton || m_zoomed)
-        return;
-    // The window follows the pointer itself: the window manager's move
-    // (startSystemMove) left openbox holding the pointer without moving.
-    m_drag.start(e);
-}
-
-void GameWindow::mouseMoveEvent(QMouseEvent* e)
-{
-    m_drag.follow(e);
-}
-
-void GameWindow::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton)
-        m_drag.stop();
+    if (!m_ended)
+        step(LayoutEvent::Cancel);
 }
 
 void GameWindow::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
-        toggleZoom();
+        step(LayoutEvent::BandDoubleClick);
 }
 
 } // namespace launcher

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "game/gamewindowsetup.h"
+#include "game/layoutstate.h"
 #include "game/titleband.h"
 #include "platform/windowmessages.h"
-#include "widgets/windowdrag.h"
 
 #include <QImage>
 #include <QRect>
@@ -42,9 +42,9 @@ public:
     // Shows the window maximised, with its tray icon.
     void showGame();
 
-    bool isMaximizedLayout() const { return m_maximized; }
-    bool isFullScreenLayout() const { return m_fullScreen; }
-    bool isMinimizedByButton() const { return m_minimizedByButton; }
+    bool isMaximizedLayout() const { return m_layout.maximized; }
+    bool isFullScreenLayout() const { return m_layout.fullScreen; }
+    bool isMinimizedByButton() const { return m_layout.minimizedByButton; }
 
     GameView* view() const { return m_view; }
     BusyOverlay* overlay() const { return m_overlay; }
@@ -65,8 +65,8 @@ public slots:
     void maximize();
     void restore();
     void minimize();
+    // What the full-screen button does.
     void enterFullScreen();
-    void leaveFullScreen();
     void showAndRaise();
     void startCacheCleaning();
     void confirmExit();
@@ -81,20 +81,15 @@ protected:
     void moveEvent(QMoveEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     void createButtons();
     void connectTray();
+    void step(LayoutEvent event);
+    void applyLayout();
     void layoutBandButtons();
-    void showBandButtons(bool show);
-    void showMaximizeButton(bool maximizeVisible);
-    void placeView(bool fullScreen);
-    void fitToWorkArea();
-    void toggleZoom();
+    void placeView(bool coversBand);
     void toggleVisible();
     void closeSecondaryWindow();
     void end();
@@ -117,15 +112,7 @@ private:
     WindowId m_attachedWindow = 0;
     QTimer m_refitTimer;
     QRect m_restoredGeometry;
-
-    bool m_fullScreen = false;
-    bool m_maximized = false;
-    bool m_minimizedByButton = false;
-    // The window manager's maximised state as the window asked for it; a
-    // double-click in full screen takes this branch too.
-    bool m_zoomed = false;
-
-    WindowDrag m_drag{this};
+    LayoutState m_layout;
     bool m_ended = false;
 };
 

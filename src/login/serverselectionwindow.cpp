@@ -7,12 +7,12 @@
 #include "login/quitconfirmation.h"
 #include "platform/windowshape.h"
 #include "widgets/imageresources.h"
+#include "widgets/windowdrag.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -36,6 +36,7 @@ ServerSelectionWindow::ServerSelectionWindow(const LoginSetup& setup, QWidget* p
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(m_picture.size());
     centre();
+    new WindowDrag(this);
     m_dialog = new LoginDialog(m_setup, this);
     connect(m_dialog, &LoginDialog::minimiseRequested, this, &QWidget::showMinimized);
     connect(m_dialog, &LoginDialog::quitRequested, this,
@@ -97,26 +98,6 @@ void ServerSelectionWindow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint(0, 0), m_picture);
-}
-
-void ServerSelectionWindow::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(e);
-        return;
-    }
-    m_drag.start(e);
-}
-
-void ServerSelectionWindow::mouseMoveEvent(QMouseEvent* e)
-{
-    m_drag.follow(e);
-}
-
-void ServerSelectionWindow::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton)
-        m_drag.stop();
 }
 
 void ServerSelectionWindow::moveEvent(QMoveEvent* e)

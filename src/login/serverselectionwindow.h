@@ -1,7 +1,6 @@
 #pragma once
 
 #include "login/loginsetup.h"
-#include "widgets/windowdrag.h"
 
 #include <QImage>
 #include <QWidget>
@@ -31,9 +30,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -48,7 +44,6 @@ private:
     QImage m_picture;
     LoginDialog* m_dialog = nullptr;
     QString m_gameAddress;
-    WindowDrag m_drag{this};
 };
 
 } // namespace launcher

@@ -4,11 +4,10 @@
 #include "widgets/imagebutton.h"
 #include "widgets/imageresources.h"
 #include "widgets/widgetslogging.h"
+#include "widgets/windowdrag.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 
 namespace launcher {
 
@@ -101,6 +100,7 @@ MessageBoxWindow::MessageBoxWindow(QWidget* parent)
         m_cancelButton->loadStateImages(kCancelNormalId, kCancelActiveId, kCancelActiveId));
     static_cast<void>(m_closeButton->loadStateImages(kCloseId, kCloseId, kCloseId));
     placeButtons();
+    new WindowDrag(this, {}, WindowDrag::Mode::WindowManagerFirst);
     connect(m_okButton, &ImageButton::clicked, this, &QDialog::accept);
     connect(m_cancelButton, &ImageButton::clicked, this, &QDialog::reject);
     connect(m_closeButton, &ImageButton::clicked, this, &QDialog::reject);
@@ -166,33 +166,6 @@ void MessageBoxWindow::keyPressEvent(QKeyEvent* e)
         }
     }
     QDialog::keyPressEvent(e);
-}
-
-void MessageBoxWindow::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() != Qt::LeftButton) {
-        QDialog::mousePressEvent(e);
-        return;
-    }
-    // The window manager moves the box where it can; otherwise we follow
-    // the pointer ourselves.
-    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
-        return;
-    }
-    m_drag.start(e);
-}
-
-void MessageBoxWindow::mouseMoveEvent(QMouseEvent* e)
-{
-    if ((e->buttons() & Qt::LeftButton) && m_drag.follow(e))
-        return;
-    QDialog::mouseMoveEvent(e);
-}
-
-void MessageBoxWindow::mouseReleaseEvent(QMouseEvent* e)
-{
-    m_drag.stop();
-    QDialog::mouseReleaseEvent(e);
 }
 
 } // namespace launcher

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "widgets/windowdrag.h"
-
 #include <QDialog>
 #include <QImage>
 #include <QPointer>
@@ -77,9 +75,6 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     void placeButtons();
@@ -90,7 +85,6 @@ private:
     QImage m_background;
     QString m_title;
     QString m_text;
-    WindowDrag m_drag{this};
 };
 
 } // namespace launcher
