@@ -5,8 +5,8 @@
 
 namespace launcher {
 
-void launchFinishUpdate(const QString& application, const QString& target, ProcessStarter& starter,
-                        const std::function<void(int)>& endProcess)
+Status launchFinishUpdate(const QString& application, const QString& target,
+                          ProcessStarter& starter, const std::function<void(int)>& endProcess)
 {
     const Status started = starter.startDetached(application, QStringLiteral("-d ") + target);
     if (!started)
@@ -14,6 +14,7 @@ void launchFinishUpdate(const QString& application, const QString& target, Proce
     else
         qCInfo(lcUpdate) << "handed over to" << application << "- ending";
     endProcess(0);
+    return started;
 }
 
 } // namespace launcher
