@@ -75,7 +75,7 @@ constexpr qint64 kMemoryBound = 48 << 20;
 
 } // namespace
 
-TEST_F(UpdateBoundsTest, ADrippingVersionCheckEndsAtTheCheckBoundAsNoUpdate)
+TEST_F(UpdateBoundsTest, ADrippingVersionCheckFailsAtTheCheckBoundLoggedAsNoUpdate)
 {
     // One byte every 100 ms keeps the 1000 ms stall bound from ever firing.
     m_settings.checkTimeoutMs = 1500;

@@ -57,7 +57,7 @@ TEST_F(SelfUpdateTest, LongerAnswersAreAddressesAndOnlyHttpOnesAreFetched)
     expectNothingReplaced();
 }
 
-TEST_F(SelfUpdateTest, ErrorStatusesAndOverlongAnswersMeanNoUpdate)
+TEST_F(SelfUpdateTest, ErrorStatusesAndOverlongAnswersFailTheCheckLoggedAsNoUpdate)
 {
     // The log reads each as an empty answer; the run's end says why.
     const struct
