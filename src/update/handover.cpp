@@ -8,7 +8,7 @@ namespace launcher {
 Status launchFinishUpdate(const QString& application, const QString& target,
                           ProcessStarter& starter, const std::function<void(int)>& endProcess)
 {
-    const Status started = starter.startDetached(application, QStringLiteral("-d ") + target);
+    Status started = starter.startDetached(application, QStringLiteral("-d ") + target);
     if (!started)
         qCWarning(lcUpdate) << "could not start the update:" << started.errorText();
     else
