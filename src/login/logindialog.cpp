@@ -26,6 +26,19 @@ constexpr double kOpacity = 250.0 / 255.0;
 constexpr int kMinimiseIds[] = {320, 321, 322};
 constexpr int kCloseIds[] = {323, 324, 325};
 
+// The player sees the same page whatever the update did; the log tells a
+// failure from a server that offered nothing.
+void logUpdateEnd(const UpdateRunEnd& end)
+{
+    const bool check = end.stage == UpdateRunEnd::Stage::Check;
+    if (end.status) {
+        qCInfo(lcLogin) << (check ? "no update offered" : "update handed over");
+        return;
+    }
+    qCWarning(lcLogin).noquote() << (check ? "update check failed:" : "update download failed:")
+                                 << end.status.errorText();
+}
+
 } // namespace
 
 LoginDialog::LoginDialog(const LoginSetup& setup, QWidget* owner)
@@ -144,7 +157,7 @@ void LoginDialog::startUpdateCheck()
         return;
     m_checkStarted = true;
     if (!m_setup.startUpdateCheck) {
-        onUpdateCheckFinished();
+        showPage();
         return;
     }
     qCInfo(lcLogin) << "update check started";
@@ -162,7 +175,13 @@ void LoginDialog::onUpdateProgress(qint64 received, qint64 total)
     }
 }
 
-void LoginDialog::onUpdateCheckFinished()
+void LoginDialog::onUpdateCheckFinished(const UpdateRunEnd& end)
+{
+    logUpdateEnd(end);
+    showPage();
+}
+
+void LoginDialog::showPage()
 {
     if (m_checkFinished)
         return;

@@ -15,6 +15,7 @@ class DownloadProgress;
 class ImageButton;
 class LoginPage;
 class UpdateCheck;
+struct UpdateRunEnd;
 
 // The borderless window over the server-selection window's panel that holds
 // the platform's login page. The page loads while invisible; its first
@@ -63,7 +64,8 @@ private:
     void onGameAddressSeen(const QString& address);
     void startUpdateCheck();
     void onUpdateProgress(qint64 received, qint64 total);
-    void onUpdateCheckFinished();
+    void onUpdateCheckFinished(const UpdateRunEnd& end);
+    void showPage();
 
     LoginSetup m_setup;
     QImage m_background;

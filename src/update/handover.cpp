@@ -5,15 +5,16 @@
 
 namespace launcher {
 
-void launchFinishUpdate(const QString& application, const QString& target, ProcessStarter& starter,
-                        const std::function<void(int)>& endProcess)
+Status launchFinishUpdate(const QString& application, const QString& target,
+                          ProcessStarter& starter, const std::function<void(int)>& endProcess)
 {
-    const Status started = starter.startDetached(application, QStringLiteral("-d ") + target);
+    Status started = starter.startDetached(application, QStringLiteral("-d ") + target);
     if (!started)
         qCWarning(lcUpdate) << "could not start the update:" << started.errorText();
     else
         qCInfo(lcUpdate) << "handed over to" << application << "- ending";
     endProcess(0);
+    return started;
 }
 
 } // namespace launcher

@@ -37,6 +37,11 @@ void logTransferFailure(const QString& failure)
     appendUpdateLog(failure);
 }
 
+Error<ErrorCode> httpStatusFailure(int status)
+{
+    return fail(ErrorCode::Network, QStringLiteral("Http status %1").arg(status), status);
+}
+
 HttpTransfer::HttpTransfer(QNetworkAccessManager& manager, const QUrl& url, Bounds bounds,
                            qint64 readBufferSize, const RawHeaders& headers, QObject* parent)
     : QObject(parent)
@@ -154,10 +159,11 @@ void HttpTransfer::onRedirected(const QUrl& to)
 
 void HttpTransfer::refuseRedirect(const QUrl& to)
 {
-    appendUpdateLog(QStringLiteral("Update refused.Redirect is not http or https:") +
-                    to.toString());
+    const QString line =
+        QStringLiteral("Update refused.Redirect is not http or https:") + to.toString();
+    appendUpdateLog(line);
     cancel();
-    emit ended(End::Refused, QString());
+    emit ended(fail(ErrorCode::Refused, line));
 }
 
 bool HttpTransfer::announceHeaders()
@@ -196,9 +202,9 @@ void HttpTransfer::onFinished()
     if (!m_reply)
         return; // the receiver cancelled
     if (!m_failure.isEmpty() || !m_headersSeen) {
-        const QString failure = m_failure.isEmpty() ? m_reply->errorString() : m_failure;
+        const Error<ErrorCode> failed = failure();
         cancel();
-        emit ended(End::Failed, failure);
+        emit ended(failed);
         return;
     }
     if (m_reply->bytesAvailable() > 0)
@@ -211,9 +217,19 @@ void HttpTransfer::onFinished()
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool bodyEnded = error == QNetworkReply::NoError ||
                            error == QNetworkReply::RemoteHostClosedError || status >= 400;
-    const QString failure = bodyEnded ? QString() : m_reply->errorString();
+    const Status outcome = bodyEnded ? Status(success()) : Status(failure());
     cancel();
-    emit ended(bodyEnded ? End::Complete : End::Failed, failure);
+    emit ended(outcome);
+}
+
+// Our own bounds are time bounds; the rest is what the connection reported.
+Error<ErrorCode> HttpTransfer::failure() const
+{
+    if (!m_failure.isEmpty())
+        return fail(ErrorCode::Timeout, m_failure);
+    const QNetworkReply::NetworkError error = m_reply->error();
+    return fail(error == QNetworkReply::TimeoutError ? ErrorCode::Timeout : ErrorCode::Network,
+                m_reply->errorString(), static_cast<int>(error));
 }
 
 void HttpTransfer::giveUp(const QString& reason)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -19,6 +21,10 @@ bool isHttpAddress(const QUrl& url);
 // The two lines a failed transfer leaves in the update log.
 void logTransferFailure(const QString& failure);
 
+// An error status of the server's (400 or more) as a reason; the update log
+// has only its status line.
+Error<ErrorCode> httpStatusFailure(int status);
+
 // One GET with the bounds the updater needs: an optional bound on the
 // connect phase, on silence, on the whole exchange and on a slow average
 // rate, a bounded reply buffer, and redirects followed only to http or
@@ -37,7 +43,6 @@ public:
         int rateWindowMs = 0;
         qint64 minBytesPerSecond = 0;
     };
-    enum class End { Complete, Failed, Refused };
     using RawHeaders = QList<QPair<QByteArray, QByteArray>>;
 
     HttpTransfer(QNetworkAccessManager& manager, const QUrl& url, Bounds bounds,
@@ -53,14 +58,18 @@ signals:
     // before any body data.
     void headersArrived(int status);
     void dataArrived();
-    // failure: empty when the body ended; otherwise why the transfer did not finish.
-    void ended(HttpTransfer::End end, const QString& failure);
+    // Success when the body ended (the receiver judges status and length);
+    // otherwise why not: Timeout when one of our bounds gave up, Network for
+    // what the connection reported, Refused for a redirect we would not
+    // follow, already written to the update log.
+    void ended(const Status& outcome);
 
 private:
     void onRedirected(const QUrl& to);
     void onReadyRead();
     void onFinished();
     void giveUp(const QString& reason);
+    Error<ErrorCode> failure() const;
     void stopTimers();
     void refuseRedirect(const QUrl& to);
     bool announceHeaders();

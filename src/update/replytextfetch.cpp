@@ -16,8 +16,9 @@ ReplyTextFetch::ReplyTextFetch(QNetworkAccessManager& manager, const QString& ad
     if (!isHttpAddress(url)) {
         // Reported from the event loop, so that the caller has connected.
         QTimer::singleShot(0, this, [this] {
-            logTransferFailure(QStringLiteral("Address is not http or https"));
-            finish(QString());
+            const QString why = QStringLiteral("Address is not http or https");
+            logTransferFailure(why);
+            finish(fail(ErrorCode::InvalidInput, why));
         });
         return;
     }
@@ -32,7 +33,7 @@ void ReplyTextFetch::onHeaders(int status)
     appendUpdateLog(QStringLiteral("Http QueryInfoStatusCode:%1").arg(status));
     if (status >= 400) {
         m_transfer->cancel();
-        finish(QString());
+        finish(httpStatusFailure(status));
     }
 }
 
@@ -42,17 +43,19 @@ void ReplyTextFetch::onData()
     if (m_body.size() < kAnswerLimit)
         return;
     m_transfer->cancel();
-    appendUpdateLog(
-        QStringLiteral("Server response too long(%1 bytes or more),ignored").arg(kAnswerLimit));
-    finish(QString());
+    const QString line =
+        QStringLiteral("Server response too long(%1 bytes or more),ignored").arg(kAnswerLimit);
+    appendUpdateLog(line);
+    finish(fail(ErrorCode::InvalidInput, line));
 }
 
-void ReplyTextFetch::onEnded(HttpTransfer::End end, const QString& failure)
+void ReplyTextFetch::onEnded(const Status& outcome)
 {
-    if (end == HttpTransfer::End::Failed)
-        logTransferFailure(failure);
-    if (end != HttpTransfer::End::Complete) {
-        finish(QString());
+    if (!outcome) {
+        // A refused redirect is in the log already.
+        if (outcome.errorCode() != ErrorCode::Refused)
+            logTransferFailure(outcome.errorText());
+        finish(outcome.error());
         return;
     }
     // The text ends at the first NUL, as a C string would.
@@ -60,12 +63,15 @@ void ReplyTextFetch::onEnded(HttpTransfer::End end, const QString& failure)
     finish(QString::fromUtf8(nul >= 0 ? m_body.left(nul) : m_body));
 }
 
-void ReplyTextFetch::finish(const QString& reply)
+void ReplyTextFetch::finish(const Result<QString>& reply)
 {
     if (m_done)
         return;
     m_done = true;
-    qCDebug(lcUpdate) << "reply text:" << reply;
+    if (reply)
+        qCDebug(lcUpdate) << "reply text:" << reply.value();
+    else
+        qCDebug(lcUpdate) << "no reply text:" << reply.errorText();
     emit fetched(reply);
 }
 

@@ -7,8 +7,8 @@
 
 namespace launcher {
 
-// The body of one short reply as text, or the empty text on any failure,
-// logged the update log's way. fetched() comes exactly once.
+// The body of one short reply as text, or why there is none; failures are
+// also logged the update log's way. fetched() comes exactly once.
 class ReplyTextFetch : public QObject
 {
     Q_OBJECT
@@ -20,13 +20,16 @@ public:
                    HttpTransfer::Bounds bounds, QObject* parent = nullptr);
 
 signals:
-    void fetched(const QString& reply);
+    // The text, which may be empty, or why none came: Network (no connection,
+    // an error status), Timeout, InvalidInput (not an http address, an
+    // answer too long) or Refused (a redirect we would not follow).
+    void fetched(const Result<QString>& reply);
 
 private:
     void onHeaders(int status);
     void onData();
-    void onEnded(HttpTransfer::End end, const QString& failure);
-    void finish(const QString& reply);
+    void onEnded(const Status& outcome);
+    void finish(const Result<QString>& reply);
 
     HttpTransfer* m_transfer = nullptr;
     QByteArray m_body;

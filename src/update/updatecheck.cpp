@@ -24,18 +24,24 @@ void UpdateCheck::start()
     m_client->prepare(productString(ids::UpdateFileName), updateSubFolder());
     const QString version = fileVersionText(m_settings.selfPath);
     appendUpdateLog(m_settings.baseUrl + u'/' + m_settings.checkPage + version);
-    connect(m_client, &UpdateClient::versionChecked, this, [this](bool updateAvailable) {
-        if (updateAvailable)
-            m_client->downloadUpdate(m_client->downloadUrl());
-        else
-            finish();
-    });
+    connect(m_client, &UpdateClient::versionChecked, this, &UpdateCheck::onChecked);
     connect(m_client, &UpdateClient::downloadProgress, this, &UpdateCheck::progress);
-    connect(m_client, &UpdateClient::downloadEnded, this, &UpdateCheck::finish);
+    connect(m_client, &UpdateClient::downloadEnded, this, [this](const Status& outcome) {
+        finish({UpdateRunEnd::Stage::Download, outcome});
+    });
     m_client->checkVersion(m_settings.baseUrl, m_settings.checkPage, version);
 }
 
-void UpdateCheck::finish()
+void UpdateCheck::onChecked(const CheckOutcome& outcome)
+{
+    if (outcome && outcome.value()) {
+        m_client->downloadUpdate(outcome.value()->address);
+        return;
+    }
+    finish({UpdateRunEnd::Stage::Check, outcome ? Status(success()) : Status(outcome.error())});
+}
+
+void UpdateCheck::finish(const UpdateRunEnd& end)
 {
     if (m_finished)
         return;
@@ -43,7 +49,7 @@ void UpdateCheck::finish()
     m_client->deleteLater();
     m_client = nullptr;
     qCInfo(lcUpdate) << "update check finished";
-    emit finished();
+    emit finished(end);
 }
 
 UpdateCheck* runUpdateCheck(UpdateSettings settings, QObject* parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+#include "update/updateoffer.h"
 #include "update/updatesettings.h"
 
 #include <QObject>
@@ -8,9 +10,23 @@ namespace launcher {
 
 class UpdateClient;
 
+// How a self-update run ended without ending the process: the stage it
+// reached and how that stage went. A successful check offered nothing
+// newer; a successful download started the new client (seen only where
+// ending the process returns, in tests).
+struct UpdateRunEnd
+{
+    enum class Stage { Check, Download };
+    Stage stage = Stage::Check;
+    Status status = success();
+
+    bool noUpdate() const { return stage == Stage::Check && status.ok(); }
+};
+
 // The whole self-update as the login page sees it: trims the log, asks the
 // server, downloads and hands over when there is a newer client. finished()
-// follows every outcome except a hand-over, which ends the process.
+// follows every outcome except a hand-over, which ends the process, and
+// says how the run went; the update log keeps its own lines either way.
 class UpdateCheck : public QObject
 {
     Q_OBJECT
@@ -22,10 +38,11 @@ public:
 
 signals:
     void progress(qint64 received, qint64 total);
-    void finished();
+    void finished(const UpdateRunEnd& end);
 
 private:
-    void finish();
+    void onChecked(const CheckOutcome& outcome);
+    void finish(const UpdateRunEnd& end);
 
     UpdateSettings m_settings;
     UpdateClient* m_client = nullptr;

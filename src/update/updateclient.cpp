@@ -96,23 +96,25 @@ void UpdateClient::checkVersion(const QString& base, const QString& page, const 
     bounds.stallMs = m_settings.stallTimeoutMs;
     bounds.totalMs = m_settings.checkTimeoutMs;
     ReplyTextFetch* fetch = fetchReplyText(m_network, m_checkUrl, bounds, this);
-    connect(fetch, &ReplyTextFetch::fetched, this, [this, fetch](const QString& reply) {
+    connect(fetch, &ReplyTextFetch::fetched, this, [this, fetch](const Result<QString>& reply) {
         fetch->deleteLater();
         onReply(reply);
     });
 }
 
-void UpdateClient::onReply(const QString& reply)
+void UpdateClient::onReply(const Result<QString>& reply)
 {
-    appendUpdateLog(QStringLiteral("Server response check version msg:") + reply);
-    if (!isUpdateAnswer(reply)) {
+    // The log reads a failure as an empty answer; the signal keeps it apart.
+    const QString answer = reply ? reply.value() : QString();
+    appendUpdateLog(QStringLiteral("Server response check version msg:") + answer);
+    if (!isUpdateAnswer(answer)) {
         appendUpdateLog(QStringLiteral("Finish Update."));
         appendUpdateLog(kSeparator);
-        emit versionChecked(false);
+        emit versionChecked(reply ? CheckOutcome(std::nullopt) : CheckOutcome(reply.error()));
         return;
     }
-    m_downloadUrl = reply;
-    emit versionChecked(true);
+    m_downloadUrl = answer;
+    emit versionChecked(CheckOutcome(UpdateOffer{answer}));
 }
 
 void UpdateClient::downloadUpdate(const QString& address)
@@ -120,8 +122,9 @@ void UpdateClient::downloadUpdate(const QString& address)
     appendUpdateLog(QStringLiteral("ExcuUpdate,URL=") + address);
     const QUrl url(requestAddressOf(address));
     if (!isHttpAddress(url)) {
-        appendUpdateLog(QStringLiteral("Update refused.Address is not http or https"));
-        emit downloadEnded();
+        const QString line = QStringLiteral("Update refused.Address is not http or https");
+        appendUpdateLog(line);
+        emit downloadEnded(fail(ErrorCode::Refused, line));
         return;
     }
     UpdateDownload::Limits limits;
@@ -132,9 +135,9 @@ void UpdateClient::downloadUpdate(const QString& address)
     limits.bufferBytes = m_settings.transferBufferBytes;
     auto* download = new UpdateDownload(m_network, url, m_tempExePath, limits, this);
     connect(download, &UpdateDownload::progress, this, &UpdateClient::downloadProgress);
-    connect(download, &UpdateDownload::stopped, this, [this, download] {
+    connect(download, &UpdateDownload::stopped, this, [this, download](const Status& why) {
         download->deleteLater();
-        emit downloadEnded();
+        emit downloadEnded(why);
     });
     connect(download, &UpdateDownload::complete, this, [this, download](qint64 total) {
         download->deleteLater();
@@ -157,14 +160,15 @@ void UpdateClient::onDownloadComplete(qint64 total, const StreamDigests* digests
         m_tempExePath, {m_settings.publicKey, m_settings.productCode, m_clientVersion},
         payloadDigest);
     if (!verified)
-        return refuseDownload(verified.errorText());
+        return refuseDownload(verified);
     // The file arrived as data; it is started as a program now that it is trusted.
     if (!QFile::setPermissions(m_tempExePath,
                                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         qCWarning(lcUpdate) << "cannot make the download executable";
     qCInfo(lcUpdate) << "verified update" << m_tempExePath << "- handing over";
-    launchFinishUpdate(m_tempExePath, m_targetExePath, *m_settings.starter, m_settings.endProcess);
-    emit downloadEnded(); // reached only when ending the process was not real
+    const Status started = launchFinishUpdate(m_tempExePath, m_targetExePath, *m_settings.starter,
+                                              m_settings.endProcess);
+    emit downloadEnded(started); // reached only when ending the process was not real
 }
 
 QString UpdateClient::downloadMd5(const StreamDigests* digests) const
@@ -178,14 +182,15 @@ QString UpdateClient::downloadMd5(const StreamDigests* digests) const
     return md5 ? md5.value() : QString();
 }
 
-void UpdateClient::refuseDownload(const QString& logLine)
+// The refusal's text is the update log's line.
+void UpdateClient::refuseDownload(const Status& refusal)
 {
-    appendUpdateLog(logLine);
-    qCWarning(lcUpdate).noquote() << logLine;
+    appendUpdateLog(refusal.errorText());
+    qCWarning(lcUpdate).noquote() << refusal.errorText();
     removeResumeRecord(m_tempExePath);
     if (!QFile::remove(m_tempExePath))
         qCWarning(lcUpdate) << "cannot remove the refused download" << m_tempExePath;
-    emit downloadEnded();
+    emit downloadEnded(refusal);
 }
 
 } // namespace launcher

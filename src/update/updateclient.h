@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+#include "update/updateoffer.h"
 #include "update/updatesettings.h"
 
 #include <QNetworkAccessManager>
@@ -21,9 +23,10 @@ public:
     // Composes the paths, makes the cache folder and removes an old download
     // unless it can be resumed.
     void prepare(const QString& tempName, const QString& subFolder);
-    // Asks the server; versionChecked() tells whether an update is to be fetched.
+    // Asks the server; versionChecked() tells what it found.
     void checkVersion(const QString& base, const QString& page, const QString& version);
-    // Fetches, verifies and hands over; downloadEnded() when it did not.
+    // Fetches, verifies and hands over, which ends the process;
+    // downloadEnded() otherwise.
     void downloadUpdate(const QString& address);
 
     QString checkUrl() const { return m_checkUrl; }
@@ -33,14 +36,16 @@ public:
     QString downloadUrl() const { return m_downloadUrl; }
 
 signals:
-    void versionChecked(bool updateAvailable);
+    void versionChecked(const CheckOutcome& outcome);
     void downloadProgress(qint64 received, qint64 total);
-    void downloadEnded();
+    // Why the download did not hand over; a success only where ending the
+    // process returns (tests), after the new client was started.
+    void downloadEnded(const Status& outcome);
 
 private:
-    void onReply(const QString& reply);
+    void onReply(const Result<QString>& reply);
     void onDownloadComplete(qint64 total, const StreamDigests* digests);
-    void refuseDownload(const QString& logLine);
+    void refuseDownload(const Status& refusal);
     void removeUnresumableDownload() const;
     QString downloadMd5(const StreamDigests* digests) const;
 

@@ -63,7 +63,7 @@ void UpdateDownload::onHeaders(int status)
 {
     appendUpdateLog(QStringLiteral("Http QueryInfoStatusCode:%1").arg(status));
     if (status >= 400)
-        return refuse(QString());
+        return stop(true, httpStatusFailure(status));
     QNetworkReply* reply = m_transfer->reply();
     const qint64 length = leadingInteger(QString::fromLatin1(reply->rawHeader("Content-Length")));
     appendUpdateLog(QStringLiteral("Content length:%1").arg(length));
@@ -80,8 +80,9 @@ void UpdateDownload::onHeaders(int status)
             QStringLiteral("Update refused.Content length over limit:%1").arg(m_limits.sizeCap));
     if (m_existing == m_total)
         return refuse(QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit"));
-    if (!openFile(m_resume.has_value()))
-        return stop(false);
+    const Status opened = openFile(m_resume.has_value());
+    if (!opened)
+        return stop(false, opened.error());
     rememberForResume();
     emit progress(m_existing, m_total);
 }
@@ -142,18 +143,19 @@ void UpdateDownload::rememberForResume()
     logAndContinue(lcUpdate, saved, "cannot keep the resume record:");
 }
 
-bool UpdateDownload::openFile(bool append)
+Status UpdateDownload::openFile(bool append)
 {
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered |
                                      (append ? QIODevice::Append : QIODevice::Truncate);
     if (!m_file.open(mode)) {
         qCWarning(lcUpdate) << "cannot open the download file:" << m_file.errorString();
-        return false;
+        return fail(ErrorCode::Io, QStringLiteral("Cannot open ") + m_file.fileName() +
+                                       QStringLiteral(":") + m_file.errorString());
     }
     // Hash while the bytes arrive when they make up the whole file.
     if (m_existing == 0)
         m_digests = new StreamDigests(kMaxUpdateTrailerSize, this);
-    return true;
+    return success();
 }
 
 void UpdateDownload::onData()
@@ -174,9 +176,10 @@ bool UpdateDownload::take(const QByteArray& chunk)
         return false;
     }
     if (m_file.write(chunk) != chunk.size()) {
-        logTransferFailure(QStringLiteral("Cannot write ") + m_file.fileName() +
-                           QStringLiteral(":") + m_file.errorString());
-        stop(false);
+        const QString why = QStringLiteral("Cannot write ") + m_file.fileName() +
+                            QStringLiteral(":") + m_file.errorString();
+        logTransferFailure(why);
+        stop(false, fail(ErrorCode::Io, why));
         return false;
     }
     if (m_digests)
@@ -186,14 +189,15 @@ bool UpdateDownload::take(const QByteArray& chunk)
     return true;
 }
 
-void UpdateDownload::onEnded(HttpTransfer::End end, const QString& failure)
+void UpdateDownload::onEnded(const Status& outcome)
 {
-    if (end == HttpTransfer::End::Failed) {
-        logTransferFailure(failure);
-        return stop(false);
+    // A refused redirect is in the log already; its reply is nobody's file.
+    if (!outcome && outcome.errorCode() == ErrorCode::Refused)
+        return stop(true, outcome.error());
+    if (!outcome) {
+        logTransferFailure(outcome.errorText());
+        return stop(false, outcome.error());
     }
-    if (end == HttpTransfer::End::Refused)
-        return stop(true);
     const bool flushed = m_file.flush();
     m_file.close();
     m_transfer->deleteLater();
@@ -202,7 +206,9 @@ void UpdateDownload::onEnded(HttpTransfer::End end, const QString& failure)
         return finishComplete();
     qCInfo(lcUpdate) << "download incomplete:" << m_existing << "+" << m_written << "of" << m_total;
     noteKeptForResume();
-    emit stopped();
+    emit stopped(fail(ErrorCode::Network, QStringLiteral("Download incomplete,%1 of %2 bytes")
+                                              .arg(m_existing + m_written)
+                                              .arg(m_total)));
 }
 
 void UpdateDownload::finishComplete()
@@ -217,14 +223,13 @@ void UpdateDownload::finishComplete()
 
 void UpdateDownload::refuse(const QString& logLine)
 {
-    if (!logLine.isEmpty())
-        appendUpdateLog(logLine);
-    stop(true);
+    appendUpdateLog(logLine);
+    stop(true, fail(ErrorCode::Refused, logLine));
 }
 
 // Kept bytes stay for a resume when their record names them; the next
 // run's preparation removes any others.
-void UpdateDownload::stop(bool removeFile)
+void UpdateDownload::stop(bool removeFile, const Error<ErrorCode>& why)
 {
     if (m_done)
         return;
@@ -238,7 +243,7 @@ void UpdateDownload::stop(bool removeFile)
     } else {
         noteKeptForResume();
     }
-    emit stopped();
+    emit stopped(why);
 }
 
 void UpdateDownload::noteKeptForResume()

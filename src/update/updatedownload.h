@@ -43,8 +43,8 @@ signals:
     void progress(qint64 received, qint64 total);
     // The file holds exactly the announced number of bytes.
     void complete(qint64 total);
-    // Stopped without a complete file.
-    void stopped();
+    // Stopped without a complete file; why is never a success.
+    void stopped(const Status& why);
 
 private:
     void startTransfer(std::optional<qint64> resumeFrom);
@@ -54,11 +54,11 @@ private:
     void rememberForResume();
     void onData();
     bool take(const QByteArray& chunk);
-    void onEnded(HttpTransfer::End end, const QString& failure);
+    void onEnded(const Status& outcome);
     void finishComplete();
-    bool openFile(bool append);
+    Status openFile(bool append);
     void refuse(const QString& logLine);
-    void stop(bool removeFile);
+    void stop(bool removeFile, const Error<ErrorCode>& why);
     void noteKeptForResume();
 
     QNetworkAccessManager& m_manager;

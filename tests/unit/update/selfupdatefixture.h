@@ -18,6 +18,32 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
+#include <ostream>
+
+// Readable failure messages; GoogleTest looks for them beside the types.
+namespace launcher {
+
+inline void PrintTo(UpdateRunEnd::Stage stage, std::ostream* out)
+{
+    *out << (stage == UpdateRunEnd::Stage::Check ? "Check" : "Download");
+}
+
+inline void PrintTo(ErrorCode code, std::ostream* out)
+{
+    static const char* const kNames[] = {"NotFound",     "AccessDenied", "Io",
+                                         "InvalidInput", "Refused",      "Network",
+                                         "Timeout",      "Unsupported",  "Failed"};
+    const auto index = static_cast<std::size_t>(code);
+    if (index < std::size(kNames))
+        *out << kNames[index];
+    else
+        *out << "ErrorCode " << index;
+}
+
+} // namespace launcher
+
 namespace updatetest {
 
 using namespace launcher;
@@ -26,6 +52,15 @@ using namespace testsupport;
 inline const QByteArray kPage = "/getClientVersion.php";
 inline const QString kRunning = QStringLiteral("1.0.0.5");
 inline const QString kSeparator = QStringLiteral("=====================");
+
+// Expects a success when failure is unset, else an error with that code.
+template <typename T> void ExpectOutcome(const Result<T>& result, std::optional<ErrorCode> failure)
+{
+    ASSERT_EQ(result.ok(), !failure.has_value()) << result.errorText().toStdString();
+    if (failure) {
+        EXPECT_EQ(result.errorCode(), *failure) << result.errorText().toStdString();
+    }
+}
 
 // An installed launcher at 1.0.0.5 in the temporary HOME, and a server.
 class SelfUpdateTest : public ::testing::Test
@@ -66,9 +101,12 @@ protected:
     {
         UpdateCheck check(m_settings);
         m_lastProgress = {};
+        m_lastEnd.reset();
         QObject::connect(&check, &UpdateCheck::progress, [this](qint64 received, qint64 total) {
             m_lastProgress = {received, total};
         });
+        QObject::connect(&check, &UpdateCheck::finished,
+                         [this](const UpdateRunEnd& end) { m_lastEnd = end; });
         check.start();
         EXPECT_TRUE(WaitFor([&] { return check.isFinished(); }, 60000));
         QStringList lines = UpdateLogMessages(updateLogPath());
@@ -89,6 +127,14 @@ protected:
                 QStringLiteral("Content length:%1").arg(length)};
     }
 
+    // How the last runCheck() ended: the stage and, for a failure, its code.
+    void expectEnded(UpdateRunEnd::Stage stage, std::optional<ErrorCode> failure) const
+    {
+        ASSERT_TRUE(m_lastEnd.has_value());
+        EXPECT_EQ(m_lastEnd->stage, stage);
+        ExpectOutcome(m_lastEnd->status, failure);
+    }
+
     void expectNothingReplaced()
     {
         EXPECT_EQ(ReadFileBytes(m_installed), LauncherAt(kRunning));
@@ -102,6 +148,7 @@ protected:
     UpdateSettings m_settings;
     QString m_installed;
     QList<qint64> m_lastProgress;
+    std::optional<UpdateRunEnd> m_lastEnd;
 };
 
 inline QStringList NoUpdate(const QString& answer)

@@ -75,7 +75,7 @@ constexpr qint64 kMemoryBound = 48 << 20;
 
 } // namespace
 
-TEST_F(UpdateBoundsTest, ADrippingVersionCheckEndsAtTheCheckBoundAsNoUpdate)
+TEST_F(UpdateBoundsTest, ADrippingVersionCheckFailsAtTheCheckBoundLoggedAsNoUpdate)
 {
     // One byte every 100 ms keeps the 1000 ms stall bound from ever firing.
     m_settings.checkTimeoutMs = 1500;
@@ -85,6 +85,7 @@ TEST_F(UpdateBoundsTest, ADrippingVersionCheckEndsAtTheCheckBoundAsNoUpdate)
                            QStringLiteral("Try Download File Exception"),
                            QStringLiteral("Transfer took longer than 1500 ms")}) +
                   NoUpdate(QString()));
+    expectEnded(UpdateRunEnd::Stage::Check, ErrorCode::Timeout);
     expectNothingReplaced();
 }
 
@@ -100,6 +101,7 @@ TEST_F(UpdateBoundsTest, ADrippingDownloadIsDroppedBelowTheRateFloor)
     EXPECT_TRUE(lines[6].startsWith(QStringLiteral("Transfer too slow,")) &&
                 lines[6].endsWith(QStringLiteral(" bytes in 500 ms,less than 1024 bytes/s")))
         << lines[6].toStdString();
+    expectEnded(UpdateRunEnd::Stage::Download, ErrorCode::Timeout);
     expectNothingReplaced();
 }
 
@@ -111,6 +113,7 @@ TEST_F(UpdateBoundsTest, AnEndlessCheckAnswerStopsAtItsLimit)
         QStringList({QStringLiteral("Http QueryInfoStatusCode:200"),
                      QStringLiteral("Server response too long(1024 bytes or more),ignored")}) +
             NoUpdate(QString()));
+    expectEnded(UpdateRunEnd::Stage::Check, ErrorCode::InvalidInput);
     EXPECT_LT(m_peakGrowth, kMemoryBound);
 }
 

@@ -28,6 +28,8 @@ TEST_F(SelfUpdateTest, ShortOrNegativeAnswersMeanNoUpdate)
         EXPECT_EQ(runCheck(), QStringList{QStringLiteral("Http QueryInfoStatusCode:200")} +
                                   NoUpdate(QString::fromLatin1(text)))
             << text;
+        ASSERT_TRUE(m_lastEnd.has_value());
+        EXPECT_TRUE(m_lastEnd->noUpdate()) << text;
     }
     EXPECT_EQ(m_server.requests().size(), 6) << "fetched something besides the check";
     EXPECT_EQ(m_server.requests().first(),
@@ -48,30 +50,38 @@ TEST_F(SelfUpdateTest, LongerAnswersAreAddressesAndOnlyHttpOnesAreFetched)
                                QStringLiteral("ExcuUpdate,URL=") + address,
                                QStringLiteral("Update refused.Address is not http or https")}))
             << text;
+        SCOPED_TRACE(text);
+        expectEnded(UpdateRunEnd::Stage::Download, ErrorCode::Refused);
     }
     EXPECT_EQ(m_server.requests().size(), 5);
     expectNothingReplaced();
 }
 
-TEST_F(SelfUpdateTest, ErrorStatusesAndOverlongAnswersMeanNoUpdate)
+TEST_F(SelfUpdateTest, ErrorStatusesAndOverlongAnswersFailTheCheckLoggedAsNoUpdate)
 {
+    // The log reads each as an empty answer; the run's end says why.
     const struct
     {
         CannedResponse response;
         QStringList lines;
+        ErrorCode failure;
     } cases[] = {
         {HttpReply(404, "http://127.0.0.1/some/where/else"),
-         QStringList{QStringLiteral("Http QueryInfoStatusCode:404")} + NoUpdate(QString())},
+         QStringList{QStringLiteral("Http QueryInfoStatusCode:404")} + NoUpdate(QString()),
+         ErrorCode::Network},
         {HttpReply(500, "oops, not an address"),
-         QStringList{QStringLiteral("Http QueryInfoStatusCode:500")} + NoUpdate(QString())},
+         QStringList{QStringLiteral("Http QueryInfoStatusCode:500")} + NoUpdate(QString()),
+         ErrorCode::Network},
         {HttpReply(200, "http://127.0.0.1/" + QByteArray(1100, 'x')),
          QStringList{QStringLiteral("Http QueryInfoStatusCode:200"),
                      QStringLiteral("Server response too long(1024 bytes or more),ignored")} +
-             NoUpdate(QString())},
+             NoUpdate(QString()),
+         ErrorCode::InvalidInput},
         {HttpReply(302, "", std::nullopt, {{"Location", "file:///etc/passwd"}}),
          QStringList{
              QStringLiteral("Update refused.Redirect is not http or https:file:///etc/passwd")} +
-             NoUpdate(QString())},
+             NoUpdate(QString()),
+         ErrorCode::Refused},
     };
     CannedResponse stalled = HttpReply(200, "http://127.0.0", "40");
     stalled.holdOpen = true;
@@ -82,10 +92,13 @@ TEST_F(SelfUpdateTest, ErrorStatusesAndOverlongAnswersMeanNoUpdate)
                                        QStringLiteral("Transfer stalled,no data for 1000 ms")}) +
                               NoUpdate(QString()))
         << "a check that stalls after its headers";
+    expectEnded(UpdateRunEnd::Stage::Check, ErrorCode::Timeout);
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.response.bytes.left(40).toStdString());
         QFile::remove(updateLogPath());
         m_server.serve(kPage, c.response);
-        EXPECT_EQ(runCheck(), c.lines) << c.response.bytes.left(40).toStdString();
+        EXPECT_EQ(runCheck(), c.lines);
+        expectEnded(UpdateRunEnd::Stage::Check, c.failure);
     }
     // An answer of 1023 bytes is still read whole.
     QFile::remove(updateLogPath());
@@ -106,6 +119,7 @@ TEST_F(SelfUpdateTest, AServerThatNeverAcceptsIsGivenUpAfterTheConnectBound)
     EXPECT_EQ(runCheck(), QStringList({QStringLiteral("Try Download File Exception"),
                                        QStringLiteral("Connection timed out after 5000 ms")}) +
                               NoUpdate(QString()));
+    expectEnded(UpdateRunEnd::Stage::Check, ErrorCode::Timeout);
     expectNothingReplaced();
 }
 
@@ -131,6 +145,7 @@ TEST_F(SelfUpdateTest, AVerifiedDownloadIsHandedOverWithTheTargetPath)
     EXPECT_EQ(m_starter.starts[0].first, updateDownloadPath());
     EXPECT_EQ(m_starter.starts[0].second, QStringLiteral("-d ") + m_installed);
     EXPECT_EQ(m_exitCodes, QList<int>{0});
+    expectEnded(UpdateRunEnd::Stage::Download, std::nullopt);
     EXPECT_EQ(m_lastProgress, (QList<qint64>{update.size(), update.size()}));
     EXPECT_EQ(ReadFileBytes(m_installed), LauncherAt(kRunning))
         << "replacing is the new process's job";
@@ -195,6 +210,8 @@ TEST_F(SelfUpdateTest, DownloadsThatAreNotGenuineNewerUpdatesAreRefusedAndDelete
                         QStringLiteral("Finish download,file md5=") + digest, c.refusal};
         EXPECT_EQ(runCheck(), expected) << c.name;
         EXPECT_FALSE(QFile::exists(updateDownloadPath())) << c.name;
+        ASSERT_TRUE(m_lastEnd.has_value());
+        EXPECT_EQ(m_lastEnd->status.errorText(), c.refusal) << c.name;
     }
     expectNothingReplaced();
 }
@@ -217,23 +234,35 @@ TEST_F(SelfUpdateTest, StatusesLengthsAndStallsFollowTheDownloadAccounting)
         CannedResponse response;
         QStringList tail;
         qint64 fileSizeAfter; // -1: no file
+        ErrorCode failure;    // why the run ended without a hand-over
     } cases[] = {
-        {"404", HttpReply(404, "gone"), {QStringLiteral("Http QueryInfoStatusCode:404")}, -1},
-        {"500", HttpReply(500, good), {QStringLiteral("Http QueryInfoStatusCode:500")}, -1},
+        {"404",
+         HttpReply(404, "gone"),
+         {QStringLiteral("Http QueryInfoStatusCode:404")},
+         -1,
+         ErrorCode::Network},
+        {"500",
+         HttpReply(500, good),
+         {QStringLiteral("Http QueryInfoStatusCode:500")},
+         -1,
+         ErrorCode::Network},
         {"no length",
          HttpReply(200, good, QByteArray()),
          {head, QStringLiteral("Content length:0"),
           QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")},
-         -1},
+         -1,
+         ErrorCode::Refused},
         {"length not a number",
          HttpReply(200, good, "abc"),
          {head, QStringLiteral("Content length:0"),
           QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")},
-         -1},
+         -1,
+         ErrorCode::Refused},
         {"one byte short",
          HttpReply(200, good, QByteArray::number(good.size() + 1)),
          {head, QStringLiteral("Content length:%1").arg(good.size() + 1)},
-         good.size()},
+         good.size(),
+         ErrorCode::Network},
         // HTTP ends the body at the announced length: the extra byte never
         // arrives, and what did arrive lacks the end of its signature.
         {"one byte long",
@@ -244,31 +273,36 @@ TEST_F(SelfUpdateTest, StatusesLengthsAndStallsFollowTheDownloadAccounting)
               QString::fromLatin1(
                   QCryptographicHash::hash(good.chopped(1), QCryptographicHash::Md5).toHex()),
           QStringLiteral("Update refused.File is not signed")},
-         -1},
+         -1,
+         ErrorCode::Refused},
         {"over the cap",
          HttpReply(200, "", "268435457"),
          {head, QStringLiteral("Content length:268435457"),
           QStringLiteral("Update refused.Content length over limit:268435456")},
-         -1},
+         -1,
+         ErrorCode::Refused},
         {"redirect to a file",
          HttpReply(302, "", std::nullopt, {{"Location", "file:///etc/passwd"}}),
          {QStringLiteral("Update refused.Redirect is not http or https:file:///etc/passwd")},
-         -1},
+         -1,
+         ErrorCode::Refused},
         {"stalled",
          stalled,
          {head, QStringLiteral("Content length:") + QString::fromLatin1(n),
           QStringLiteral("Try Download File Exception"),
           QStringLiteral("Transfer stalled,no data for 1000 ms")},
-         good.size() / 2},
+         good.size() / 2,
+         ErrorCode::Timeout},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QFile::remove(updateLogPath());
         offer(c.response);
-        EXPECT_EQ(runCheck(), start + c.tail) << c.name;
+        EXPECT_EQ(runCheck(), start + c.tail);
         EXPECT_EQ(QFileInfo::exists(updateDownloadPath()) ? QFileInfo(updateDownloadPath()).size()
                                                           : -1,
-                  c.fileSizeAfter)
-            << c.name;
+                  c.fileSizeAfter);
+        expectEnded(UpdateRunEnd::Stage::Download, c.failure);
     }
     expectNothingReplaced();
 }
@@ -311,16 +345,20 @@ TEST_F(SelfUpdateTest, AFileAlreadyPresentIsReplacedNotSplicedIn)
         updater.prepare(QStringLiteral("\\zpqnbxtmp.exe"), updateSubFolder());
         EXPECT_EQ(updater.tempExePath(), updateDownloadPath());
         EXPECT_EQ(updater.targetExePath(), m_installed);
-        bool checked = false;
-        QObject::connect(&updater, &UpdateClient::versionChecked, [&] { checked = true; });
+        std::optional<CheckOutcome> checked;
+        QObject::connect(&updater, &UpdateClient::versionChecked,
+                         [&](const CheckOutcome& outcome) { checked = outcome; });
         updater.checkVersion(m_settings.baseUrl, m_settings.checkPage, kRunning);
-        EXPECT_TRUE(WaitFor([&] { return checked; }, 60000));
+        ASSERT_TRUE(WaitFor([&] { return checked.has_value(); }, 60000));
+        ASSERT_TRUE(checked->ok() && checked->value().has_value());
         QFile::remove(updateLogPath());
         EXPECT_TRUE(WriteFileBytes(updater.tempExePath(), bytes));
-        bool ended = false;
-        QObject::connect(&updater, &UpdateClient::downloadEnded, [&] { ended = true; });
-        updater.downloadUpdate(fileUrl());
-        EXPECT_TRUE(WaitFor([&] { return ended; }, 60000));
+        std::optional<Status> ended;
+        QObject::connect(&updater, &UpdateClient::downloadEnded,
+                         [&](const Status& outcome) { ended = outcome; });
+        updater.downloadUpdate(checked->value()->address);
+        ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 60000));
+        ExpectOutcome(*ended, std::nullopt);
         const QStringList lines = UpdateLogMessages(updateLogPath());
         ASSERT_EQ(lines.size(), 5) << lines.join(u'\n').toStdString();
         EXPECT_EQ(lines[2], QStringLiteral("Content length:%1").arg(update.size()));

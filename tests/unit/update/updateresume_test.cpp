@@ -90,6 +90,7 @@ protected:
         EXPECT_LE(m_kept, m_file.bytes.size() / 2);
         EXPECT_EQ(kept, m_file.bytes.left(m_kept));
         EXPECT_TRUE(QFile::exists(resumeRecordPath(updateDownloadPath())));
+        expectEnded(UpdateRunEnd::Stage::Download, ErrorCode::Network);
         QFile::remove(updateLogPath());
     }
 
