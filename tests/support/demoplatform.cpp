@@ -73,7 +73,7 @@ RequestLog DemoPlatform::requestLog() const
     const QJsonObject counts = json.value(QStringLiteral("counts")).toObject();
     for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
         log.counts.insert(it.key(), it.value().toInt());
-    for (const QJsonValue& line : json.value(QStringLiteral("log")).toArray())
+    for (const auto& line : json.value(QStringLiteral("log")).toArray())
         log.lines.append(line.toString());
     return log;
 }

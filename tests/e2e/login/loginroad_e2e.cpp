@@ -25,9 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
-
-#include <signal.h>
 
 using testsupport::WaitFor;
 
