@@ -91,7 +91,7 @@ void AnswerNextBoxWith(const QString& key)
 TEST_F(LoginWindowsTest, MarkerSeenBeforeTheCheckEndsTheWindowOnlyAfterIt)
 {
     // A login address that is itself a game address: no load ever completes.
-    ServerSelectionWindow window(setup(QStringLiteral("/play_gamecode/1")));
+    ServerSelectionWindow window(setup(demoroutes::gamePage(1)));
     QString seen;
     QObject::connect(window.loginDialog()->page(), &LoginPage::gameAddressSeen,
                      [&](const QString& address) { seen = address; });
