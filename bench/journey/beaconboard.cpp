@@ -1,5 +1,6 @@
 #include "beaconboard.h"
 
+#include "support/demoplatform.h"
 #include "support/processrunner.h"
 
 #include <QEventLoop>
@@ -54,7 +55,7 @@ std::optional<double> BeaconBoard::find(const QString& what, const QString& page
                                         double afterMs, const QString& detail) const
 {
     const QJsonArray beacons =
-        QJsonDocument::fromJson(Fetch(QUrl(m_baseUrl + QStringLiteral("/control/beacons"))))
+        QJsonDocument::fromJson(Fetch(QUrl(m_baseUrl + demoroutes::kBeacons)))
             .object()
             .value(QStringLiteral("beacons"))
             .toArray();

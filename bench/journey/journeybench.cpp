@@ -12,14 +12,14 @@
 #include "beaconboard.h"
 #include "cachetree.h"
 #include "contender.h"
-#include "demoplatformprocess.h"
-#include "desktopsession.h"
 #include "figuretable.h"
 #include "launcherjourney.h"
-#include "launchersession.h"
 #include "processtree.h"
-#include "xdotool.h"
 
+#include "support/demoplatform.h"
+#include "support/desktop/desktopsession.h"
+#include "support/desktop/launchersession.h"
+#include "support/desktop/xdotool.h"
 #include "support/launcherprofile.h"
 #include "support/logindialoglayout.h"
 #include "support/processrunner.h"
@@ -38,8 +38,8 @@
 
 namespace {
 
-const QString kLoginPath = QStringLiteral("/ostrels/qnbx/loginexe.php");
-const QString kGamePath = QStringLiteral("/play_gamecode/1");
+const QString kLoginPath = demoroutes::kLoginPage;
+const QString kGamePath = demoroutes::gamePage(1);
 // A spot of the login page's background, far from its fields.
 const QPoint kBlankSpot(15, 425);
 constexpr int kSettleMs = 5000;
@@ -116,7 +116,8 @@ private:
     QString url(const QString& path) const { return m_base + path; }
     QString signInUrl(const QString& next) const
     {
-        return url(QStringLiteral("/control/sign-in?user=player&password=quorvel&next=") + next);
+        return url(demoroutes::kSignIn + QStringLiteral("?user=player&password=quorvel&next=") +
+                   next);
     }
 
     Options m_options;
@@ -496,10 +497,10 @@ int main(int argc, char** argv)
         Say(QStringLiteral("openbox and trayer did not come up"));
         return 1;
     }
-    DemoPlatformProcess platform(
-        {QStringLiteral("--port"), QStringLiteral(DEMO_PORT), QStringLiteral("--bench-hooks")});
+    DemoPlatform platform({QStringLiteral("--bench-hooks")}, DemoPlatform::Port::Build);
     if (!platform.isListening()) {
-        Say(QStringLiteral("demo platform on port " DEMO_PORT ": ") + platform.standardError());
+        Say(QStringLiteral("demo platform on port ") + DemoPlatform::buildPort() +
+            QStringLiteral(": ") + platform.standardError());
         return 1;
     }
     Bench bench(*options, platform.baseUrl(), DesktopSession::announcedWorkArea());

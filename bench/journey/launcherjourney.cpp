@@ -1,8 +1,8 @@
 #include "launcherjourney.h"
 
-#include "launchersession.h"
-#include "xdotool.h"
-
+#include "support/demoplatform.h"
+#include "support/desktop/launchersession.h"
+#include "support/desktop/xdotool.h"
 #include "support/logindialoglayout.h"
 #include "support/processrunner.h"
 
@@ -11,8 +11,8 @@
 
 namespace {
 
-const QString kLoginPath = QStringLiteral("/ostrels/qnbx/loginexe.php");
-const QString kServerListPath = QStringLiteral("/ostrels/qnbx/serverlist.php");
+const QString kLoginPath = demoroutes::kLoginPage;
+const QString kServerListPath = demoroutes::kServerList;
 
 // The time stamp that QT_MESSAGE_PATTERN "%{time boot} ..." puts first, in
 // milliseconds on the monotonic clock.
@@ -67,11 +67,9 @@ std::optional<double> LauncherJourney::pickFirstServer()
 
 bool LauncherJourney::loginWindowsGone() const
 {
-    const testsupport::ProcessResult found = testsupport::RunCommand(
-        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--pid"), QString::number(m_launcher)});
-    for (const QString& id : found.output.split(u'\n', Qt::SkipEmptyParts)) {
-        const QSize size = LauncherSession::geometry(id.trimmed().toULongLong()).size();
+    for (const quint64 window :
+         xdo::visibleWindows({QStringLiteral("--pid"), QString::number(m_launcher)})) {
+        const QSize size = LauncherSession::geometry(window).size();
         if (size == kDialogSize || size == kPictureSize)
             return false;
     }

@@ -1,9 +1,7 @@
 // What the demo platform adds for the journey benchmark with --bench-hooks,
 // and that it adds none of it without.
-#include "demoplatformprocess.h"
-#include "httpexchange.h"
-
 #include "support/casename.h"
+#include "support/demoplatform.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,10 +22,9 @@ double MonotonicMs()
            1000.0;
 }
 
-QJsonArray Beacons(const DemoPlatformProcess& platform)
+QJsonArray Beacons(const DemoPlatform& platform)
 {
-    return QJsonDocument::fromJson(
-               HttpExchange::get(QUrl(platform.url(QStringLiteral("/control/beacons")))).body)
+    return QJsonDocument::fromJson(platform.get(demoroutes::kBeacons).body)
         .object()
         .value(QStringLiteral("beacons"))
         .toArray();
@@ -35,35 +32,33 @@ QJsonArray Beacons(const DemoPlatformProcess& platform)
 
 TEST(DemoPlatformBenchHooks, OffByDefault)
 {
-    DemoPlatformProcess platform;
+    DemoPlatform platform;
     ASSERT_TRUE(platform.isListening());
-    const HttpAnswer login = HttpExchange::get(QUrl(platform.url(QStringLiteral(DEMO_LOGIN_PATH))));
+    const HttpAnswer login = platform.get(demoroutes::kLoginPage);
     EXPECT_EQ(login.status, 200);
     EXPECT_FALSE(login.text().contains(kScriptMark));
     for (const char* path : {"/control/beacons", "/control/beacon?what=painted",
                              "/control/sign-in?user=player&password=quorvel&next=/news"})
-        EXPECT_EQ(HttpExchange::get(QUrl(platform.url(QString::fromLatin1(path)))).status, 404)
-            << path;
+        EXPECT_EQ(platform.get(QString::fromLatin1(path)).status, 404) << path;
 }
 
 TEST(DemoPlatformBenchHooks, PagesCarryTheScriptAndBeaconsAreStampedOnArrival)
 {
-    DemoPlatformProcess platform({QStringLiteral("--bench-hooks")});
+    DemoPlatform platform({QStringLiteral("--bench-hooks")});
     ASSERT_TRUE(platform.isListening());
-    for (const char* path : {DEMO_LOGIN_PATH, "/news", "/help"}) {
-        const HttpAnswer page = HttpExchange::get(QUrl(platform.url(QString::fromLatin1(path))));
-        EXPECT_EQ(page.status, 200) << path;
-        EXPECT_TRUE(page.text().contains(kScriptMark)) << path;
+    for (const QString& path :
+         {demoroutes::kLoginPage, QStringLiteral("/news"), QStringLiteral("/help")}) {
+        const HttpAnswer page = platform.get(path);
+        EXPECT_EQ(page.status, 200) << path.toStdString();
+        EXPECT_TRUE(page.text().contains(kScriptMark)) << path.toStdString();
         // In the head, so it runs before the page's first frame.
         EXPECT_LT(page.text().indexOf(kScriptMark), page.text().indexOf(QStringLiteral("</head>")))
-            << path;
+            << path.toStdString();
     }
 
     const double before = MonotonicMs();
-    const HttpAnswer sent =
-        HttpExchange::post(QUrl(platform.url(QStringLiteral(
-                               "/control/beacon?what=painted&page=%2Fnews&detail=686x437"))),
-                           QByteArray());
+    const HttpAnswer sent = platform.post(
+        QStringLiteral("/control/beacon?what=painted&page=%2Fnews&detail=686x437"), QByteArray());
     const double after = MonotonicMs();
     EXPECT_EQ(sent.status, 204);
     const QJsonArray beacons = Beacons(platform);
@@ -97,18 +92,17 @@ class DemoPlatformSignIn : public ::testing::TestWithParam<SignInCase>
 TEST_P(DemoPlatformSignIn, LogsInOnlyADemoAccountAndOnlyToAPathHere)
 {
     const SignInCase& c = GetParam();
-    DemoPlatformProcess platform({QStringLiteral("--bench-hooks")});
+    DemoPlatform platform({QStringLiteral("--bench-hooks")});
     ASSERT_TRUE(platform.isListening());
-    const HttpAnswer answer = HttpExchange::get(
-        QUrl(platform.url(QStringLiteral("/control/sign-in?") + QString::fromLatin1(c.query))));
+    const HttpAnswer answer =
+        platform.get(demoroutes::kSignIn + u'?' + QString::fromLatin1(c.query));
     EXPECT_EQ(answer.status, c.status) << ::testing::PrintToString(answer);
     EXPECT_EQ(!answer.cookies.isEmpty(), c.loggedIn) << ::testing::PrintToString(answer);
     if (!c.loggedIn)
         return;
-    EXPECT_EQ(answer.location, QByteArrayLiteral("/ostrels/qnbx/serverlist.php"));
+    EXPECT_EQ(QString::fromUtf8(answer.location), demoroutes::kServerList);
     const HttpAnswer list =
-        HttpExchange::get(QUrl(platform.url(QStringLiteral("/ostrels/qnbx/serverlist.php"))),
-                          HttpExchange::cookieHeader(answer.cookies));
+        platform.get(demoroutes::kServerList, HttpExchange::cookieHeader(answer.cookies));
     EXPECT_EQ(list.status, 200) << ::testing::PrintToString(list);
 }
 

@@ -1,6 +1,6 @@
 // The game page and what it talks to: the login it needs, the connection
 // check, the event reports and the long-cached picture.
-#include "demologin.h"
+#include "support/demoplatform.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +13,24 @@ protected:
 
     HttpAnswer get(const QString& pathAndQuery, const QByteArray& cookie = {}) const
     {
-        return HttpExchange::get(QUrl(m_platform.url(pathAndQuery)), cookie);
+        return m_platform.get(pathAndQuery, cookie);
     }
 
-    DemoPlatformProcess m_platform;
+    DemoPlatform m_platform;
 };
 
 TEST_F(DemoPlatformGamePage, WithoutLoginSaysPleaseLogInAndLinksToTheLoginPage)
 {
-    const HttpAnswer page = get(QStringLiteral("/play_gamecode/1"));
+    const HttpAnswer page = get(demoroutes::gamePage(1));
     EXPECT_EQ(page.status, 401);
     EXPECT_TRUE(page.text().contains(QStringLiteral("请先登录")));
-    EXPECT_TRUE(page.text().contains(m_platform.url(QStringLiteral(DEMO_LOGIN_PATH))));
+    EXPECT_TRUE(page.text().contains(m_platform.url(demoroutes::kLoginPage)));
     EXPECT_FALSE(page.body.contains("<canvas"));
 }
 
 TEST_F(DemoPlatformGamePage, WithLoginHasTheGameTheCheckAndTheTestLinks)
 {
-    const HttpAnswer page = get(QStringLiteral("/play_gamecode/1"), LoggedInCookie(m_platform));
+    const HttpAnswer page = get(demoroutes::gamePage(1), m_platform.loggedInCookie());
     ASSERT_EQ(page.status, 200);
     for (const char* part :
          {"<canvas id=\"game\"", "id=\"connection-state\"", "id=\"mouse-events\"", "id=\"score\"",
@@ -43,8 +43,8 @@ TEST_F(DemoPlatformGamePage, WithLoginHasTheGameTheCheckAndTheTestLinks)
 
 TEST_F(DemoPlatformGamePage, PingAnswersOnlyALoggedInPage)
 {
-    EXPECT_EQ(get(QStringLiteral("/api/ping")).status, 401);
-    const HttpAnswer ping = get(QStringLiteral("/api/ping"), LoggedInCookie(m_platform));
+    EXPECT_EQ(get(demoroutes::kPing).status, 401);
+    const HttpAnswer ping = get(demoroutes::kPing, m_platform.loggedInCookie());
     EXPECT_EQ(ping.status, 200);
     EXPECT_EQ(ping.body, QByteArray("{\"connected\":true}"));
 }

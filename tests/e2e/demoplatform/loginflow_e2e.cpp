@@ -1,6 +1,6 @@
 // Logging in on the demo platform: the form, its error, the session and
 // persistent cookies, and the server list they open.
-#include "demologin.h"
+#include "support/demoplatform.h"
 
 #include <QDateTime>
 
@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString kServerList = QStringLiteral("/ostrels/qnbx/serverlist.php");
-
 class DemoPlatformLogin : public ::testing::Test
 {
 protected:
@@ -19,7 +17,7 @@ protected:
 
     HttpAnswer serverList(const QByteArray& cookieHeader) const
     {
-        return HttpExchange::get(QUrl(m_platform.url(kServerList)), cookieHeader);
+        return m_platform.get(demoroutes::kServerList, cookieHeader);
     }
 
     void expectCookieBasics(const QNetworkCookie& cookie) const
@@ -30,13 +28,12 @@ protected:
         EXPECT_GE(cookie.value().size(), 32) << "tokens must be long random values";
     }
 
-    DemoPlatformProcess m_platform;
+    DemoPlatform m_platform;
 };
 
 TEST_F(DemoPlatformLogin, LoginPageIsAFormWithRememberMe)
 {
-    const HttpAnswer page =
-        HttpExchange::get(QUrl(m_platform.url(QStringLiteral(DEMO_LOGIN_PATH))));
+    const HttpAnswer page = m_platform.get(demoroutes::kLoginPage);
     ASSERT_EQ(page.status, 200) << ::testing::PrintToString(page);
     for (const char* part : {"name=\"user\"", "name=\"password\"", "name=\"remember\"",
                              "method=\"post\"", "WenQuanYi Micro Hei", "#2b3340", "#d4a94a"})
@@ -45,7 +42,7 @@ TEST_F(DemoPlatformLogin, LoginPageIsAFormWithRememberMe)
 
 TEST_F(DemoPlatformLogin, WrongPasswordShowsTheErrorAndLogsNobodyIn)
 {
-    const HttpAnswer page = PostLogin(m_platform, "user=player&password=tesmora&remember=1");
+    const HttpAnswer page = m_platform.postLogin("user=player&password=tesmora&remember=1");
     EXPECT_EQ(page.status, 200);
     EXPECT_TRUE(page.text().contains(QStringLiteral("用户名或密码错误")))
         << page.text().toStdString();
@@ -54,9 +51,9 @@ TEST_F(DemoPlatformLogin, WrongPasswordShowsTheErrorAndLogsNobodyIn)
 
 TEST_F(DemoPlatformLogin, LoginSetsOneSessionCookieAndGoesToTheServerList)
 {
-    const HttpAnswer answer = PostLogin(m_platform, "user=tester&password=tesmora");
+    const HttpAnswer answer = m_platform.postLogin("user=tester&password=tesmora");
     EXPECT_EQ(answer.status, 303);
-    EXPECT_EQ(QString::fromUtf8(answer.location), m_platform.url(kServerList));
+    EXPECT_EQ(QString::fromUtf8(answer.location), m_platform.url(demoroutes::kServerList));
     ASSERT_EQ(answer.cookies.size(), 1);
     EXPECT_TRUE(answer.cookies[0].isSessionCookie()) << answer.cookies[0].toRawForm().toStdString();
     expectCookieBasics(answer.cookies[0]);
@@ -68,7 +65,7 @@ TEST_F(DemoPlatformLogin, LoginSetsOneSessionCookieAndGoesToTheServerList)
 
 TEST_F(DemoPlatformLogin, RememberMeAddsAPersistentCookieThatLogsInOnItsOwn)
 {
-    const HttpAnswer answer = PostLogin(m_platform, "user=player&password=quorvel&remember=1");
+    const HttpAnswer answer = m_platform.postLogin("user=player&password=quorvel&remember=1");
     ASSERT_EQ(answer.cookies.size(), 2) << ::testing::PrintToString(answer);
     const auto persistent =
         std::find_if(answer.cookies.cbegin(), answer.cookies.cend(),
@@ -84,7 +81,7 @@ TEST_F(DemoPlatformLogin, RememberMeAddsAPersistentCookieThatLogsInOnItsOwn)
 
 TEST_F(DemoPlatformLogin, ServerListWithoutAValidCookieRedirectsToTheLoginPage)
 {
-    const QString login = m_platform.url(QStringLiteral(DEMO_LOGIN_PATH));
+    const QString login = m_platform.url(demoroutes::kLoginPage);
     for (const QByteArray& cookie :
          {QByteArray(), QByteArray("qnbx_session=00112233445566778899aabbccddeeff"),
           QByteArray("qnbx_remember=; =x; garbage")}) {
@@ -96,12 +93,9 @@ TEST_F(DemoPlatformLogin, ServerListWithoutAValidCookieRedirectsToTheLoginPage)
 
 TEST_F(DemoPlatformLogin, LogoutDropsTheCookieOnTheServer)
 {
-    const QByteArray cookie = LoggedInCookie(m_platform);
+    const QByteArray cookie = m_platform.loggedInCookie();
     ASSERT_EQ(serverList(cookie).status, 200);
-    EXPECT_EQ(
-        HttpExchange::get(QUrl(m_platform.url(QStringLiteral("/ostrels/qnbx/logout.php"))), cookie)
-            .status,
-        303);
+    EXPECT_EQ(m_platform.get(demoroutes::kLogout, cookie).status, 303);
     EXPECT_EQ(serverList(cookie).status, 302);
 }
 

@@ -1,7 +1,8 @@
 // Every server-list entry, followed the way a browser would, hop by hop:
 // the game entries end at an address holding "play_gamecode" that serves
 // the game, the ordinary links end at pages without it.
-#include "demologin.h"
+#include "support/casename.h"
+#include "support/demoplatform.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +59,8 @@ class DemoPlatformMarkerRoute : public ::testing::TestWithParam<MarkerRoute>
 protected:
     static void SetUpTestSuite()
     {
-        s_platform = new DemoPlatformProcess;
-        s_cookie = LoggedInCookie(*s_platform);
+        s_platform = new DemoPlatform;
+        s_cookie = s_platform->loggedInCookie();
     }
     static void TearDownTestSuite()
     {
@@ -95,18 +96,17 @@ protected:
         return address;
     }
 
-    static DemoPlatformProcess* s_platform;
+    static DemoPlatform* s_platform;
     static QByteArray s_cookie;
 };
 
-DemoPlatformProcess* DemoPlatformMarkerRoute::s_platform = nullptr;
+DemoPlatform* DemoPlatformMarkerRoute::s_platform = nullptr;
 QByteArray DemoPlatformMarkerRoute::s_cookie;
 
 TEST_P(DemoPlatformMarkerRoute, IsListedAndEndsWhereExpected)
 {
     const MarkerRoute& route = GetParam();
-    const HttpAnswer list =
-        HttpExchange::get(QUrl(withBase("{BASE}/ostrels/qnbx/serverlist.php")), s_cookie);
+    const HttpAnswer list = s_platform->get(demoroutes::kServerList, s_cookie);
     ASSERT_EQ(list.status, 200);
     EXPECT_TRUE(list.text().contains(withBase(route.listedAs))) << route.listedAs;
 
@@ -132,20 +132,15 @@ TEST_P(DemoPlatformMarkerRoute, EndAddressServesTheGameOnlyForGameEntries)
     EXPECT_EQ(page.body.contains("<canvas id=\"game\""), route.isGame);
 }
 
-std::string RouteName(const ::testing::TestParamInfo<MarkerRoute>& param)
-{
-    return param.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(ServerList, DemoPlatformMarkerRoute, ::testing::ValuesIn(kRoutes),
-                         RouteName);
+                         testsupport::CaseName());
 
 TEST(DemoPlatformMarkerCase, UpperCaseMarkerIsNoGameAddress)
 {
-    DemoPlatformProcess platform;
+    DemoPlatform platform;
     ASSERT_TRUE(platform.isListening());
-    const HttpAnswer page = HttpExchange::get(
-        QUrl(platform.url(QStringLiteral("/PLAY_GAMECODE/1"))), LoggedInCookie(platform));
+    const HttpAnswer page =
+        platform.get(QStringLiteral("/PLAY_GAMECODE/1"), platform.loggedInCookie());
     EXPECT_EQ(page.status, 404);
 }
 

@@ -1,46 +1,33 @@
 // The request log that tests read to count what the launcher fetched.
-#include "demoplatformprocess.h"
-#include "httpexchange.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "support/demoplatform.h"
+#include "support/qtprinters.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QJsonObject Requests(const DemoPlatformProcess& platform)
-{
-    return QJsonDocument::fromJson(
-               HttpExchange::get(QUrl(platform.url(QStringLiteral("/control/requests")))).body)
-        .object();
-}
-
 TEST(DemoPlatformRequestLog, CountsPerPathLogsEachRequestAndResets)
 {
-    DemoPlatformProcess platform;
+    DemoPlatform platform;
     ASSERT_TRUE(platform.isListening());
     for (const char* path : {"/news", "/news?from=list", "/missing", "/news"})
-        HttpExchange::get(QUrl(platform.url(QString::fromLatin1(path))));
-    HttpExchange::post(QUrl(platform.url(QStringLiteral(DEMO_LOGIN_PATH))), "user=x&password=y");
+        platform.get(QString::fromLatin1(path));
+    platform.post(demoroutes::kLoginPage, "user=x&password=y");
 
-    const QJsonObject log = Requests(platform);
-    const QJsonObject expectedCounts{{QStringLiteral("/news"), 3},
-                                     {QStringLiteral("/missing"), 1},
-                                     {QStringLiteral(DEMO_LOGIN_PATH), 1}};
-    EXPECT_EQ(log.value(QStringLiteral("counts")).toObject(), expectedCounts)
-        << QJsonDocument(log).toJson().toStdString();
-    const QJsonArray expectedLines{
+    const RequestLog log = platform.requestLog();
+    const QMap<QString, int> expectedCounts{
+        {QStringLiteral("/news"), 3}, {QStringLiteral("/missing"), 1}, {demoroutes::kLoginPage, 1}};
+    EXPECT_EQ(log.counts, expectedCounts) << log.lines.join(u'\n').toStdString();
+    const QStringList expectedLines{
         QStringLiteral("GET /news 200"), QStringLiteral("GET /news?from=list 200"),
         QStringLiteral("GET /missing 404"), QStringLiteral("GET /news 200"),
-        QStringLiteral("POST " DEMO_LOGIN_PATH " 200")};
-    EXPECT_EQ(log.value(QStringLiteral("log")).toArray(), expectedLines);
+        QStringLiteral("POST ") + demoroutes::kLoginPage + QStringLiteral(" 200")};
+    EXPECT_EQ(log.lines, expectedLines);
 
-    HttpExchange::get(QUrl(platform.url(QStringLiteral("/control/reset"))));
-    const QJsonObject cleared = Requests(platform);
-    EXPECT_TRUE(cleared.value(QStringLiteral("counts")).toObject().isEmpty());
-    EXPECT_TRUE(cleared.value(QStringLiteral("log")).toArray().isEmpty());
+    platform.get(demoroutes::kReset);
+    const RequestLog cleared = platform.requestLog();
+    EXPECT_TRUE(cleared.counts.isEmpty());
+    EXPECT_TRUE(cleared.lines.isEmpty());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Starting and stopping demo-platform: failures a script must be able to
 // tell apart, and a clean end on SIGTERM.
-#include "demoplatformprocess.h"
-
+#include "support/casename.h"
+#include "support/demoplatform.h"
 #include "support/processrunner.h"
 
 #include <QTcpServer>
@@ -52,7 +52,7 @@ TEST_P(DemoPlatformStartFailure, EndsWithItsExitCodeAndSaysWhy)
     arguments.replaceInStrings(QStringLiteral("{TAKEN}"), QString::number(holder.serverPort()));
 
     const testsupport::ProcessResult result =
-        testsupport::RunCommand(QStringLiteral(DEMO_PLATFORM_EXE), arguments);
+        testsupport::RunCommand(DemoPlatform::executable(), arguments);
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.output.toStdString();
     EXPECT_TRUE(result.output.contains(QString::fromUtf8(GetParam().message)))
@@ -60,17 +60,12 @@ TEST_P(DemoPlatformStartFailure, EndsWithItsExitCodeAndSaysWhy)
     EXPECT_FALSE(result.output.contains(QStringLiteral("listening")));
 }
 
-std::string FailureName(const ::testing::TestParamInfo<StartFailure>& param)
-{
-    return param.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(CommandLine, DemoPlatformStartFailure, ::testing::ValuesIn(kFailures),
-                         FailureName);
+                         testsupport::CaseName());
 
 TEST(DemoPlatformStop, EndsCleanlyOnSigterm)
 {
-    DemoPlatformProcess platform;
+    DemoPlatform platform;
     ASSERT_TRUE(platform.isListening());
     EXPECT_EQ(platform.terminate(), 0) << platform.standardError().toStdString();
 }

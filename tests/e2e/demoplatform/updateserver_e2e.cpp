@@ -1,8 +1,6 @@
 // The version check and the download, with and without an offered update,
 // and the hooks that hold the check open and the download half-way.
-#include "demoplatformprocess.h"
-#include "httpexchange.h"
-
+#include "support/demoplatform.h"
 #include "support/filebytes.h"
 #include "support/processrunner.h"
 #include "support/temphome.h"
@@ -19,26 +17,19 @@
 
 namespace {
 
-const QString kDownload = QStringLiteral("/download/quorvel-launcher");
-
 QString CheckPath(const QString& version)
 {
     return QStringLiteral("/getClientVersion.php?p=tivrun&g=qnbx&v=") + version;
 }
 
-HttpAnswer Get(const DemoPlatformProcess& platform, const QString& pathAndQuery)
-{
-    return HttpExchange::get(QUrl(platform.url(pathAndQuery)));
-}
-
 TEST(DemoPlatformUpdateServer, WithoutAnOfferAnswersNoUpdateAndServesNothing)
 {
-    DemoPlatformProcess platform;
+    DemoPlatform platform;
     ASSERT_TRUE(platform.isListening());
-    const HttpAnswer check = Get(platform, CheckPath(QStringLiteral("1.0.0.0")));
+    const HttpAnswer check = platform.get(CheckPath(QStringLiteral("1.0.0.0")));
     EXPECT_EQ(check.status, 200);
     EXPECT_EQ(check.body, QByteArray("0"));
-    EXPECT_EQ(Get(platform, kDownload).status, 404);
+    EXPECT_EQ(platform.get(demoroutes::kDownload).status, 404);
 }
 
 // Random bytes, several socket writes' worth, in a file to offer.
@@ -56,13 +47,14 @@ TEST(DemoPlatformUpdateServer, OfferGoesToOtherVersionsAndTheDownloadIsTheFile)
     QByteArray bytes;
     const QString file = OfferedFile(bytes);
     ASSERT_FALSE(file.isEmpty());
-    DemoPlatformProcess platform({QStringLiteral("--offer-update"), file,
-                                  QStringLiteral("--offer-version"), QStringLiteral("1.0.0.9")});
+    DemoPlatform platform({QStringLiteral("--offer-update"), file,
+                           QStringLiteral("--offer-version"), QStringLiteral("1.0.0.9")});
     ASSERT_TRUE(platform.isListening());
 
-    EXPECT_EQ(Get(platform, CheckPath(QStringLiteral("1.0.0.3"))).text(), platform.url(kDownload));
-    EXPECT_EQ(Get(platform, CheckPath(QStringLiteral("1.0.0.9"))).body, QByteArray("0"));
-    const HttpAnswer download = Get(platform, kDownload);
+    EXPECT_EQ(platform.get(CheckPath(QStringLiteral("1.0.0.3"))).text(),
+              platform.url(demoroutes::kDownload));
+    EXPECT_EQ(platform.get(CheckPath(QStringLiteral("1.0.0.9"))).body, QByteArray("0"));
+    const HttpAnswer download = platform.get(demoroutes::kDownload);
     EXPECT_EQ(download.status, 200);
     EXPECT_EQ(download.contentLength, bytes.size());
     EXPECT_TRUE(download.contentEncoding.isEmpty());
@@ -71,32 +63,31 @@ TEST(DemoPlatformUpdateServer, OfferGoesToOtherVersionsAndTheDownloadIsTheFile)
 
 TEST(DemoPlatformUpdateServer, CheckForAnotherProductIsRefused)
 {
-    DemoPlatformProcess platform;
+    DemoPlatform platform;
     ASSERT_TRUE(platform.isListening());
-    EXPECT_EQ(Get(platform, QStringLiteral("/getClientVersion.php?p=tivrun&g=other&v=1")).status,
+    EXPECT_EQ(platform.get(QStringLiteral("/getClientVersion.php?p=tivrun&g=other&v=1")).status,
               400);
-    EXPECT_EQ(Get(platform, QStringLiteral("/getClientVersion.php?p=tivrun&g=qnbx")).status, 400);
+    EXPECT_EQ(platform.get(QStringLiteral("/getClientVersion.php?p=tivrun&g=qnbx")).status, 400);
 }
 
 TEST(DemoPlatformUpdateServer, HeldCheckStaysOpenUntilReleased)
 {
-    DemoPlatformProcess platform({QStringLiteral("--hold-version-check")});
+    DemoPlatform platform({QStringLiteral("--hold-version-check")});
     ASSERT_TRUE(platform.isListening());
     QNetworkAccessManager manager;
     const std::unique_ptr<QNetworkReply> check(
         manager.get(QNetworkRequest(QUrl(platform.url(CheckPath(QStringLiteral("1.0.0.0")))))));
     const QString pending =
         QStringLiteral("GET ") + CheckPath(QStringLiteral("1.0.0.0")) + QStringLiteral(" pending");
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        return Get(platform, QStringLiteral("/control/requests")).text().contains(pending);
-    }));
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return platform.requestLog().lines.contains(pending); }));
     EXPECT_FALSE(check->isFinished()) << "the platform has the check but must not answer it yet";
 
-    const HttpAnswer release = Get(platform, QStringLiteral("/control/release-version-check"));
+    const HttpAnswer release = platform.get(demoroutes::kReleaseVersionCheck);
     EXPECT_EQ(QJsonDocument::fromJson(release.body).object().value(QStringLiteral("released")), 1);
     ASSERT_TRUE(testsupport::WaitFor([&] { return check->isFinished(); }));
     EXPECT_EQ(check->readAll(), QByteArray("0"));
-    EXPECT_EQ(Get(platform, CheckPath(QStringLiteral("1.0.0.1"))).body, QByteArray("0"))
+    EXPECT_EQ(platform.get(CheckPath(QStringLiteral("1.0.0.1"))).body, QByteArray("0"))
         << "after the release, checks are answered at once";
 }
 
@@ -105,13 +96,13 @@ TEST(DemoPlatformUpdateServer, HeldDownloadSendsHalfAndTheRestOnRelease)
     QByteArray bytes;
     const QString file = OfferedFile(bytes);
     ASSERT_FALSE(file.isEmpty());
-    DemoPlatformProcess platform({QStringLiteral("--offer-update"), file,
-                                  QStringLiteral("--offer-version"), QStringLiteral("1.0.0.9"),
-                                  QStringLiteral("--hold-download")});
+    DemoPlatform platform({QStringLiteral("--offer-update"), file,
+                           QStringLiteral("--offer-version"), QStringLiteral("1.0.0.9"),
+                           QStringLiteral("--hold-download")});
     ASSERT_TRUE(platform.isListening());
     QNetworkAccessManager manager;
     const std::unique_ptr<QNetworkReply> download(
-        manager.get(QNetworkRequest(QUrl(platform.url(kDownload)))));
+        manager.get(QNetworkRequest(QUrl(platform.url(demoroutes::kDownload)))));
     QByteArray received;
     QObject::connect(download.get(), &QNetworkReply::readyRead,
                      [&] { received += download->readAll(); });
@@ -120,13 +111,14 @@ TEST(DemoPlatformUpdateServer, HeldDownloadSendsHalfAndTheRestOnRelease)
     EXPECT_EQ(download->header(QNetworkRequest::ContentLengthHeader).toLongLong(), bytes.size());
     EXPECT_FALSE(download->isFinished()) << "the rest must wait for the release";
 
-    const HttpAnswer release = Get(platform, QStringLiteral("/control/release-download"));
+    const HttpAnswer release = platform.get(demoroutes::kReleaseDownload);
     EXPECT_EQ(QJsonDocument::fromJson(release.body).object().value(QStringLiteral("released")), 1);
     ASSERT_TRUE(testsupport::WaitFor([&] { return download->isFinished(); }));
     received += download->readAll();
     EXPECT_EQ(download->error(), QNetworkReply::NoError) << download->errorString().toStdString();
     EXPECT_TRUE(received == bytes) << "the two halves differ from the offered file";
-    EXPECT_TRUE(Get(platform, kDownload).body == bytes) << "after the release, whole at once";
+    EXPECT_TRUE(platform.get(demoroutes::kDownload).body == bytes)
+        << "after the release, whole at once";
 }
 
 } // namespace

@@ -1,24 +1,21 @@
 // The real launcher on a small desktop (openbox with a dock that reserves a
 // strip and hosts the tray): from the login page into the game window,
 // which fills the work area, then out of it by exit or by re-selection.
-#include "demoplatformprocess.h"
-#include "desktopsession.h"
-#include "httpexchange.h"
-#include "launcherrun.h"
-#include "loginform.h"
 #include "secondaryrun.h"
-#include "x11peerprocess.h"
-#include "xdotool.h"
 
+#include "support/demoplatform.h"
 #include "support/logindialoglayout.h"
 #include "support/processrunner.h"
 
-#include <QDir>
+#include "support/desktop/desktope2etest.h"
+#include "support/desktop/launcherrun.h"
+#include "support/desktop/loginform.h"
+#include "support/desktop/screen.h"
+#include "support/desktop/x11peerprocess.h"
+#include "support/desktop/xdotool.h"
+
 #include <QGuiApplication>
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QPixmap>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -30,41 +27,12 @@ using testsupport::WaitFor;
 
 namespace {
 
-const QString kBase = QStringLiteral("http://127.0.0.1:" DEMO_PORT);
+const QString kBase = DemoPlatform::buildBaseUrl();
 
-QString screenshotPath(const QString& name)
+// The launcher's mapped windows, found by its title.
+QList<quint64> launcherWindows()
 {
-    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    return QStringLiteral(SCREENSHOT_DIR "/") + name;
-}
-
-QImage grabScreen()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-        QImage::Format_RGB32);
-}
-
-QList<quint64> visibleWindows(const QStringList& searchArguments)
-{
-    const testsupport::ProcessResult found = RunCommand(
-        QStringLiteral("xdotool"),
-        QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + searchArguments);
-    QList<quint64> windows;
-    for (const QString& id : found.output.split(u'\n', Qt::SkipEmptyParts))
-        windows.append(id.trimmed().toULongLong());
-    return windows;
-}
-
-int RequestCount(const QString& path)
-{
-    const QByteArray body =
-        HttpExchange::get(QUrl(kBase + QStringLiteral("/control/requests"))).body;
-    return QJsonDocument::fromJson(body)
-        .object()
-        .value(QStringLiteral("counts"))
-        .toObject()
-        .value(path)
-        .toInt();
+    return xdo::visibleWindows({QStringLiteral("--name"), QStringLiteral(u"Quorvel登录器")});
 }
 
 bool answerQuestion(const QString& title, const QString& keyName)
@@ -72,22 +40,9 @@ bool answerQuestion(const QString& title, const QString& keyName)
     return xdo::focusWindowNamed(title, xdo::FocusBy::WindowManager) && xdo::key(keyName);
 }
 
-class GameJourneyE2e : public ::testing::Test
+class GameJourneyE2e : public DesktopE2eTest
 {
 protected:
-    static void SetUpTestSuite() { s_desktop = new DesktopSession; }
-    static void TearDownTestSuite() { delete s_desktop; }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_desktop->isReady())
-            << "openbox and trayer did not come up: " << s_desktop->describe();
-        m_platform = std::make_unique<DemoPlatformProcess>(
-            QStringList{QStringLiteral("--port"), QStringLiteral(DEMO_PORT)});
-        ASSERT_TRUE(m_platform->isListening());
-        m_workArea = DesktopSession::announcedWorkArea();
-    }
-
     // Logs in with real keys, picks the first server and waits for the game
     // window to fill the work area.
     void playFirstServer()
@@ -95,23 +50,19 @@ protected:
         ASSERT_TRUE(m_run.start());
         ASSERT_TRUE(m_run.waitForWindows()) << m_run.log().toStdString();
         ASSERT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")));
-        ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase +
-                                     QStringLiteral("/ostrels/qnbx/loginexe.php")));
+        ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + demoroutes::kLoginPage));
         ASSERT_TRUE(m_form.fillDemoAccount());
         ASSERT_TRUE(xdo::key(QStringLiteral("Return")));
-        ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase +
-                                     QStringLiteral("/ostrels/qnbx/serverlist.php")));
+        ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + demoroutes::kServerList));
         // Each Tab waits for the list to show its focus moving on.
         ASSERT_TRUE(m_form.keysIntoPage({QStringLiteral("Tab")}));
         ASSERT_TRUE(m_form.keysIntoPage({QStringLiteral("Tab")}));
         ASSERT_TRUE(xdo::key(QStringLiteral("Return")));
-        ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase +
-                                     QStringLiteral("/play_gamecode/1")))
+        ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + demoroutes::gamePage(1)))
             << m_run.log().toStdString();
         ASSERT_TRUE(m_run.waitForLog(QStringLiteral("tray icon added")));
         ASSERT_TRUE(WaitFor([&] {
-            for (quint64 window :
-                 visibleWindows({QStringLiteral("--name"), QStringLiteral(u"Quorvel登录器")})) {
+            for (quint64 window : launcherWindows()) {
                 if (m_run.geometry(window) == m_workArea) {
                     m_gameWindow = window;
                     return true;
@@ -127,11 +78,8 @@ protected:
         return QPoint(m_workArea.right() + 1 - fromRight + width / 2, m_workArea.top() + 15);
     }
 
-    static inline DesktopSession* s_desktop = nullptr;
-    std::unique_ptr<DemoPlatformProcess> m_platform;
     LauncherRun m_run;
     const LoginForm m_form{m_run};
-    QRect m_workArea;
     quint64 m_gameWindow = 0;
 };
 
@@ -142,7 +90,7 @@ TEST_F(GameJourneyE2e, GameFillsTheWorkAreaAndExitAsksThenEndsWithZero)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     ASSERT_EQ(m_workArea, QRect(0, 0, screen.width(), screen.height() - 40));
     playFirstServer();
-    EXPECT_EQ(m_run.gameAddress(), kBase + QStringLiteral("/play_gamecode/1"));
+    EXPECT_EQ(m_run.gameAddress(), kBase + demoroutes::gamePage(1));
 
     // The band over the top 30 rows, drawn from its left picture; the page
     // starts below it.
@@ -180,7 +128,7 @@ TEST_F(GameJourneyE2e, GameFillsTheWorkAreaAndExitAsksThenEndsWithZero)
 TEST_F(GameJourneyE2e, BossKeyFromAnotherApplicationAndASecondaryWindowThatFollows)
 {
     playFirstServer();
-    const QString address = kBase + QStringLiteral("/play_gamecode/2");
+    const QString address = kBase + demoroutes::gamePage(2);
     SecondaryRun secondary(m_run.profile().environment(), m_gameWindow, address);
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("secondary game window attached:")))
         << secondary.log().toStdString();
@@ -201,26 +149,20 @@ TEST_F(GameJourneyE2e, BossKeyFromAnotherApplicationAndASecondaryWindowThatFollo
     EXPECT_TRUE(WaitFor([&] { return RelativeGeometry(child) == belowBand; }));
 
     // The host's refresh reloads the secondary page as well.
-    const int fetches = RequestCount(QStringLiteral("/play_gamecode/2"));
+    const int fetches = m_platform->requestCount(demoroutes::gamePage(2));
     ASSERT_TRUE(xdo::moveTo(bandButton(467, 78)));
     ASSERT_TRUE(xdo::click());
     EXPECT_TRUE(secondary.waitForLog(QStringLiteral("host asks for a reload")));
     EXPECT_TRUE(
-        WaitFor([&] { return RequestCount(QStringLiteral("/play_gamecode/2")) > fetches; }));
+        WaitFor([&] { return m_platform->requestCount(demoroutes::gamePage(2)) > fetches; }));
 
     // The installed boss key while another application has the focus.
     PeerWindow other;
     ASSERT_NE(other.id, 0U);
     ASSERT_TRUE(xdo::key(QStringLiteral("F10")));
-    EXPECT_TRUE(WaitFor([&] {
-        return !visibleWindows({QStringLiteral("--name"), QStringLiteral(u"Quorvel登录器")})
-                    .contains(m_gameWindow);
-    }));
+    EXPECT_TRUE(WaitFor([&] { return !launcherWindows().contains(m_gameWindow); }));
     ASSERT_TRUE(xdo::key(QStringLiteral("F10")));
-    EXPECT_TRUE(WaitFor([&] {
-        return visibleWindows({QStringLiteral("--name"), QStringLiteral(u"Quorvel登录器")})
-            .contains(m_gameWindow);
-    }));
+    EXPECT_TRUE(WaitFor([&] { return launcherWindows().contains(m_gameWindow); }));
 
     // Exit ends both processes with exit code 0.
     ASSERT_TRUE(xdo::moveTo(bandButton(28, 28)));
@@ -235,7 +177,7 @@ TEST_F(GameJourneyE2e, ReselectionStartsAFreshLauncherAndTheOldOneEnds)
 {
     playFirstServer();
     SecondaryRun secondary(m_run.profile().environment(), m_gameWindow,
-                           kBase + QStringLiteral("/play_gamecode/2"));
+                           kBase + demoroutes::gamePage(2));
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("secondary game window attached:")))
         << secondary.log().toStdString();
     ASSERT_TRUE(xdo::moveTo(bandButton(531, 59)));
@@ -251,8 +193,7 @@ TEST_F(GameJourneyE2e, ReselectionStartsAFreshLauncherAndTheOldOneEnds)
     quint64 fresh = 0;
     EXPECT_TRUE(WaitFor(
         [&] {
-            for (quint64 window :
-                 visibleWindows({QStringLiteral("--name"), QStringLiteral(u"Quorvel登录器")})) {
+            for (quint64 window : launcherWindows()) {
                 if (m_run.geometry(window).size() == kPictureSize)
                     fresh = window;
             }

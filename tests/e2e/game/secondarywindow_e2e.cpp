@@ -1,12 +1,13 @@
 // The launcher's secondary game window mode against a host window of
 // another X client (x11-peer): it becomes the host's child and ends when
 // the host is gone, however it went.
-#include "demoplatformprocess.h"
 #include "secondaryrun.h"
-#include "x11peerprocess.h"
 
+#include "support/demoplatform.h"
 #include "support/launcherprofile.h"
 #include "support/processrunner.h"
+
+#include "support/desktop/x11peerprocess.h"
 
 #include <QElapsedTimer>
 
@@ -26,19 +27,18 @@ protected:
 
 TEST_F(SecondaryWindowE2e, EndsWithZeroSoonAfterTheHostIsKilled)
 {
-    DemoPlatformProcess platform;
+    DemoPlatform platform;
     ASSERT_TRUE(platform.isListening());
     PeerWindow host;
     ASSERT_NE(host.id, 0U);
-    SecondaryRun run(m_profile.environment(), host.id,
-                     platform.url(QStringLiteral("/play_gamecode/3")));
+    SecondaryRun run(m_profile.environment(), host.id, platform.url(demoroutes::gamePage(3)));
     ASSERT_TRUE(run.waitForLog(QStringLiteral("attached to host window")))
         << run.log().toStdString();
     ASSERT_TRUE(WaitFor([&] { return ChildWindows(host.id).contains(run.window()); }));
     // The peer's window is 200 x 100: the band's 30 rows stay free.
     EXPECT_EQ(RelativeGeometry(run.window()), QRect(0, 30, 200, 70));
     EXPECT_TRUE(run.log().contains(
-        QStringLiteral("opens \"%1\"").arg(platform.url(QStringLiteral("/play_gamecode/3")))));
+        QStringLiteral("opens \"%1\"").arg(platform.url(demoroutes::gamePage(3)))));
 
     QElapsedTimer sinceKill;
     host.process.kill();

@@ -4,94 +4,29 @@
 // window, cache cleaning, server re-selection, choosing again, and exit.
 // Every step leaves a numbered screenshot in the build's
 // screenshots/journey folder, beside the session's log.
-#include "demoplatformprocess.h"
-#include "desktopsession.h"
-#include "httpexchange.h"
-#include "launchersession.h"
-#include "xdotool.h"
-
+#include "support/demoplatform.h"
 #include "support/logindialoglayout.h"
 #include "support/processrunner.h"
+
+#include "support/desktop/desktope2etest.h"
+#include "support/desktop/launchersession.h"
+#include "support/desktop/loginform.h"
+#include "support/desktop/screen.h"
+#include "support/desktop/xdotool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QPixmap>
-#include <QScreen>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 using testsupport::WaitFor;
 
 namespace {
 
-const QString kBase = QStringLiteral("http://127.0.0.1:" DEMO_PORT);
-const QString kLoginPage = kBase + QStringLiteral("/ostrels/qnbx/loginexe.php");
-const QString kServerList = kBase + QStringLiteral("/ostrels/qnbx/serverlist.php");
-const QString kShotDir = QStringLiteral(SCREENSHOT_DIR "/journey");
-
-QImage grabScreen(const QRect& area = {})
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect rect = area.isNull() ? screen->geometry() : area;
-    return screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-// True once the panel shows a painted page: mostly not the dialog's own
-// background, and not the blank white of a page that has not drawn yet.
-bool pageDrawn(const QImage& panel)
-{
-    static const QImage background =
-        QImage(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/bitmap/318.png"))
-            .copy(kPagePanel)
-            .convertToFormat(QImage::Format_RGB32);
-    if (panel.size() != background.size())
-        return false;
-    qint64 white = 0;
-    qint64 different = 0;
-    for (int y = 0; y < panel.height(); ++y) {
-        for (int x = 0; x < panel.width(); ++x) {
-            white += panel.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
-            different += panel.pixel(x, y) != background.pixel(x, y) ? 1 : 0;
-        }
-    }
-    const qint64 area = static_cast<qint64>(panel.width()) * panel.height();
-    return white * 2 < area && different * 10 > area * 3;
-}
-
-// The demo platform's request log, "METHOD /path?query status" each.
-QStringList requestLines()
-{
-    const QJsonObject requests =
-        QJsonDocument::fromJson(
-            HttpExchange::get(QUrl(kBase + QStringLiteral("/control/requests"))).body)
-            .object();
-    QStringList lines;
-    for (const QJsonValue& line : requests.value(QStringLiteral("log")).toArray())
-        lines.append(line.toString());
-    return lines;
-}
-
-// The requests the platform answered after the last one that starts with
-// prefix, that one included; empty when there is none.
-QStringList requestsFromLast(const QString& prefix)
-{
-    const QStringList lines = requestLines();
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        if (lines[i].startsWith(prefix))
-            return lines.mid(i);
-    }
-    return {};
-}
+const QString kBase = DemoPlatform::buildBaseUrl();
+const QString kLoginPage = kBase + demoroutes::kLoginPage;
+const QString kServerList = kBase + demoroutes::kServerList;
 
 QStringList tabsThenReturn(int tabs)
 {
@@ -100,24 +35,17 @@ QStringList tabsThenReturn(int tabs)
     return names;
 }
 
-class JourneyE2e : public ::testing::Test
+class JourneyE2e : public DesktopE2eTest
 {
 protected:
-    static void SetUpTestSuite() { s_desktop = new DesktopSession; }
-    static void TearDownTestSuite() { delete s_desktop; }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_desktop->isReady())
-            << "openbox and trayer did not come up: " << s_desktop->describe();
-        m_platform = std::make_unique<DemoPlatformProcess>(
-            QStringList{QStringLiteral("--port"), QStringLiteral(DEMO_PORT)});
-        ASSERT_TRUE(m_platform->isListening())
-            << "demo platform on port " DEMO_PORT ": " << m_platform->standardError().toStdString();
-        m_workArea = DesktopSession::announcedWorkArea();
-        QDir(kShotDir).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(kShotDir));
-        m_session = std::make_unique<LauncherSession>(kShotDir + QStringLiteral("/launcher.log"));
+        DesktopE2eTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        QDir(m_shotDir).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_shotDir));
+        m_session = std::make_unique<LauncherSession>(m_shotDir + QStringLiteral("/launcher.log"));
     }
 
     // Keeps a picture of the whole screen as the next numbered step.
@@ -125,31 +53,25 @@ protected:
     {
         ++m_step;
         const QString file =
-            kShotDir + QStringLiteral("/%1-%2.png").arg(m_step, 2, 10, QLatin1Char('0')).arg(name);
+            m_shotDir + QStringLiteral("/%1-%2.png").arg(m_step, 2, 10, QLatin1Char('0')).arg(name);
         EXPECT_TRUE(grabScreen().save(file)) << file.toStdString();
     }
 
     std::string log() const { return m_session->log().toStdString(); }
 
-    QRect panelOnScreen(quint64 dialog) const
-    {
-        return kPagePanel.translated(LauncherSession::geometry(dialog).topLeft());
-    }
+    // The platform's request log, "METHOD /path?query status" each.
+    QStringList requestLines() const { return m_platform->requestLog().lines; }
 
-    // Each input step waits for the page to show its effect, so no key
-    // goes out before the page has taken the focus the step before gave it.
-    bool panelChangesAfter(quint64 dialog, const std::function<bool()>& input) const
+    // The requests the platform answered after the last one that starts with
+    // prefix, that one included; empty when there is none.
+    QStringList requestsFromLast(const QString& prefix) const
     {
-        const QRect panel = panelOnScreen(dialog);
-        const QImage before = grabScreen(panel);
-        return input() && WaitFor([&] { return grabScreen(panel) != before; });
-    }
-
-    bool clickPage(quint64 dialog, QPoint pagePoint) const
-    {
-        return panelChangesAfter(dialog, [&] {
-            return xdo::moveTo(panelOnScreen(dialog).topLeft() + pagePoint) && xdo::click();
-        });
+        const QStringList lines = requestLines();
+        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+            if (lines[i].startsWith(prefix))
+                return lines.mid(i);
+        }
+        return {};
     }
 
     // The login windows of a launcher that has just started: the picture,
@@ -161,8 +83,9 @@ protected:
         EXPECT_NE(dialog, 0U) << log();
         EXPECT_TRUE(m_session->waitForLog(QStringLiteral("showing the login page"), logFrom));
         EXPECT_TRUE(m_session->waitForLog(QStringLiteral("loaded ") + kLoginPage, logFrom));
-        EXPECT_TRUE(dialog != 0 &&
-                    WaitFor([&] { return pageDrawn(grabScreen(panelOnScreen(dialog))); }))
+        EXPECT_TRUE(dialog != 0 && WaitFor([&] {
+                        return pageDrawn(grabScreen(LoginForm(dialog).panelOnScreen()));
+                    }))
             << "the login page was never painted";
         return dialog;
     }
@@ -171,20 +94,17 @@ protected:
     // sends it; the platform answers with the server list.
     void logIn(quint64 dialog, qsizetype logFrom)
     {
-        ASSERT_TRUE(clickPage(dialog, kUserField));
-        ASSERT_TRUE(
-            panelChangesAfter(dialog, [] { return xdo::typeLetters(QStringLiteral("player")); }));
-        ASSERT_TRUE(clickPage(dialog, kPasswordField));
-        ASSERT_TRUE(
-            panelChangesAfter(dialog, [] { return xdo::typeLetters(QStringLiteral("quorvel")); }));
+        ASSERT_TRUE(LoginForm(dialog).fillDemoAccount());
         shoot(QStringLiteral("account-typed"));
-        const QString accepted = QStringLiteral("POST /ostrels/qnbx/loginexe.php 303");
+        const QString accepted =
+            QStringLiteral("POST ") + demoroutes::kLoginPage + QStringLiteral(" 303");
         const qsizetype acceptedBefore = requestLines().count(accepted);
         ASSERT_TRUE(xdo::keys({QStringLiteral("Return")}));
         ASSERT_TRUE(m_session->waitForLog(QStringLiteral("loaded ") + kServerList, logFrom))
             << log();
         EXPECT_EQ(requestLines().count(accepted), acceptedBefore + 1);
-        EXPECT_TRUE(WaitFor([&] { return pageDrawn(grabScreen(panelOnScreen(dialog))); }));
+        EXPECT_TRUE(
+            WaitFor([&] { return pageDrawn(grabScreen(LoginForm(dialog).panelOnScreen())); }));
         shoot(QStringLiteral("server-list"));
     }
 
@@ -242,10 +162,8 @@ protected:
         EXPECT_TRUE(QFileInfo::exists(profile.productIcon()));
     }
 
-    static inline DesktopSession* s_desktop = nullptr;
-    std::unique_ptr<DemoPlatformProcess> m_platform;
+    const QString m_shotDir = screenshotPath(QStringLiteral("journey"));
     std::unique_ptr<LauncherSession> m_session;
-    QRect m_workArea;
     int m_step = 0;
 };
 
@@ -269,7 +187,7 @@ TEST_F(JourneyE2e, FirstStartToExitWithRealInput)
     logIn(dialog, 0);
     if (HasFatalFailure())
         return;
-    const QString firstGame = QStringLiteral("/play_gamecode/1");
+    const QString firstGame = demoroutes::gamePage(1);
     ASSERT_NE(chooseServer(first, 2, firstGame, 0), 0U);
     shoot(QStringLiteral("game-window"));
 
@@ -287,11 +205,13 @@ TEST_F(JourneyE2e, FirstStartToExitWithRealInput)
     EXPECT_TRUE(WaitFor([&] {
         since = requestLines().mid(requestsBefore);
         const qsizetype page = since.lastIndexOf(pageLoaded);
-        return page >= 0 && since.indexOf(QStringLiteral("GET /api/ping 200"), page) > page;
+        return page >= 0 &&
+               since.indexOf(QStringLiteral("GET ") + demoroutes::kPing + QStringLiteral(" 200"),
+                             page) > page;
     })) << requestLines().join(u'\n').toStdString();
     for (const QString& request : std::as_const(since)) {
         if (request.startsWith(QStringLiteral("GET ") + firstGame + u' ') ||
-            request.startsWith(QStringLiteral("GET /api/ping "))) {
+            request.startsWith(QStringLiteral("GET ") + demoroutes::kPing + u' ')) {
             EXPECT_TRUE(request.endsWith(QStringLiteral(" 200"))) << request.toStdString();
         }
     }
@@ -314,7 +234,7 @@ TEST_F(JourneyE2e, FirstStartToExitWithRealInput)
     logIn(freshDialog, mark);
     if (HasFatalFailure())
         return;
-    ASSERT_NE(chooseServer(fresh, 3, QStringLiteral("/play_gamecode/2"), mark), 0U);
+    ASSERT_NE(chooseServer(fresh, 3, demoroutes::gamePage(2), mark), 0U);
     shoot(QStringLiteral("game-again"));
 
     // Exit, confirmed: the launcher ends with exit code 0.

@@ -2,25 +2,22 @@
 // real key presses and pointer moves from xdotool: logging in, every way a
 // server list reaches a game address, the page held back until the update
 // check answers, the window shapes, the quit confirmation and the keys.
-#include "demoplatformprocess.h"
-#include "desktopsession.h"
-#include "httpexchange.h"
-#include "launcherrun.h"
-#include "loginform.h"
-#include "xdotool.h"
-
 #include "support/casename.h"
+#include "support/demoplatform.h"
 #include "support/logindialoglayout.h"
 #include "support/processrunner.h"
+
+#include "support/desktop/desktopsession.h"
+#include "support/desktop/launcherrun.h"
+#include "support/desktop/loginform.h"
+#include "support/desktop/screen.h"
+#include "support/desktop/xdotool.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QWidget>
@@ -28,69 +25,20 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
-
-#include <signal.h>
 
 using testsupport::WaitFor;
 
 namespace {
 
-const QString kBase = QStringLiteral("http://127.0.0.1:" DEMO_PORT);
-const QString kLoginPath = QStringLiteral("/ostrels/qnbx/loginexe.php");
-const QString kServerList = kBase + QStringLiteral("/ostrels/qnbx/serverlist.php");
+const QString kBase = DemoPlatform::buildBaseUrl();
+const QString kLoginPath = demoroutes::kLoginPage;
+const QString kServerList = kBase + demoroutes::kServerList;
 const QPoint kDialogOffset(409, 139);
 const QString kQuitTitle = QStringLiteral(u"关闭提示");
 // The retry button of the unreachable page, in page coordinates.
 const QPoint kRetryButton(342, 310);
-
-QString ScreenshotPath(const QString& name)
-{
-    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    return QStringLiteral(SCREENSHOT_DIR "/") + name;
-}
-
-// Share of pixels that differ between two images of the same size.
-double DifferentShare(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1.0;
-    qint64 different = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                ++different;
-        }
-    }
-    return static_cast<double>(different) / (static_cast<double>(a.width()) * a.height());
-}
-
-// True once the panel shows a painted page: not the dialog's background and
-// not the blank white of a page that has not drawn yet.
-bool PageDrawn(const QImage& panel, const QImage& background)
-{
-    qint64 white = 0;
-    for (int y = 0; y < panel.height(); ++y) {
-        for (int x = 0; x < panel.width(); ++x) {
-            if (panel.pixel(x, y) == qRgb(255, 255, 255))
-                ++white;
-        }
-    }
-    const double area = static_cast<double>(panel.width()) * panel.height();
-    return static_cast<double>(white) / area < 0.5 && DifferentShare(panel, background) > 0.3;
-}
-
-QJsonObject RequestLog()
-{
-    return QJsonDocument::fromJson(
-               HttpExchange::get(QUrl(kBase + QStringLiteral("/control/requests"))).body)
-        .object();
-}
-
-int RequestCount(const QString& path)
-{
-    return RequestLog().value(QStringLiteral("counts")).toObject().value(path).toInt();
-}
 
 bool Focus(quint64 window)
 {
@@ -103,10 +51,10 @@ class LoginRoadE2e : public ::testing::Test
 protected:
     void startPlatform(const QStringList& arguments = {})
     {
-        m_platform = std::make_unique<DemoPlatformProcess>(
-            QStringList{QStringLiteral("--port"), QStringLiteral(DEMO_PORT)} + arguments);
+        m_platform = std::make_unique<DemoPlatform>(arguments, DemoPlatform::Port::Build);
         ASSERT_TRUE(m_platform->isListening())
-            << "demo platform on port " DEMO_PORT ": " << m_platform->standardError().toStdString();
+            << "demo platform on port " << DemoPlatform::buildPort().toStdString() << ": "
+            << m_platform->standardError().toStdString();
     }
 
     // Starts the launcher and waits until its login page shows.
@@ -125,7 +73,7 @@ protected:
         ASSERT_TRUE(xdo::keys({QStringLiteral("Return")}));
         const bool listed = m_run.waitForLog(QStringLiteral("loaded ") + kServerList);
         if (!listed)
-            GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-failed.png")));
+            grabScreen(pictureRect()).save(screenshotPath(QStringLiteral("login-failed.png")));
         ASSERT_TRUE(listed) << m_run.log().toStdString();
     }
 
@@ -148,7 +96,7 @@ protected:
     QRect pictureRect() const { return m_run.geometry(m_run.pictureWindow()); }
     QRect dialogRect() const { return m_run.geometry(m_run.dialogWindow()); }
 
-    std::unique_ptr<DemoPlatformProcess> m_platform;
+    std::unique_ptr<DemoPlatform> m_platform;
     LauncherRun m_run;
     const LoginForm m_form{m_run};
 };
@@ -200,8 +148,8 @@ TEST_P(LoginRoadRoute, ChosenServerOpensTheGameWindowOnItsAddress)
     EXPECT_EQ(m_run.gameAddress(), address) << m_run.log().toStdString();
     // Cancelled in the login page: only the game window fetched the page.
     const QString path = QUrl(address).path();
-    EXPECT_TRUE(WaitFor([&] { return RequestCount(path) == 1; }));
-    EXPECT_EQ(RequestCount(path), 1);
+    EXPECT_TRUE(WaitFor([&] { return m_platform->requestCount(path) == 1; }));
+    EXPECT_EQ(m_platform->requestCount(path), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LoginRoadRoute, ::testing::ValuesIn(kRoutes),
@@ -236,12 +184,9 @@ TEST_F(LoginRoadE2e, PageStaysHiddenUntilTheCheckAnswersWhileTheWindowsCanBeDrag
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("update check started")));
 
     // Held: the panel shows the dialog's own background, no page.
-    const QImage background =
-        QImage(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/bitmap/318.png"))
-            .copy(kPagePanel)
-            .convertToFormat(QImage::Format_RGB32);
-    EXPECT_LT(DifferentShare(GrabScreen(m_form.panelOnScreen()), background), 0.01);
-    GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-check-held.png")));
+    const QImage background = loginPanelBackground();
+    EXPECT_LT(differentShare(grabScreen(m_form.panelOnScreen()), background), 0.01);
+    grabScreen(pictureRect()).save(screenshotPath(QStringLiteral("login-check-held.png")));
 
     // Dragged by the picture's banner with the pointer; the dialog follows.
     const QRect before = pictureRect();
@@ -258,10 +203,10 @@ TEST_F(LoginRoadE2e, PageStaysHiddenUntilTheCheckAnswersWhileTheWindowsCanBeDrag
         WaitFor([&] { return dialogRect().topLeft() == pictureRect().topLeft() + kDialogOffset; }));
     EXPECT_FALSE(m_run.log().contains(QStringLiteral("showing the login page")));
 
-    HttpExchange::get(QUrl(kBase + QStringLiteral("/control/release-version-check")));
+    m_platform->get(demoroutes::kReleaseVersionCheck);
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")));
-    EXPECT_TRUE(WaitFor([&] { return PageDrawn(GrabScreen(m_form.panelOnScreen()), background); }));
-    GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-page-shown.png")));
+    EXPECT_TRUE(WaitFor([&] { return pageDrawn(grabScreen(m_form.panelOnScreen())); }));
+    grabScreen(pictureRect()).save(screenshotPath(QStringLiteral("login-page-shown.png")));
 }
 
 // The installed launcher's version note, as an outside tool reads it.
@@ -311,24 +256,15 @@ TEST_F(LoginRoadE2e, OfferedUpdateShowsItsProgressHandsOverAndComesBackToTheLogi
     // Half the file has arrived and the rest is held: the panel shows the
     // progress bar instead of the page.
     const QString download = QStringLiteral("GET /download/quorvel-launcher 200");
-    ASSERT_TRUE(WaitFor([&] {
-        return RequestLog()
-            .value(QStringLiteral("log"))
-            .toVariant()
-            .toStringList()
-            .contains(download);
-    })) << m_run.log().toStdString();
-    const QImage background =
-        QImage(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/bitmap/318.png"))
-            .copy(kPagePanel)
-            .convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(WaitFor([&] { return PageDrawn(GrabScreen(m_form.panelOnScreen()), background); }));
-    GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-update-download.png")));
+    ASSERT_TRUE(WaitFor([&] { return m_platform->requestLog().lines.contains(download); }))
+        << m_run.log().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return pageDrawn(grabScreen(m_form.panelOnScreen())); }));
+    grabScreen(pictureRect()).save(screenshotPath(QStringLiteral("login-update-download.png")));
     EXPECT_FALSE(m_run.log().contains(QStringLiteral("showing the login page")));
 
     // Released: verified, handed over, installed, and the new launcher asks
     // again as 1.0.0.9 (not offered to it) and shows the page.
-    HttpExchange::get(QUrl(kBase + QStringLiteral("/control/release-download")));
+    m_platform->get(demoroutes::kReleaseDownload);
     EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
     EXPECT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")))
         << m_run.log().toStdString();
@@ -337,12 +273,7 @@ TEST_F(LoginRoadE2e, OfferedUpdateShowsItsProgressHandsOverAndComesBackToTheLogi
         << VersionNoteOf(m_run.profile().installedExe()).toStdString();
     const QString log = m_run.log();
     EXPECT_TRUE(log.contains(QStringLiteral("verified update"))) << log.toStdString();
-    EXPECT_TRUE(RequestLog()
-                    .value(QStringLiteral("log"))
-                    .toVariant()
-                    .toStringList()
-                    .filter(QStringLiteral("v=1.0.0.9"))
-                    .size() == 1);
+    EXPECT_TRUE(m_platform->requestLog().lines.filter(QStringLiteral("v=1.0.0.9")).size() == 1);
 }
 
 TEST_F(LoginRoadE2e, SeeThroughPixelsLetClicksReachTheWindowBelow)
@@ -419,9 +350,9 @@ TEST_F(LoginRoadE2e, CancelledQuitEnterAndEscapeLeaveBothWindows)
     logIn();
     ASSERT_TRUE(
         xdo::keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return")}));
-    EXPECT_TRUE(m_run.waitForLog(QStringLiteral("game window opens ") + kBase +
-                                 QStringLiteral("/play_gamecode/1")));
-    EXPECT_EQ(m_run.gameAddress(), kBase + QStringLiteral("/play_gamecode/1"));
+    EXPECT_TRUE(
+        m_run.waitForLog(QStringLiteral("game window opens ") + kBase + demoroutes::gamePage(1)));
+    EXPECT_EQ(m_run.gameAddress(), kBase + demoroutes::gamePage(1));
 }
 
 // Alt+F4 as a player presses it: the window manager's close of the shaped
@@ -462,7 +393,7 @@ TEST_F(LoginRoadE2e, ClipboardKeysTabAndSpaceWorkInTheForm)
     ASSERT_TRUE(xdo::keys({QStringLiteral("Tab"), QStringLiteral("Return")}));
     ASSERT_TRUE(WaitFor(
         [&] { return m_run.log().count(QStringLiteral("loaded ") + kBase + kLoginPath) >= 2; }));
-    const int listsBefore = RequestCount(QStringLiteral("/ostrels/qnbx/serverlist.php"));
+    const int listsBefore = m_platform->requestCount(demoroutes::kServerList);
     ASSERT_TRUE(m_form.clickPage(kUserField));
     ASSERT_TRUE(m_form.keysIntoPage({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
     ASSERT_TRUE(m_form.typeIntoPage(QStringLiteral("player")));
@@ -472,7 +403,7 @@ TEST_F(LoginRoadE2e, ClipboardKeysTabAndSpaceWorkInTheForm)
     ASSERT_TRUE(xdo::keys({QStringLiteral("Return")}));
     ASSERT_TRUE(WaitFor(
         [&] { return m_run.log().count(QStringLiteral("loaded ") + kBase + kLoginPath) >= 3; }));
-    EXPECT_EQ(RequestCount(QStringLiteral("/ostrels/qnbx/serverlist.php")), listsBefore);
+    EXPECT_EQ(m_platform->requestCount(demoroutes::kServerList), listsBefore);
 }
 
 TEST_F(LoginRoadE2e, UnreachablePlatformShowsItsPageAndRetryReachesTheLogin)
@@ -483,17 +414,13 @@ TEST_F(LoginRoadE2e, UnreachablePlatformShowsItsPageAndRetryReachesTheLogin)
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")));
     EXPECT_TRUE(m_run.log().contains(QStringLiteral("update check finished")));
     ASSERT_TRUE(WaitFor([&] { return m_run.log().count(QStringLiteral("loaded data:")) >= 1; }));
-    const QImage background =
-        QImage(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/bitmap/318.png"))
-            .copy(kPagePanel)
-            .convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(WaitFor([&] { return PageDrawn(GrabScreen(m_form.panelOnScreen()), background); }));
-    GrabScreen(pictureRect()).save(ScreenshotPath(QStringLiteral("login-unreachable.png")));
+    EXPECT_TRUE(WaitFor([&] { return pageDrawn(grabScreen(m_form.panelOnScreen())); }));
+    grabScreen(pictureRect()).save(screenshotPath(QStringLiteral("login-unreachable.png")));
 
     startPlatform();
     ASSERT_TRUE(xdo::moveTo(m_form.panelOnScreen().topLeft() + kRetryButton));
     ASSERT_TRUE(xdo::click());
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath))
         << m_run.log().toStdString();
-    EXPECT_EQ(RequestCount(kLoginPath), 1);
+    EXPECT_EQ(m_platform->requestCount(kLoginPath), 1);
 }

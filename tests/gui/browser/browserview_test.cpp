@@ -9,8 +9,8 @@
 #include "support/processrunner.h"
 #include "support/temphome.h"
 
-#include "pagescript.h"
-#include "xdotool.h"
+#include "support/desktop/pagescript.h"
+#include "support/desktop/xdotool.h"
 
 #include <QGuiApplication>
 #include <QWebEngineScriptCollection>
@@ -68,7 +68,7 @@ protected:
 
     QStringList seenKeys()
     {
-        return RunScript(*m_page, QStringLiteral("window.seen")).toStringList();
+        return runScript(*m_page, QStringLiteral("window.seen")).toStringList();
     }
 
     static WebProfile* s_profile;
@@ -100,7 +100,7 @@ TEST_F(BrowserViewTest, BlockedKeyNeverReachesThePage)
 {
     m_view->setBlockedKeys({Qt::Key_Escape});
     ASSERT_TRUE(showFocusedKeyPage());
-    RunScript(*m_page, QStringLiteral("document.getElementById('field').focus()"));
+    runScript(*m_page, QStringLiteral("document.getElementById('field').focus()"));
     m_view->setFocus();
     ASSERT_TRUE(xdo::key(QStringLiteral("a")));
     ASSERT_TRUE(xdo::key(QStringLiteral("Escape")));
@@ -113,14 +113,14 @@ TEST_F(BrowserViewTest, SpaceTypesIntoFieldsOnlyAndNeverReachesPageScriptsElsewh
 {
     ASSERT_TRUE(showFocusedKeyPage());
     m_view->setFocus();
-    RunScript(*m_page, QStringLiteral("document.getElementById('field').focus()"));
+    runScript(*m_page, QStringLiteral("document.getElementById('field').focus()"));
     ASSERT_TRUE(xdo::run({QStringLiteral("type"), QStringLiteral("a b")}));
     ASSERT_TRUE(WaitFor([&] {
-        return RunScript(*m_page, QStringLiteral("document.getElementById('field').value"))
+        return runScript(*m_page, QStringLiteral("document.getElementById('field').value"))
                    .toString() == QStringLiteral("a b");
     }));
 
-    RunScript(*m_page,
+    runScript(*m_page,
               QStringLiteral("window.seen = []; document.getElementById('panel').focus()"));
     ASSERT_TRUE(xdo::key(QStringLiteral("space")));
     ASSERT_TRUE(xdo::key(QStringLiteral("c")));

@@ -4,13 +4,12 @@
 #include "browser/webpage.h"
 #include "browser/webprofile.h"
 
-#include "demoplatformprocess.h"
-
 #include "support/casename.h"
+#include "support/demoplatform.h"
 #include "support/processrunner.h"
 #include "support/temphome.h"
 
-#include "pagescript.h"
+#include "support/desktop/pagescript.h"
 
 #include <QWebEngineHttpRequest>
 
@@ -51,7 +50,7 @@ class WebPageTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_platform = new DemoPlatformProcess();
+        s_platform = new DemoPlatform();
         s_profile = new WebProfile(testsupport::MakeTemporaryFolder(QStringLiteral("web")));
     }
     static void TearDownTestSuite()
@@ -91,7 +90,7 @@ protected:
     {
         const qsizetype before = m_completed.size();
         m_page->load(QWebEngineHttpRequest::postRequest(
-            QUrl(url(QStringLiteral(DEMO_LOGIN_PATH))),
+            QUrl(url(demoroutes::kLoginPage)),
             {{QStringLiteral("user"), QStringLiteral("player")},
              {QStringLiteral("password"), QStringLiteral("quorvel")}}));
         return WaitFor([&] { return m_completed.size() > before; }) &&
@@ -107,7 +106,7 @@ protected:
         return nullptr;
     }
 
-    static DemoPlatformProcess* s_platform;
+    static DemoPlatform* s_platform;
     static WebProfile* s_profile;
     std::unique_ptr<MarkerCancellingPage> m_page;
     QList<Navigation> m_navigations;
@@ -116,7 +115,7 @@ protected:
     int m_lastErrorCode = 0;
 };
 
-DemoPlatformProcess* WebPageTest::s_platform = nullptr;
+DemoPlatform* WebPageTest::s_platform = nullptr;
 WebProfile* WebPageTest::s_profile = nullptr;
 
 struct MarkerRoute
@@ -162,7 +161,7 @@ TEST_P(WebPageMarkerRoute, NavigationIsReportedBeforeItHappensAndCancelled)
     m_navigations.clear();
     const qsizetype completedBefore = m_completed.size();
 
-    RunScript(*m_page, QString::fromUtf8(route.script));
+    runScript(*m_page, QString::fromUtf8(route.script));
     ASSERT_TRUE(WaitFor([&] { return cancelled() != nullptr; }));
 
     const Navigation* target = cancelled();
@@ -172,7 +171,7 @@ TEST_P(WebPageMarkerRoute, NavigationIsReportedBeforeItHappensAndCancelled)
     // The cancelled load is neither a completed nor a failed load, and the
     // main frame stays where it was asked from.
     const QString stays = QString::fromUtf8(route.staysOn);
-    EXPECT_EQ(RunScript(*m_page, QStringLiteral("location.href")).toString(),
+    EXPECT_EQ(runScript(*m_page, QStringLiteral("location.href")).toString(),
               stays.isEmpty() ? listUrl : url(stays));
     EXPECT_TRUE(m_failed.isEmpty()) << m_failed.join(u' ').toStdString();
     for (qsizetype i = completedBefore; i < m_completed.size(); ++i)
@@ -186,7 +185,7 @@ TEST_F(WebPageTest, OrdinaryLinkIsAllowedAndItsLoadCompleted)
 {
     ASSERT_TRUE(logIn());
     const qsizetype before = m_completed.size();
-    RunScript(*m_page, QStringLiteral("document.querySelector('a[href=\"/news\"]').click()"));
+    runScript(*m_page, QStringLiteral("document.querySelector('a[href=\"/news\"]').click()"));
     ASSERT_TRUE(WaitFor([&] { return m_completed.size() > before; }));
     EXPECT_EQ(m_completed.last(), url(QStringLiteral("/news")));
     EXPECT_EQ(cancelled(), nullptr);

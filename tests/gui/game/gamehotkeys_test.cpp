@@ -8,7 +8,7 @@
 
 #include "support/casename.h"
 
-#include "x11peerprocess.h"
+#include "support/desktop/x11peerprocess.h"
 
 #include <QDir>
 #include <QFile>

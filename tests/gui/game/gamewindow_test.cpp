@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -262,7 +261,7 @@ TEST_F(GameWindowTest, RightButtonNeverReachesThePageOtherInputDoes)
 
     // A cross-site page gets a new input widget in the view: still filtered.
     logIn(QStringLiteral("localhost"));
-    QUrl other(s_platform->url(QStringLiteral("/play_gamecode/2")));
+    QUrl other(s_platform->url(demoroutes::gamePage(2)));
     other.setHost(QStringLiteral("localhost"));
     m_window->view()->load(other);
     ASSERT_TRUE(WaitFor([&] { return m_loaded.size() == 2; }));
@@ -311,7 +310,7 @@ protected:
     {
         const QString script =
             QString::fromUtf8(kElementCentre) + u'(' + QString::fromUtf8(click.position) + u')';
-        const QVariantList point = RunScript(*m_window->view()->page(), script).toList();
+        const QVariantList point = runScript(*m_window->view()->page(), script).toList();
         if (point.size() != 2)
             return {};
         return m_window->view()->mapToGlobal(
@@ -323,7 +322,7 @@ protected:
     bool clickLink(const LinkClick& click)
     {
         if (qstrcmp(click.position, "frame") == 0) {
-            return RunScript(*m_window->view()->page(),
+            return runScript(*m_window->view()->page(),
                              QStringLiteral("document.getElementById('link-frame')"
                                             ".contentDocument.querySelector('a').click(); 1"))
                        .toInt() == 1;
@@ -338,7 +337,7 @@ TEST_P(LinkClickTest, ClickInsideALinkReportsItOnceAndFollowsIt)
     const LinkClick& click = GetParam();
     openWindow();
     if (*click.setup)
-        RunScript(*m_window->view()->page(), QString::fromUtf8(click.setup));
+        runScript(*m_window->view()->page(), QString::fromUtf8(click.setup));
     LogCollector log("launcher.browser");
     ASSERT_TRUE(clickLink(click));
     const QString line = QString::fromUtf8(click.report);
@@ -346,7 +345,7 @@ TEST_P(LinkClickTest, ClickInsideALinkReportsItOnceAndFollowsIt)
         << log.lines().join(u'\n').toStdString();
     // A round trip through the page: a second report of the same click
     // would have come before its answer.
-    RunScript(*m_window->view()->page(), QStringLiteral("1"));
+    runScript(*m_window->view()->page(), QStringLiteral("1"));
     EXPECT_EQ(log.count(line), 1);
     qsizetype reports = 0;
     for (const QString& entry : log.lines())
@@ -361,13 +360,13 @@ TEST_F(GameWindowTest, ConsoleLinesOfThePageAreNoReports)
 {
     openWindow();
     LogCollector log("launcher.browser");
-    RunScript(*m_window->view()->page(),
+    runScript(*m_window->view()->page(),
               QStringLiteral("console.log('单击事件:/forged');"
                              "console.log('click-report:' + '0'.repeat(32) + ':/forged');"
                              "1"));
     // A real click afterwards is reported: the reports were listening.
     const QVariantList point =
-        RunScript(*m_window->view()->page(),
+        runScript(*m_window->view()->page(),
                   QString::fromUtf8(kElementCentre) +
                       QStringLiteral("(document.getElementById('link-nohref'))"))
             .toList();
@@ -386,14 +385,14 @@ TEST_F(GameWindowTest, CacheCleaningRefetchesAssetsKeepsTheLoginAndThePage)
     m_window->restore();
     ASSERT_TRUE(WaitFor([&] { return m_window->size() == GameWindow::kRestoredSize; }));
     const QString coin = QStringLiteral("/static/coin.svg");
-    ASSERT_TRUE(WaitFor([&] { return RequestCount(*s_platform, coin) >= 1; }));
-    const int coinFetches = RequestCount(*s_platform, coin);
+    ASSERT_TRUE(WaitFor([&] { return s_platform->requestCount(coin) >= 1; }));
+    const int coinFetches = s_platform->requestCount(coin);
 
     // A refresh alone takes the picture from the cache.
     ASSERT_TRUE(clickButton(Button::Refresh));
     ASSERT_TRUE(WaitFor([&] { return m_loaded.size() == 2; }));
     ASSERT_TRUE(WaitFor([&] { return connectionState() == QStringLiteral("connected"); }));
-    ASSERT_EQ(RequestCount(*s_platform, coin), coinFetches) << "the picture was not cached";
+    ASSERT_EQ(s_platform->requestCount(coin), coinFetches) << "the picture was not cached";
 
     // Planted in the cache folder: a read-only file and a spared desktop.ini.
     const QString cache = s_profile->cachePath();
@@ -433,15 +432,15 @@ TEST_F(GameWindowTest, CacheCleaningRefetchesAssetsKeepsTheLoginAndThePage)
     // (a) the cached picture comes from the server again, (b) the session
     // cookie still logs the player in, (c) the page's periodic check goes on.
     ASSERT_TRUE(WaitFor([&] { return m_loaded.size() == 3; }));
-    EXPECT_TRUE(WaitFor([&] { return RequestCount(*s_platform, coin) == coinFetches + 1; }));
+    EXPECT_TRUE(WaitFor([&] { return s_platform->requestCount(coin) == coinFetches + 1; }));
     EXPECT_TRUE(WaitFor([&] { return connectionState() == QStringLiteral("connected"); }));
-    const int pings = RequestCount(*s_platform, QStringLiteral("/api/ping"));
-    EXPECT_TRUE(WaitFor(
-        [&] { return RequestCount(*s_platform, QStringLiteral("/api/ping")) > pings + 1; }, 20000));
+    const int pings = s_platform->requestCount(demoroutes::kPing);
+    EXPECT_TRUE(
+        WaitFor([&] { return s_platform->requestCount(demoroutes::kPing) > pings + 1; }, 20000));
     EXPECT_EQ(connectionState(), QStringLiteral("connected"));
-    const QJsonArray requests = RequestLog(*s_platform).value(QStringLiteral("log")).toArray();
+    const QStringList requests = s_platform->requestLog().lines;
     ASSERT_FALSE(requests.isEmpty());
-    EXPECT_EQ(requests.last().toString(), QStringLiteral("GET /api/ping 200"));
+    EXPECT_EQ(requests.last(), QStringLiteral("GET /api/ping 200"));
     saveScreenshot(QStringLiteral("game-after-cleaning.png"));
 
     // A second request while one runs joins it: one walk, one reload.

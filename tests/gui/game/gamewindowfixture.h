@@ -11,16 +11,15 @@
 #include "platform/windowmessages.h"
 #include "widgets/imagebutton.h"
 
+#include "support/demoplatform.h"
 #include "support/processrunner.h"
 #include "support/recordingstarter.h"
 #include "support/temphome.h"
 
-#include "demologin.h"
-#include "demoplatformprocess.h"
-#include "desktopsession.h"
-#include "pagescript.h"
-#include "screenshot.h"
-#include "xdotool.h"
+#include "support/desktop/desktopsession.h"
+#include "support/desktop/pagescript.h"
+#include "support/desktop/screen.h"
+#include "support/desktop/xdotool.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -68,18 +67,6 @@ private:
     static inline QtMessageHandler s_previous = nullptr;
 };
 
-inline QJsonObject RequestLog(const DemoPlatformProcess& platform)
-{
-    return QJsonDocument::fromJson(
-               HttpExchange::get(QUrl(platform.url(QStringLiteral("/control/requests")))).body)
-        .object();
-}
-
-inline int RequestCount(const DemoPlatformProcess& platform, const QString& path)
-{
-    return RequestLog(platform).value(QStringLiteral("counts")).toObject().value(path).toInt();
-}
-
 // Logs in, opens the window on the platform's game page and drives it.
 class GameWindowTest : public ::testing::Test
 {
@@ -90,7 +77,7 @@ protected:
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
         QLoggingCategory::setFilterRules(QStringLiteral("launcher.*.debug=true"));
         s_desktop = new DesktopSession;
-        s_platform = new DemoPlatformProcess;
+        s_platform = new DemoPlatform;
         s_profile = new WebProfile(testsupport::MakeTemporaryFolder(QStringLiteral("web")));
     }
     static void TearDownTestSuite()
@@ -114,7 +101,7 @@ protected:
     // Logs the player in with the session cookie only (no "remember me").
     static void logIn(const QString& host = QStringLiteral("127.0.0.1"))
     {
-        const HttpAnswer answer = PostLogin(*s_platform, "user=player&password=quorvel");
+        const HttpAnswer answer = s_platform->postLogin("user=player&password=quorvel");
         QUrl origin(s_platform->baseUrl());
         origin.setHost(host);
         for (QNetworkCookie cookie : answer.cookies) {
@@ -123,7 +110,7 @@ protected:
         }
     }
 
-    void openWindow(const QString& path = QStringLiteral("/play_gamecode/1"))
+    void openWindow(const QString& path = demoroutes::gamePage(1))
     {
         logIn();
         GameWindowSetup setup;
@@ -145,7 +132,7 @@ protected:
 
     QString connectionState()
     {
-        return RunScript(
+        return runScript(
                    *m_window->view()->page(),
                    QStringLiteral("document.getElementById('connection-state').dataset.state"))
             .toString();
@@ -154,7 +141,7 @@ protected:
     QJsonObject pageMouseCounts()
     {
         return QJsonDocument::fromJson(
-                   RunScript(
+                   runScript(
                        *m_window->view()->page(),
                        QStringLiteral("document.getElementById('mouse-events').dataset.counts"))
                        .toString()
@@ -199,13 +186,10 @@ protected:
         });
     }
 
-    void saveScreenshot(const QString& name)
-    {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(name));
-    }
+    void saveScreenshot(const QString& name) { grabScreen().save(screenshotPath(name)); }
 
     static inline DesktopSession* s_desktop = nullptr;
-    static inline DemoPlatformProcess* s_platform = nullptr;
+    static inline DemoPlatform* s_platform = nullptr;
     static inline WebProfile* s_profile = nullptr;
     testsupport::RecordingStarter m_starter;
     // Null unless a test sets them before openWindow(); they outlive the window.

@@ -3,7 +3,7 @@
 // foreign top-level window) and prints every message it receives.
 #include "gamewindowfixture.h"
 
-#include "x11peerprocess.h"
+#include "support/desktop/x11peerprocess.h"
 
 namespace {
 

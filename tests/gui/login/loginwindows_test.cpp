@@ -10,12 +10,11 @@
 #include "update/updatecheck.h"
 #include "widgets/imagebutton.h"
 
-#include "demoplatformprocess.h"
-#include "httpexchange.h"
-#include "xdotool.h"
-
+#include "support/demoplatform.h"
 #include "support/processrunner.h"
 #include "support/temphome.h"
+
+#include "support/desktop/xdotool.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -39,8 +38,8 @@ protected:
 
     void SetUp() override
     {
-        m_platform = std::make_unique<DemoPlatformProcess>(
-            QStringList{QStringLiteral("--hold-version-check")});
+        m_platform =
+            std::make_unique<DemoPlatform>(QStringList{QStringLiteral("--hold-version-check")});
         ASSERT_TRUE(m_platform->isListening());
         ASSERT_TRUE(xdo::moveTo(QPoint(5, 1000)));
     }
@@ -64,13 +63,10 @@ protected:
         return result;
     }
 
-    void releaseCheck()
-    {
-        HttpExchange::get(QUrl(m_platform->url(QStringLiteral("/control/release-version-check"))));
-    }
+    void releaseCheck() { m_platform->get(demoroutes::kReleaseVersionCheck); }
 
     static WebProfile* s_profile;
-    std::unique_ptr<DemoPlatformProcess> m_platform;
+    std::unique_ptr<DemoPlatform> m_platform;
     int m_installations = 0;
     QList<int> m_exitCodes;
 };
@@ -95,22 +91,20 @@ void AnswerNextBoxWith(const QString& key)
 TEST_F(LoginWindowsTest, MarkerSeenBeforeTheCheckEndsTheWindowOnlyAfterIt)
 {
     // A login address that is itself a game address: no load ever completes.
-    ServerSelectionWindow window(setup(QStringLiteral("/play_gamecode/1")));
+    ServerSelectionWindow window(setup(demoroutes::gamePage(1)));
     QString seen;
     QObject::connect(window.loginDialog()->page(), &LoginPage::gameAddressSeen,
                      [&](const QString& address) { seen = address; });
     ASSERT_TRUE(WaitFor([&] { return !seen.isEmpty(); }));
     ASSERT_TRUE(WaitFor([&] {
-        return HttpExchange::get(QUrl(m_platform->url(QStringLiteral("/control/requests"))))
-            .text()
-            .contains(QStringLiteral("pending"));
+        return m_platform->requestLog().lines.join(u'\n').contains(QStringLiteral("pending"));
     }));
     EXPECT_TRUE(window.gameAddress().isEmpty());
     EXPECT_FALSE(window.loginDialog()->updateCheckFinished());
 
     releaseCheck();
     ASSERT_TRUE(WaitFor([&] { return !window.gameAddress().isEmpty(); }));
-    EXPECT_EQ(window.gameAddress(), m_platform->url(QStringLiteral("/play_gamecode/1")));
+    EXPECT_EQ(window.gameAddress(), m_platform->url(demoroutes::gamePage(1)));
 }
 
 TEST_F(LoginWindowsTest, MarkerInCapitalsIsAnOrdinaryNavigation)

@@ -2,8 +2,8 @@
 // while another client's window has the keyboard focus.
 #include "platform/hotkeys.h"
 
-#include "x11peerprocess.h"
-#include "xdotool.h"
+#include "support/desktop/x11peerprocess.h"
+#include "support/desktop/xdotool.h"
 
 #include "support/casename.h"
 #include "support/processrunner.h"

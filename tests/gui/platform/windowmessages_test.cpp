@@ -2,7 +2,7 @@
 // says about them, against a real X server.
 #include "platform/windowmessages.h"
 
-#include "x11peerprocess.h"
+#include "support/desktop/x11peerprocess.h"
 
 #include "support/casename.h"
 #include "support/processrunner.h"

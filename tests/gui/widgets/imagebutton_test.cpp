@@ -3,8 +3,8 @@
 #include "widgets/imagebutton.h"
 #include "widgets/imageresources.h"
 
-#include "screenshot.h"
-#include "xdotool.h"
+#include "support/desktop/screen.h"
+#include "support/desktop/xdotool.h"
 
 #include "support/processrunner.h"
 

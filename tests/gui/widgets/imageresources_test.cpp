@@ -1,7 +1,7 @@
 // The look's resources: ids, sizes, alpha, and the loaders and font helper.
 #include "widgets/imageresources.h"
 
-#include "screenshot.h"
+#include "support/desktop/screen.h"
 
 #include "support/processrunner.h"
 #include "support/temphome.h"

@@ -4,8 +4,8 @@
 #include "widgets/imageresources.h"
 #include "widgets/messagebox.h"
 
-#include "screenshot.h"
-#include "xdotool.h"
+#include "support/desktop/screen.h"
+#include "support/desktop/xdotool.h"
 
 #include "support/processrunner.h"
 

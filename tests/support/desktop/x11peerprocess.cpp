@@ -1,4 +1,4 @@
-#include "x11peerprocess.h"
+#include "support/desktop/x11peerprocess.h"
 
 #include "support/processrunner.h"
 

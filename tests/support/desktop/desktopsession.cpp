@@ -1,6 +1,6 @@
-#include "desktopsession.h"
+#include "support/desktop/desktopsession.h"
 
-#include "xdotool.h"
+#include "support/desktop/xdotool.h"
 
 #include "support/processrunner.h"
 

@@ -1,6 +1,6 @@
-#include "launcherrun.h"
+#include "support/desktop/launcherrun.h"
 
-#include "xdotool.h"
+#include "support/desktop/xdotool.h"
 
 #include "support/logindialoglayout.h"
 #include "support/processrunner.h"
@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-using testsupport::RunCommand;
 using testsupport::WaitFor;
 
 LauncherRun::LauncherRun()
@@ -82,13 +81,9 @@ bool LauncherRun::waitForWindows()
 {
     return WaitFor(
                [&] {
-                   const testsupport::ProcessResult found =
-                       RunCommand(QStringLiteral("xdotool"),
-                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                   QStringLiteral("--pid"), QString::number(m_process.processId())},
-                                  20000);
-                   for (const QString& id : found.output.split(u'\n', Qt::SkipEmptyParts)) {
-                       const quint64 window = id.trimmed().toULongLong();
+                   const QStringList byPid{QStringLiteral("--pid"),
+                                           QString::number(m_process.processId())};
+                   for (const quint64 window : xdo::visibleWindows(byPid)) {
                        const QSize size = geometry(window).size();
                        if (size == kPictureSize)
                            m_pictureWindow = window;

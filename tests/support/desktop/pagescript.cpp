@@ -1,4 +1,4 @@
-#include "pagescript.h"
+#include "support/desktop/pagescript.h"
 
 #include "support/processrunner.h"
 
@@ -6,7 +6,7 @@
 
 #include <memory>
 
-QVariant RunScript(QWebEnginePage& page, const QString& source)
+QVariant runScript(QWebEnginePage& page, const QString& source)
 {
     // Shared: the answer may come after we stopped waiting.
     auto answer = std::make_shared<std::optional<QVariant>>();

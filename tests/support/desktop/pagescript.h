@@ -6,4 +6,4 @@ class QWebEnginePage;
 
 // Runs a script in the page's main frame and waits for its value (an
 // invalid QVariant when none came in time).
-QVariant RunScript(QWebEnginePage& page, const QString& source);
+QVariant runScript(QWebEnginePage& page, const QString& source);

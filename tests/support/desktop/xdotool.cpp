@@ -1,4 +1,4 @@
-#include "xdotool.h"
+#include "support/desktop/xdotool.h"
 
 #include "support/processrunner.h"
 
@@ -65,6 +65,18 @@ bool focusWindowNamed(const QString& title, FocusBy how)
         how == FocusBy::Direct ? QStringLiteral("windowfocus") : QStringLiteral("windowactivate");
     return run({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                 QStringLiteral("--name"), title, action, QStringLiteral("--sync")});
+}
+
+QList<quint64> visibleWindows(const QStringList& searchArguments)
+{
+    const testsupport::ProcessResult found = testsupport::RunCommand(
+        QStringLiteral("xdotool"),
+        QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + searchArguments,
+        20000);
+    QList<quint64> windows;
+    for (const QString& id : found.output.split(u'\n', Qt::SkipEmptyParts))
+        windows.append(id.trimmed().toULongLong());
+    return windows;
 }
 
 QRect geometry(quint64 window)

@@ -1,6 +1,6 @@
-#include "launchersession.h"
+#include "support/desktop/launchersession.h"
 
-#include "xdotool.h"
+#include "support/desktop/xdotool.h"
 
 #include "support/processrunner.h"
 
@@ -20,13 +20,7 @@ namespace {
 
 QList<quint64> visibleWindowsOf(pid_t pid)
 {
-    const testsupport::ProcessResult found = RunCommand(
-        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--pid"), QString::number(pid)});
-    QList<quint64> windows;
-    for (const QString& id : found.output.split(u'\n', Qt::SkipEmptyParts))
-        windows.append(id.trimmed().toULongLong());
-    return windows;
+    return xdo::visibleWindows({QStringLiteral("--pid"), QString::number(pid)});
 }
 
 // The processes whose windows carry the launcher's title.

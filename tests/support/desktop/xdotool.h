@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QStringList>
@@ -27,6 +28,9 @@ bool waitForWindowNamed(const QString& title);
 // directly, or through the window manager as a click on it would.
 enum class FocusBy { Direct, WindowManager };
 bool focusWindowNamed(const QString& title, FocusBy how = FocusBy::Direct);
+// The mapped windows that "xdotool search --onlyvisible" finds with these
+// arguments (e.g. --pid N, --name TITLE).
+QList<quint64> visibleWindows(const QStringList& searchArguments);
 // Where the window is on the screen, as the X server reports it; empty when
 // xdotool cannot tell.
 QRect geometry(quint64 window);
