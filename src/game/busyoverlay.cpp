@@ -1,5 +1,6 @@
 #include "game/busyoverlay.h"
 
+#include "base/imageids.h"
 #include "base/productstrings.h"
 #include "game/gamelogging.h"
 #include "widgets/imageresources.h"
@@ -10,18 +11,17 @@ namespace launcher {
 
 namespace {
 
-constexpr int kShadeId = 275;
-constexpr std::array<int, 4> kFrameIds = {276, 277, 278, 279};
 // The whole cover lets this much of the window show through (of 255).
 constexpr int kCoverAlpha = 229;
 constexpr QColor kTextColour(255, 245, 211);
 
 } // namespace
 
-BusyOverlay::BusyOverlay(QWidget* parent) : QWidget(parent), m_shade(loadPngImage(kShadeId))
+BusyOverlay::BusyOverlay(QWidget* parent)
+    : QWidget(parent), m_shade(loadPngImage(images::kOverlayShade))
 {
     for (std::size_t i = 0; i < m_frames.size(); ++i)
-        m_frames[i] = loadPngImage(kFrameIds[i]);
+        m_frames[i] = loadPngImage(images::kBusyFrames[i]);
     m_timer.setInterval(kFrameIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &BusyOverlay::step);
     hide();

@@ -1,16 +1,11 @@
 #include "game/gametrayicon.h"
 
+#include "base/imageids.h"
 #include "base/productstrings.h"
 #include "game/gamelogging.h"
 #include "widgets/imageresources.h"
 
 namespace launcher {
-
-namespace {
-
-constexpr int kIconId = 273;
-
-} // namespace
 
 GameTrayIcon::GameTrayIcon(QObject* parent) : QObject(parent)
 {
@@ -21,7 +16,7 @@ GameTrayIcon::GameTrayIcon(QObject* parent) : QObject(parent)
             &GameTrayIcon::cleanCacheRequested);
     connect(m_menu.addAction(QStringLiteral(u"退出")), &QAction::triggered, this,
             &GameTrayIcon::exitRequested);
-    m_icon.setIcon(loadIconResource(kIconId));
+    m_icon.setIcon(loadIconResource(images::kProductIcon));
     m_icon.setToolTip(productString(ids::LauncherTitle));
     m_icon.setContextMenu(&m_menu);
     connect(&m_icon, &QSystemTrayIcon::activated, this, &GameTrayIcon::onActivated);

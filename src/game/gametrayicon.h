@@ -6,7 +6,7 @@
 
 namespace launcher {
 
-// The game window's tray icon (icon 273, the launcher title as tooltip) and
+// The game window's tray icon (the product icon, the launcher title as tooltip) and
 // its menu. It works with a StatusNotifierItem host and with an XEmbed tray;
 // Qt picks whichever the desktop offers.
 class GameTrayIcon : public QObject

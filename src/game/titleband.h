@@ -1,9 +1,12 @@
 #pragma once
 
+#include "game/bandbuttons.h"
+
 #include <QImage>
 #include <QRect>
 
 #include <array>
+#include <cstddef>
 
 namespace launcher {
 
@@ -14,20 +17,13 @@ class TitleBand
 public:
     static constexpr int kHeight = 30;
 
-    enum class Button {
-        Exit,
-        Maximize,
-        Restore,
-        Minimize,
-        FullScreen,
-        Hide,
-        ClearCache,
-        Refresh,
-        Reselect
-    };
-    static constexpr std::array<Button, 9> kButtons = {
-        Button::Exit, Button::Maximize,   Button::Restore, Button::Minimize, Button::FullScreen,
-        Button::Hide, Button::ClearCache, Button::Refresh, Button::Reselect};
+    using Button = BandButton;
+    static constexpr std::array<Button, kBandButtons.size()> kButtons = [] {
+        std::array<Button, kBandButtons.size()> buttons{};
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            buttons[i] = kBandButtons[i].button;
+        return buttons;
+    }();
 
     struct ButtonLook
     {
@@ -41,7 +37,7 @@ public:
     // Where the button sits in a window whose client area is this wide.
     static QRect buttonRect(Button button, int windowWidth);
 
-    // Loads pictures 203 (left), 172 (middle, tiled) and 206 (right).
+    // Loads the band's left, middle (tiled) and right pictures.
     TitleBand();
 
     // False when a picture is missing: the band is then not drawn.

@@ -2,6 +2,7 @@
 
 #include "archive/archivereader.h"
 #include "base/fileutils.h"
+#include "base/imageids.h"
 #include "base/paths.h"
 #include "base/productstrings.h"
 #include "install/createshortcut.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr qint64 kInstalledMarker = 1001;
 const QString kSettingsEntry = QStringLiteral("systemset.ini");
-const QString kProductIconResource = QStringLiteral(":/icon/273.png");
+const QString kProductIconResource = QStringLiteral(":/icon/%1.png").arg(images::kProductIcon);
 
 void makeFolder(const QString& path)
 {

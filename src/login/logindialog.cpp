@@ -1,5 +1,6 @@
 #include "login/logindialog.h"
 
+#include "base/imageids.h"
 #include "base/productstrings.h"
 #include "browser/browserview.h"
 #include "login/downloadprogress.h"
@@ -19,12 +20,8 @@ namespace launcher {
 
 namespace {
 
-constexpr int kBackgroundId = 318;
 const QRgb kKeyColour = qRgb(0, 255, 0);
 constexpr double kOpacity = 250.0 / 255.0;
-// Normal, hover, pressed.
-constexpr int kMinimiseIds[] = {320, 321, 322};
-constexpr int kCloseIds[] = {323, 324, 325};
 
 // The player sees the same page whatever the update did; the log tells a
 // failure from a server that offered nothing.
@@ -43,7 +40,7 @@ void logUpdateEnd(const UpdateRunEnd& end)
 
 LoginDialog::LoginDialog(const LoginSetup& setup, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), m_setup(setup),
-      m_background(loadBitmapImage(kBackgroundId)), m_view(new BrowserView(this)),
+      m_background(loadBitmapImage(images::kLoginBackground)), m_view(new BrowserView(this)),
       m_page(new LoginPage(setup.profile, m_view)), m_progress(new DownloadProgress(this)),
       m_minimiseButton(new ImageButton(this)), m_closeButton(new ImageButton(this))
 {
@@ -73,14 +70,11 @@ LoginDialog::LoginDialog(const LoginSetup& setup, QWidget* owner)
 
 void LoginDialog::placeButtons()
 {
-    logAndContinue(lcLogin,
-                   m_closeButton->loadStateImages(kCloseIds[0], kCloseIds[1], kCloseIds[2]),
+    logAndContinue(lcLogin, m_closeButton->loadStateImages(images::kLoginClose),
                    "close button pictures");
     m_closeButton->setGeometry(width() - 35, 1, 35, 36);
-    logAndContinue(
-        lcLogin,
-        m_minimiseButton->loadStateImages(kMinimiseIds[0], kMinimiseIds[1], kMinimiseIds[2]),
-        "minimise button pictures");
+    logAndContinue(lcLogin, m_minimiseButton->loadStateImages(images::kLoginMinimize),
+                   "minimise button pictures");
     m_minimiseButton->setGeometry(width() - 70, 5, 35, 36);
 }
 
@@ -89,8 +83,10 @@ void LoginDialog::applyShape()
     // Key-coloured pixels are see-through and let clicks pass, except where a
     // button draws over them.
     QRegion shape = regionWithoutColour(m_background, kKeyColour);
-    shape += regionWithAlpha(loadPngImage(kCloseIds[0]), 1).translated(m_closeButton->pos());
-    shape += regionWithAlpha(loadPngImage(kMinimiseIds[0]), 1).translated(m_minimiseButton->pos());
+    shape += regionWithAlpha(loadPngImage(images::kLoginClose.normal), 1)
+                 .translated(m_closeButton->pos());
+    shape += regionWithAlpha(loadPngImage(images::kLoginMinimize.normal), 1)
+                 .translated(m_minimiseButton->pos());
     setMask(shape);
 }
 

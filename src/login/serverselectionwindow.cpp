@@ -1,5 +1,6 @@
 #include "login/serverselectionwindow.h"
 
+#include "base/imageids.h"
 #include "base/productstrings.h"
 #include "login/imageregion.h"
 #include "login/logindialog.h"
@@ -21,7 +22,6 @@ namespace launcher {
 
 namespace {
 
-constexpr int kPictureId = 319;
 // Without a compositor translucent pixels come out dark: only the mostly
 // opaque ones belong to the window then.
 constexpr int kOpaqueEnough = 128;
@@ -30,7 +30,7 @@ constexpr int kOpaqueEnough = 128;
 
 ServerSelectionWindow::ServerSelectionWindow(const LoginSetup& setup, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_setup(setup),
-      m_picture(loadPngImage(kPictureId))
+      m_picture(loadPngImage(images::kSelectionPicture))
 {
     setWindowTitle(productString(ids::LauncherTitle));
     setAttribute(Qt::WA_TranslucentBackground);

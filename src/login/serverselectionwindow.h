@@ -9,9 +9,10 @@ namespace launcher {
 
 class LoginDialog;
 
-// The first window of a normal run: picture 319 with its per-pixel alpha is
-// the whole window, with the login page dialog over its panel. It ends when
-// the login page reaches a game address; a confirmed quit ends the process.
+// The first window of a normal run: the selection picture with its per-pixel
+// alpha is the whole window, with the login page dialog over its panel. It
+// ends when the login page reaches a game address; a confirmed quit ends the
+// process.
 class ServerSelectionWindow : public QWidget
 {
     Q_OBJECT

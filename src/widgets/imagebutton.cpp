@@ -54,6 +54,11 @@ Status ImageButton::loadStateImages(int normalId, int hoverId, int pressedId)
     return success();
 }
 
+Status ImageButton::loadStateImages(const images::StatePictures& pictures)
+{
+    return loadStateImages(pictures.normal, pictures.hover, pictures.pressed);
+}
+
 void ImageButton::setTooltipText(const QString& text, bool activate)
 {
     if (text.isEmpty()) {

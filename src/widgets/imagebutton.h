@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/imageids.h"
 #include "base/result.h"
 
 #include <QAbstractButton>
@@ -28,6 +29,7 @@ public:
     // missing (each also logged by the loader); the button still works and
     // that state shows only what lies behind it.
     Status loadStateImages(int normalId, int hoverId, int pressedId);
+    Status loadStateImages(const images::StatePictures& pictures);
 
     // An empty text leaves the tooltip as it was; activate = false keeps
     // the text but shows nothing.

@@ -1,5 +1,6 @@
 #include "widgets/messagebox.h"
 
+#include "base/imageids.h"
 #include "widgets/elidedtext.h"
 #include "widgets/imagebutton.h"
 #include "widgets/imageresources.h"
@@ -12,13 +13,6 @@
 namespace launcher {
 
 namespace {
-
-constexpr int kBackgroundId = 304;
-constexpr int kOkNormalId = 314;
-constexpr int kOkActiveId = 313;
-constexpr int kCancelNormalId = 312;
-constexpr int kCancelActiveId = 311;
-constexpr int kCloseId = 316;
 
 const QRect kTitleRect(78, 8, 100, 25);
 const QRect kTextRect(28, 35, 200, 30);
@@ -85,7 +79,7 @@ MessageBox::Answer MessageBox::exec()
 MessageBoxWindow::MessageBoxWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_okButton(new ImageButton(this)),
       m_cancelButton(new ImageButton(this)), m_closeButton(new ImageButton(this)),
-      m_background(loadPngImage(kBackgroundId)), m_title(QStringLiteral(u"温馨提示"))
+      m_background(loadPngImage(images::kBoxBackground)), m_title(QStringLiteral(u"温馨提示"))
 {
     setModal(true);
     // Answering a question never ends the program by itself, even when the
@@ -95,10 +89,12 @@ MessageBoxWindow::MessageBoxWindow(QWidget* parent)
     setWindowTitle(m_title);
     // A missing picture is logged by the loader and leaves that button
     // see-through; the box still answers, so the results are dropped.
-    static_cast<void>(m_okButton->loadStateImages(kOkNormalId, kOkActiveId, kOkActiveId));
     static_cast<void>(
-        m_cancelButton->loadStateImages(kCancelNormalId, kCancelActiveId, kCancelActiveId));
-    static_cast<void>(m_closeButton->loadStateImages(kCloseId, kCloseId, kCloseId));
+        m_okButton->loadStateImages(images::kBoxOk, images::kBoxOkActive, images::kBoxOkActive));
+    static_cast<void>(m_cancelButton->loadStateImages(images::kBoxCancel, images::kBoxCancelActive,
+                                                      images::kBoxCancelActive));
+    static_cast<void>(
+        m_closeButton->loadStateImages(images::kBoxClose, images::kBoxClose, images::kBoxClose));
     placeButtons();
     new WindowDrag(this, {}, WindowDrag::Mode::WindowManagerFirst);
     connect(m_okButton, &ImageButton::clicked, this, &QDialog::accept);

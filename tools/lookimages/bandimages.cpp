@@ -2,6 +2,9 @@
 #include "glyphs.h"
 #include "theme.h"
 
+#include "base/imageids.h"
+#include "game/bandbuttons.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -9,35 +12,47 @@ namespace lookimages {
 
 namespace {
 
+namespace pictures = launcher::images;
+
 constexpr int BandHeight = 30;
+constexpr int BandLeftWidth = 203;
+constexpr int BandRightWidth = 92;
 
 enum class Look { Normal, Hover, Pressed };
 
-struct BandButton
+using launcher::BandButton;
+using launcher::BandButtonEntry;
+
+// What a button shows: its glyph, and a label unless it is a window control.
+struct ButtonArt
 {
     Glyph glyph;
-    int width; // 28 x 26 for window controls, else width x 24 with a label
     const char16_t* label;
-    int normalId;
-    int hoverId;
-    int pressedId;
 };
 
-const BandButton Buttons[] = {
-    {Glyph::Close, 28, nullptr, 207, 208, 227},
-    {Glyph::Maximize, 28, nullptr, 220, 213, 228},
-    {Glyph::Restore, 28, nullptr, 221, 217, 229},
-    {Glyph::Minimize, 28, nullptr, 209, 210, 230},
-    {Glyph::FullScreen, 85, u"全屏", 224, 214, 234},
-    {Glyph::Hide, 97, u"老板键", 223, 215, 233},
-    {Glyph::ClearCache, 85, u"清除缓存", 252, 253, 261},
-    {Glyph::Refresh, 78, u"刷新", 226, 219, 236},
-    {Glyph::Reselect, 59, u"选服", 211, 212, 231},
-};
-
-QString PngPath(int id)
+ButtonArt ArtOf(BandButton button)
 {
-    return QStringLiteral("png/%1.png").arg(id);
+    switch (button) {
+    case BandButton::Exit:
+        return {Glyph::Close, nullptr};
+    case BandButton::Maximize:
+        return {Glyph::Maximize, nullptr};
+    case BandButton::Restore:
+        return {Glyph::Restore, nullptr};
+    case BandButton::Minimize:
+        return {Glyph::Minimize, nullptr};
+    case BandButton::FullScreen:
+        return {Glyph::FullScreen, u"全屏"};
+    case BandButton::Hide:
+        return {Glyph::Hide, u"老板键"};
+    case BandButton::ClearCache:
+        return {Glyph::ClearCache, u"清除缓存"};
+    case BandButton::Refresh:
+        return {Glyph::Refresh, u"刷新"};
+    case BandButton::Reselect:
+        return {Glyph::Reselect, u"选服"};
+    }
+    return {Glyph::Close, nullptr};
 }
 
 // Every piece shares these rows, so the tiled middle meets both ends.
@@ -54,7 +69,7 @@ void DrawBandRows(QPainter& painter, int width)
 
 QImage BandLeft()
 {
-    QImage image = NewImage(203, BandHeight);
+    QImage image = NewImage(BandLeftWidth, BandHeight);
     QPainter painter(&image);
     DrawBandRows(painter, image.width());
     // A warm glow behind the emblem that has faded out by the seam.
@@ -76,7 +91,7 @@ QImage BandMiddle()
 
 QImage BandRight()
 {
-    QImage image = NewImage(92, BandHeight);
+    QImage image = NewImage(BandRightWidth, BandHeight);
     QPainter painter(&image);
     DrawBandRows(painter, image.width());
     // A faint divider before the window controls.
@@ -88,12 +103,13 @@ QImage BandRight()
     return image;
 }
 
-QImage ControlButton(const BandButton& button, Look look)
+QImage ControlButton(const BandButtonEntry& button, Look look)
 {
-    QImage image = NewImage(28, 26);
+    const Glyph glyphShape = ArtOf(button.button).glyph;
+    QImage image = NewImage(button.width, button.height);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool isClose = button.glyph == Glyph::Close;
+    const bool isClose = glyphShape == Glyph::Close;
     QColor glyph = colors::Glyph;
     if (look != Look::Normal) {
         QColor back = WithAlpha(Qt::white, 30);
@@ -110,14 +126,15 @@ QImage ControlButton(const BandButton& button, Look look)
                         : (look == Look::Pressed ? colors::GoldLight : QColor(Qt::white));
     }
     const QRectF box(9.5, 8.5, 9, 9);
-    DrawGlyph(painter, button.glyph, isClose ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, glyph,
+    DrawGlyph(painter, glyphShape, isClose ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, glyph,
               isClose ? 1.6 : 1.0);
     return image;
 }
 
-QImage LabelButton(const BandButton& button, Look look)
+QImage LabelButton(const BandButtonEntry& button, Look look)
 {
-    QImage image = NewImage(button.width, 24);
+    const ButtonArt art = ArtOf(button.button);
+    QImage image = NewImage(button.width, button.height);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill = WithAlpha(Qt::white, 12);
@@ -140,14 +157,13 @@ QImage LabelButton(const BandButton& button, Look look)
     painter.drawRoundedRect(QRectF(0.5, 0.5, button.width - 1, 23), 4, 4);
 
     const QFont font = LabelFont(12, false);
-    const QString label = QString::fromUtf16(button.label);
+    const QString label = QString::fromUtf16(art.label);
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(label);
     const qreal iconSize = 11;
     const qreal gap = 5;
     const int left = qRound((button.width - (iconSize + gap + textWidth)) / 2);
     const int shift = look == Look::Pressed ? 1 : 0;
-    DrawGlyph(painter, button.glyph, QRectF(left + 0.5, 6.5 + shift, iconSize, iconSize), icon,
-              1.2);
+    DrawGlyph(painter, art.glyph, QRectF(left + 0.5, 6.5 + shift, iconSize, iconSize), icon, 1.2);
     painter.setFont(font);
     painter.setPen(ink);
     painter.drawText(QRectF(left + iconSize + gap + 1, shift, textWidth + 2, 24),
@@ -155,21 +171,23 @@ QImage LabelButton(const BandButton& button, Look look)
     return image;
 }
 
-QImage ButtonImage(const BandButton& button, Look look)
+QImage ButtonImage(const BandButtonEntry& button, Look look)
 {
-    return button.label == nullptr ? ControlButton(button, look) : LabelButton(button, look);
+    return ArtOf(button.button).label == nullptr ? ControlButton(button, look)
+                                                 : LabelButton(button, look);
 }
 
 } // namespace
 
 ImageList BandImages()
 {
-    ImageList images{
-        {PngPath(203), BandLeft()}, {PngPath(172), BandMiddle()}, {PngPath(206), BandRight()}};
-    for (const BandButton& button : Buttons) {
-        images.append({PngPath(button.normalId), ButtonImage(button, Look::Normal)});
-        images.append({PngPath(button.hoverId), ButtonImage(button, Look::Hover)});
-        images.append({PngPath(button.pressedId), ButtonImage(button, Look::Pressed)});
+    ImageList images{{PngPath(pictures::kBandLeft), BandLeft()},
+                     {PngPath(pictures::kBandMiddle), BandMiddle()},
+                     {PngPath(pictures::kBandRight), BandRight()}};
+    for (const BandButtonEntry& button : launcher::kBandButtons) {
+        images.append({PngPath(button.pictures.normal), ButtonImage(button, Look::Normal)});
+        images.append({PngPath(button.pictures.hover), ButtonImage(button, Look::Hover)});
+        images.append({PngPath(button.pictures.pressed), ButtonImage(button, Look::Pressed)});
     }
     return images;
 }

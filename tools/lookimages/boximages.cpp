@@ -2,16 +2,13 @@
 #include "glyphs.h"
 #include "theme.h"
 
+#include "base/imageids.h"
+
 #include <QPainter>
 
 namespace lookimages {
 
 namespace {
-
-QString PngPath(int id)
-{
-    return QStringLiteral("png/%1.png").arg(id);
-}
 
 // Opaque everywhere: the box is a plain rectangular window.
 QImage BoxBackground()
@@ -98,9 +95,13 @@ QImage CloseCross()
 
 ImageList BoxImages()
 {
-    return {{PngPath(304), BoxBackground()},         {PngPath(311), BoxButton(false, true)},
-            {PngPath(312), BoxButton(false, false)}, {PngPath(313), BoxButton(true, true)},
-            {PngPath(314), BoxButton(true, false)},  {PngPath(316), CloseCross()}};
+    namespace pictures = launcher::images;
+    return {{PngPath(pictures::kBoxBackground), BoxBackground()},
+            {PngPath(pictures::kBoxCancelActive), BoxButton(false, true)},
+            {PngPath(pictures::kBoxCancel), BoxButton(false, false)},
+            {PngPath(pictures::kBoxOkActive), BoxButton(true, true)},
+            {PngPath(pictures::kBoxOk), BoxButton(true, false)},
+            {PngPath(pictures::kBoxClose), CloseCross()}};
 }
 
 } // namespace lookimages

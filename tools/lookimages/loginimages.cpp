@@ -2,6 +2,8 @@
 #include "glyphs.h"
 #include "theme.h"
 
+#include "base/imageids.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -9,6 +11,8 @@
 namespace lookimages {
 
 namespace {
+
+namespace pictures = launcher::images;
 
 // Where the login dialog lies on the picture.
 const QRect Panel(409, 139, 714, 488);
@@ -84,7 +88,8 @@ void DrawBanner(QPainter& painter)
     QPainterPath clip;
     clip.addPolygon(shape);
     painter.setClipPath(clip);
-    QRandomGenerator stars(319);
+    // Seeded with the picture's id: the same sky on every run.
+    QRandomGenerator stars(pictures::kSelectionPicture);
     for (int i = 0; i < 70; ++i) {
         const QPointF at(60 + stars.bounded(340), 40 + stars.bounded(420));
         painter.setBrush(WithAlpha(Qt::white, 40 + stars.bounded(120)));
@@ -166,24 +171,24 @@ QImage HeaderButton(const QRect& place, Glyph glyph, Look look)
     return image;
 }
 
-QString Png(int id)
-{
-    return QStringLiteral("png/%1.png").arg(id);
-}
-
 } // namespace
 
 ImageList LoginImages()
 {
     return {
-        {Png(319), SelectionPicture()},
-        {QStringLiteral("bitmap/318.png"), LoginBitmap()},
-        {Png(320), HeaderButton(MinimizePlace, Glyph::Minimize, Look::Normal)},
-        {Png(321), HeaderButton(MinimizePlace, Glyph::Minimize, Look::Hover)},
-        {Png(322), HeaderButton(MinimizePlace, Glyph::Minimize, Look::Pressed)},
-        {Png(323), HeaderButton(ClosePlace, Glyph::Close, Look::Normal)},
-        {Png(324), HeaderButton(ClosePlace, Glyph::Close, Look::Hover)},
-        {Png(325), HeaderButton(ClosePlace, Glyph::Close, Look::Pressed)},
+        {PngPath(pictures::kSelectionPicture), SelectionPicture()},
+        {BitmapPath(pictures::kLoginBackground), LoginBitmap()},
+        {PngPath(pictures::kLoginMinimize.normal),
+         HeaderButton(MinimizePlace, Glyph::Minimize, Look::Normal)},
+        {PngPath(pictures::kLoginMinimize.hover),
+         HeaderButton(MinimizePlace, Glyph::Minimize, Look::Hover)},
+        {PngPath(pictures::kLoginMinimize.pressed),
+         HeaderButton(MinimizePlace, Glyph::Minimize, Look::Pressed)},
+        {PngPath(pictures::kLoginClose.normal),
+         HeaderButton(ClosePlace, Glyph::Close, Look::Normal)},
+        {PngPath(pictures::kLoginClose.hover), HeaderButton(ClosePlace, Glyph::Close, Look::Hover)},
+        {PngPath(pictures::kLoginClose.pressed),
+         HeaderButton(ClosePlace, Glyph::Close, Look::Pressed)},
     };
 }
 

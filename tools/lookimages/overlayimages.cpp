@@ -3,7 +3,12 @@
 #include "glyphs.h"
 #include "theme.h"
 
+#include "base/imageids.h"
+
 #include <QPainter>
+
+#include <cstddef>
+#include <iterator>
 
 namespace lookimages {
 
@@ -55,11 +60,13 @@ QImage AppIcon()
 
 ImageList OverlayImages()
 {
-    ImageList images{{QStringLiteral("png/275.png"), Shade()}};
-    for (int i = 0; i < 4; ++i) {
-        images.append({QStringLiteral("png/%1.png").arg(276 + i), BusyFrame(LitSquare[i])});
+    namespace pictures = launcher::images;
+    static_assert(std::size(LitSquare) == pictures::kBusyFrames.size());
+    ImageList images{{PngPath(pictures::kOverlayShade), Shade()}};
+    for (std::size_t i = 0; i < pictures::kBusyFrames.size(); ++i) {
+        images.append({PngPath(pictures::kBusyFrames[i]), BusyFrame(LitSquare[i])});
     }
-    images.append({QStringLiteral("icon/273.png"), AppIcon()});
+    images.append({IconPath(pictures::kProductIcon), AppIcon()});
     return images;
 }
 

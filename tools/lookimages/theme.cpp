@@ -24,6 +24,21 @@ QFont LabelFont(int pixelSize, bool bold)
     return font;
 }
 
+QString PngPath(int id)
+{
+    return QStringLiteral("png/%1.png").arg(id);
+}
+
+QString BitmapPath(int id)
+{
+    return QStringLiteral("bitmap/%1.png").arg(id);
+}
+
+QString IconPath(int id)
+{
+    return QStringLiteral("icon/%1.png").arg(id);
+}
+
 QColor HeaderColorAt(int row)
 {
     const QColor top(0x2b, 0x31, 0x3e);

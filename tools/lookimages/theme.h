@@ -8,7 +8,7 @@
 
 namespace lookimages {
 
-// One finished picture and where it goes, e.g. "png/207.png".
+// One finished picture and where it goes, e.g. "png/<id>.png".
 struct NamedImage
 {
     QString path;
@@ -43,6 +43,12 @@ QFont LabelFont(int pixelSize, bool bold);
 // picture and the buttons laid over it use the same rows.
 QColor HeaderColorAt(int row);
 inline constexpr int HeaderHeight = 47;
+
+// Where a picture of an id goes in the output folder; the product loads it
+// under the same id.
+QString PngPath(int id);
+QString BitmapPath(int id);
+QString IconPath(int id);
 
 ImageList BandImages();
 ImageList BoxImages();
