@@ -15,7 +15,7 @@ PACKAGES=(
     fonts-wqy-microhei
     xvfb xauth xdotool x11-utils desktop-file-utils libglib2.0-bin openbox trayer
     libglib2.0-dev gvfs dbus
-    python3 zip unzip curl util-linux openssl strace
+    python3 zip unzip curl util-linux openssl strace ccache
     clang-tidy
     file lintian
 )
@@ -47,10 +47,16 @@ build_launcher() {
 }
 
 # clang-tidy over our sources (findings are errors, see .clang-tidy). Slow,
-# so ./test runs it only when CI=true.
+# so ./test runs it only when CI=true. It reads the compile commands without
+# the precompiled header: clang cannot load GCC's, and each file is then
+# checked with the includes it names itself.
 check_with_clang_tidy() {
     echo "clang-tidy: checking src/ and tools/" >&2
-    run-clang-tidy -quiet -j "$(nproc)" -p "$BUILD_DIR" "$ROOT/(src|tools)/.*\.cpp\$" >"$BUILD_DIR/clang-tidy.log" 2>&1 || {
+    local tidy_dir="$BUILD_DIR/clang-tidy"
+    mkdir -p "$tidy_dir"
+    sed -E 's# -Winvalid-pch -include [^ "]*/cmake_pch\.hxx##g' \
+        "$BUILD_DIR/compile_commands.json" >"$tidy_dir/compile_commands.json"
+    run-clang-tidy -quiet -j "$(nproc)" -p "$tidy_dir" "$ROOT/(src|tools)/.*\.cpp\$" >"$BUILD_DIR/clang-tidy.log" 2>&1 || {
         grep -E "(warning|error):" "$BUILD_DIR/clang-tidy.log" | sort -u >&2
         echo "clang-tidy found problems (full output: $BUILD_DIR/clang-tidy.log)" >&2
         return 1
