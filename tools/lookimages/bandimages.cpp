@@ -9,7 +9,7 @@ namespace lookimages {
 
 namespace {
 
-constexpr int BandHeight = 30;
+constexpr int kBandHeight = 30;
 
 enum class Look { Normal, Hover, Pressed };
 
@@ -23,7 +23,7 @@ struct BandButton
     int pressedId;
 };
 
-const BandButton Buttons[] = {
+const BandButton kButtons[] = {
     {Glyph::Close, 28, nullptr, 207, 208, 227},
     {Glyph::Maximize, 28, nullptr, 220, 213, 228},
     {Glyph::Restore, 28, nullptr, 221, 217, 229},
@@ -35,70 +35,70 @@ const BandButton Buttons[] = {
     {Glyph::Reselect, 59, u"选服", 211, 212, 231},
 };
 
-QString PngPath(int id)
+QString pngPath(int id)
 {
     return QStringLiteral("png/%1.png").arg(id);
 }
 
 // Every piece shares these rows, so the tiled middle meets both ends.
-void DrawBandRows(QPainter& painter, int width)
+void drawBandRows(QPainter& painter, int width)
 {
-    QLinearGradient fill(0, 0, 0, BandHeight);
+    QLinearGradient fill(0, 0, 0, kBandHeight);
     fill.setColorAt(0.0, colors::BandTop);
     fill.setColorAt(1.0, colors::BandBottom);
-    painter.fillRect(QRect(0, 0, width, BandHeight), fill);
+    painter.fillRect(QRect(0, 0, width, kBandHeight), fill);
     painter.fillRect(QRect(0, 0, width, 1), QColor(0x3b, 0x43, 0x53));
-    painter.fillRect(QRect(0, BandHeight - 2, width, 1), QColor(0x10, 0x12, 0x17));
-    painter.fillRect(QRect(0, BandHeight - 1, width, 1), QColor(0x7a, 0x5f, 0x2e));
+    painter.fillRect(QRect(0, kBandHeight - 2, width, 1), QColor(0x10, 0x12, 0x17));
+    painter.fillRect(QRect(0, kBandHeight - 1, width, 1), QColor(0x7a, 0x5f, 0x2e));
 }
 
-QImage BandLeft()
+QImage bandLeft()
 {
-    QImage image = NewImage(203, BandHeight);
+    QImage image = newImage(203, kBandHeight);
     QPainter painter(&image);
-    DrawBandRows(painter, image.width());
+    drawBandRows(painter, image.width());
     // A warm glow behind the emblem that has faded out by the seam.
     QLinearGradient glow(0, 0, 170, 0);
-    glow.setColorAt(0.0, WithAlpha(colors::Gold, 40));
-    glow.setColorAt(1.0, WithAlpha(colors::Gold, 0));
-    painter.fillRect(QRect(0, 1, 170, BandHeight - 3), glow);
-    DrawEmblem(painter, QPointF(16, 14.5), 10);
+    glow.setColorAt(0.0, withAlpha(colors::Gold, 40));
+    glow.setColorAt(1.0, withAlpha(colors::Gold, 0));
+    painter.fillRect(QRect(0, 1, 170, kBandHeight - 3), glow);
+    drawEmblem(painter, QPointF(16, 14.5), 10);
     return image;
 }
 
-QImage BandMiddle()
+QImage bandMiddle()
 {
-    QImage image = NewImage(1, BandHeight);
+    QImage image = newImage(1, kBandHeight);
     QPainter painter(&image);
-    DrawBandRows(painter, 1);
+    drawBandRows(painter, 1);
     return image;
 }
 
-QImage BandRight()
+QImage bandRight()
 {
-    QImage image = NewImage(92, BandHeight);
+    QImage image = newImage(92, kBandHeight);
     QPainter painter(&image);
-    DrawBandRows(painter, image.width());
+    drawBandRows(painter, image.width());
     // A faint divider before the window controls.
-    QLinearGradient divider(0, 4, 0, BandHeight - 4);
-    divider.setColorAt(0.0, WithAlpha(colors::Edge, 0));
+    QLinearGradient divider(0, 4, 0, kBandHeight - 4);
+    divider.setColorAt(0.0, withAlpha(colors::Edge, 0));
     divider.setColorAt(0.5, colors::Edge);
-    divider.setColorAt(1.0, WithAlpha(colors::Edge, 0));
-    painter.fillRect(QRect(2, 4, 1, BandHeight - 8), divider);
+    divider.setColorAt(1.0, withAlpha(colors::Edge, 0));
+    painter.fillRect(QRect(2, 4, 1, kBandHeight - 8), divider);
     return image;
 }
 
-QImage ControlButton(const BandButton& button, Look look)
+QImage controlButton(const BandButton& button, Look look)
 {
-    QImage image = NewImage(28, 26);
+    QImage image = newImage(28, 26);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool isClose = button.glyph == Glyph::Close;
     QColor glyph = colors::Glyph;
     if (look != Look::Normal) {
-        QColor back = WithAlpha(Qt::white, 30);
+        QColor back = withAlpha(Qt::white, 30);
         if (look == Look::Pressed) {
-            back = WithAlpha(Qt::black, 80);
+            back = withAlpha(Qt::black, 80);
         }
         if (isClose) {
             back = look == Look::Hover ? colors::Danger : QColor(0x9e, 0x2c, 0x28);
@@ -110,27 +110,27 @@ QImage ControlButton(const BandButton& button, Look look)
                         : (look == Look::Pressed ? colors::GoldLight : QColor(Qt::white));
     }
     const QRectF box(9.5, 8.5, 9, 9);
-    DrawGlyph(painter, button.glyph, isClose ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, glyph,
+    drawGlyph(painter, button.glyph, isClose ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, glyph,
               isClose ? 1.6 : 1.0);
     return image;
 }
 
-QImage LabelButton(const BandButton& button, Look look)
+QImage labelButton(const BandButton& button, Look look)
 {
-    QImage image = NewImage(button.width, 24);
+    QImage image = newImage(button.width, 24);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = WithAlpha(Qt::white, 12);
-    QColor border = WithAlpha(colors::Gold, 95);
+    QColor fill = withAlpha(Qt::white, 12);
+    QColor border = withAlpha(colors::Gold, 95);
     QColor ink = colors::Text;
     QColor icon = colors::Gold;
     if (look == Look::Hover) {
-        fill = WithAlpha(colors::Gold, 48);
-        border = WithAlpha(colors::Gold, 210);
+        fill = withAlpha(colors::Gold, 48);
+        border = withAlpha(colors::Gold, 210);
         ink = Qt::white;
         icon = colors::GoldLight;
     } else if (look == Look::Pressed) {
-        fill = WithAlpha(Qt::black, 90);
+        fill = withAlpha(Qt::black, 90);
         border = colors::Gold;
         ink = colors::GoldLight;
         icon = colors::GoldLight;
@@ -139,14 +139,14 @@ QImage LabelButton(const BandButton& button, Look look)
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(0.5, 0.5, button.width - 1, 23), 4, 4);
 
-    const QFont font = LabelFont(12, false);
+    const QFont font = labelFont(12, false);
     const QString label = QString::fromUtf16(button.label);
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(label);
     const qreal iconSize = 11;
     const qreal gap = 5;
     const int left = qRound((button.width - (iconSize + gap + textWidth)) / 2);
     const int shift = look == Look::Pressed ? 1 : 0;
-    DrawGlyph(painter, button.glyph, QRectF(left + 0.5, 6.5 + shift, iconSize, iconSize), icon,
+    drawGlyph(painter, button.glyph, QRectF(left + 0.5, 6.5 + shift, iconSize, iconSize), icon,
               1.2);
     painter.setFont(font);
     painter.setPen(ink);
@@ -155,21 +155,21 @@ QImage LabelButton(const BandButton& button, Look look)
     return image;
 }
 
-QImage ButtonImage(const BandButton& button, Look look)
+QImage buttonImage(const BandButton& button, Look look)
 {
-    return button.label == nullptr ? ControlButton(button, look) : LabelButton(button, look);
+    return button.label == nullptr ? controlButton(button, look) : labelButton(button, look);
 }
 
 } // namespace
 
-ImageList BandImages()
+ImageList bandImages()
 {
     ImageList images{
-        {PngPath(203), BandLeft()}, {PngPath(172), BandMiddle()}, {PngPath(206), BandRight()}};
-    for (const BandButton& button : Buttons) {
-        images.append({PngPath(button.normalId), ButtonImage(button, Look::Normal)});
-        images.append({PngPath(button.hoverId), ButtonImage(button, Look::Hover)});
-        images.append({PngPath(button.pressedId), ButtonImage(button, Look::Pressed)});
+        {pngPath(203), bandLeft()}, {pngPath(172), bandMiddle()}, {pngPath(206), bandRight()}};
+    for (const BandButton& button : kButtons) {
+        images.append({pngPath(button.normalId), buttonImage(button, Look::Normal)});
+        images.append({pngPath(button.hoverId), buttonImage(button, Look::Hover)});
+        images.append({pngPath(button.pressedId), buttonImage(button, Look::Pressed)});
     }
     return images;
 }

@@ -8,15 +8,15 @@ namespace lookimages {
 
 namespace {
 
-QString PngPath(int id)
+QString pngPath(int id)
 {
     return QStringLiteral("png/%1.png").arg(id);
 }
 
 // Opaque everywhere: the box is a plain rectangular window.
-QImage BoxBackground()
+QImage boxBackground()
 {
-    QImage image = NewImage(256, 110);
+    QImage image = newImage(256, 110);
     QPainter painter(&image);
     QLinearGradient body(0, 0, 0, 110);
     body.setColorAt(0.0, colors::PanelTop);
@@ -29,9 +29,9 @@ QImage BoxBackground()
     strip.setColorAt(1.0, colors::BandBottom);
     painter.fillRect(QRect(1, 1, 254, 29), strip);
     QLinearGradient rule(0, 0, 256, 0);
-    rule.setColorAt(0.0, WithAlpha(colors::Gold, 0));
+    rule.setColorAt(0.0, withAlpha(colors::Gold, 0));
     rule.setColorAt(0.5, colors::Gold);
-    rule.setColorAt(1.0, WithAlpha(colors::Gold, 0));
+    rule.setColorAt(1.0, withAlpha(colors::Gold, 0));
     painter.fillRect(QRect(1, 30, 254, 1), rule);
 
     // Small diamonds either side of the title.
@@ -49,9 +49,9 @@ QImage BoxBackground()
     return image;
 }
 
-QImage BoxButton(bool primary, bool active)
+QImage boxButton(bool primary, bool active)
 {
-    QImage image = NewImage(82, 34);
+    QImage image = newImage(82, 34);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill(2.5, 3.5, 77, 27);
@@ -69,38 +69,38 @@ QImage BoxButton(bool primary, bool active)
         border = active ? colors::Gold : QColor(0x57, 0x61, 0x74);
         ink = colors::Text;
     }
-    painter.setPen(QPen(WithAlpha(Qt::black, 70), 1));
+    painter.setPen(QPen(withAlpha(Qt::black, 70), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(pill.translated(0, 1), 5, 5);
     painter.setPen(QPen(border, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(pill, 5, 5);
-    painter.setPen(QPen(WithAlpha(Qt::white, primary ? 110 : 35), 1));
+    painter.setPen(QPen(withAlpha(Qt::white, primary ? 110 : 35), 1));
     painter.drawLine(QPointF(pill.left() + 5, pill.top() + 1),
                      QPointF(pill.right() - 5, pill.top() + 1));
 
-    painter.setFont(LabelFont(13, primary));
+    painter.setFont(labelFont(13, primary));
     painter.setPen(ink);
     painter.drawText(pill, Qt::AlignCenter,
                      primary ? QStringLiteral(u"确定") : QStringLiteral(u"取消"));
     return image;
 }
 
-QImage CloseCross()
+QImage closeCross()
 {
-    QImage image = NewImage(9, 9);
+    QImage image = newImage(9, 9);
     QPainter painter(&image);
-    DrawGlyph(painter, Glyph::Close, QRectF(1, 1, 7, 7), colors::Glyph, 1.4);
+    drawGlyph(painter, Glyph::Close, QRectF(1, 1, 7, 7), colors::Glyph, 1.4);
     return image;
 }
 
 } // namespace
 
-ImageList BoxImages()
+ImageList boxImages()
 {
-    return {{PngPath(304), BoxBackground()},         {PngPath(311), BoxButton(false, true)},
-            {PngPath(312), BoxButton(false, false)}, {PngPath(313), BoxButton(true, true)},
-            {PngPath(314), BoxButton(true, false)},  {PngPath(316), CloseCross()}};
+    return {{pngPath(304), boxBackground()},         {pngPath(311), boxButton(false, true)},
+            {pngPath(312), boxButton(false, false)}, {pngPath(313), boxButton(true, true)},
+            {pngPath(314), boxButton(true, false)},  {pngPath(316), closeCross()}};
 }
 
 } // namespace lookimages

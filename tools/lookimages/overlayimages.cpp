@@ -10,34 +10,34 @@ namespace lookimages {
 namespace {
 
 // Clockwise from the top left: the lit square of each frame.
-const QPoint LitSquare[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+const QPoint kLitSquare[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
-QImage Shade()
+QImage shade()
 {
     QImage image(1, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, qRgba(0, 0, 0, 230));
     return image;
 }
 
-QImage BusyFrame(QPoint lit)
+QImage busyFrame(QPoint lit)
 {
-    QImage image = NewImage(23, 23);
+    QImage image = newImage(23, 23);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 2; ++column) {
             const bool on = QPoint(column, row) == lit;
-            painter.setBrush(on ? colors::GoldLight : WithAlpha(Qt::white, 60));
+            painter.setBrush(on ? colors::GoldLight : withAlpha(Qt::white, 60));
             painter.drawRoundedRect(QRectF(column * 13, row * 13, 10, 10), 2, 2);
         }
     }
     return image;
 }
 
-QImage AppIcon()
+QImage appIcon()
 {
-    QImage image = NewImage(256, 256);
+    QImage image = newImage(256, 256);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF tile(8, 8, 240, 240);
@@ -47,19 +47,19 @@ QImage AppIcon()
     painter.setPen(QPen(colors::Gold, 6));
     painter.setBrush(fill);
     painter.drawRoundedRect(tile, 44, 44);
-    DrawEmblem(painter, tile.center(), 92);
+    drawEmblem(painter, tile.center(), 92);
     return image;
 }
 
 } // namespace
 
-ImageList OverlayImages()
+ImageList overlayImages()
 {
-    ImageList images{{QStringLiteral("png/275.png"), Shade()}};
+    ImageList images{{QStringLiteral("png/275.png"), shade()}};
     for (int i = 0; i < 4; ++i) {
-        images.append({QStringLiteral("png/%1.png").arg(276 + i), BusyFrame(LitSquare[i])});
+        images.append({QStringLiteral("png/%1.png").arg(276 + i), busyFrame(kLitSquare[i])});
     }
-    images.append({QStringLiteral("icon/273.png"), AppIcon()});
+    images.append({QStringLiteral("icon/273.png"), appIcon()});
     return images;
 }
 
