@@ -6,11 +6,14 @@ namespace launcher {
 
 // Windows file attribute bits, as the archive reports them.
 namespace attributes {
+// Named like enumerators, read as attributes::ReadOnly.
+// NOLINTBEGIN(readability-identifier-naming)
 inline constexpr quint32 ReadOnly = 0x01;
 inline constexpr quint32 Hidden = 0x02;
 inline constexpr quint32 System = 0x04;
 inline constexpr quint32 Directory = 0x10;
 inline constexpr quint32 Archive = 0x20;
+// NOLINTEND(readability-identifier-naming)
 } // namespace attributes
 
 // What the reader reports for one entry. Times are 100-nanosecond units

@@ -7,6 +7,8 @@ namespace launcher {
 // Ids of the product strings. Every product name, folder name and server
 // address comes from this table and nowhere else.
 namespace ids {
+// Named like enumerators, read as ids::GameName.
+// NOLINTBEGIN(readability-identifier-naming)
 inline constexpr int GameName = 102;
 inline constexpr int PlatformMenuName = 105;
 inline constexpr int LauncherTitle = 107;
@@ -27,6 +29,7 @@ inline constexpr int UpdateSizeCap = 201;
 // The executable's file name; also the windows' class, which desktop
 // entries name so that docks group the windows under them.
 inline constexpr int ExecutableName = 202;
+// NOLINTEND(readability-identifier-naming)
 } // namespace ids
 
 // The string for an id; an unknown id gives the empty text.

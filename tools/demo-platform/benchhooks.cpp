@@ -12,14 +12,14 @@
 namespace {
 
 // Milliseconds on the clock that the benchmark reads too (CLOCK_MONOTONIC).
-double MonotonicMs()
+double monotonicMs()
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) /
            1000.0;
 }
 
-QString Item(const QHttpServerRequest& request, const QString& name)
+QString item(const QHttpServerRequest& request, const QString& name)
 {
     return QUrlQuery(request.url()).queryItemValue(name, QUrl::FullyDecoded);
 }
@@ -52,11 +52,11 @@ std::optional<Reply> BenchHooks::handle(const QHttpServerRequest& request)
 
 Reply BenchHooks::record(const QHttpServerRequest& request)
 {
-    const double arrived = MonotonicMs();
+    const double arrived = monotonicMs();
     const QJsonObject beacon{{QStringLiteral("ms"), arrived},
-                             {QStringLiteral("what"), Item(request, QStringLiteral("what"))},
-                             {QStringLiteral("page"), Item(request, QStringLiteral("page"))},
-                             {QStringLiteral("detail"), Item(request, QStringLiteral("detail"))}};
+                             {QStringLiteral("what"), item(request, QStringLiteral("what"))},
+                             {QStringLiteral("page"), item(request, QStringLiteral("page"))},
+                             {QStringLiteral("detail"), item(request, QStringLiteral("detail"))}};
     m_beacons.append(beacon);
     qCDebug(lcDemo) << "beacon" << beacon;
     return Reply::noContent();
@@ -66,9 +66,9 @@ Reply BenchHooks::record(const QHttpServerRequest& request)
 // "remember me", answered with a redirect to a path on this platform.
 Reply BenchHooks::signIn(const QHttpServerRequest& request)
 {
-    const QString user = Item(request, QStringLiteral("user"));
-    const QString next = Item(request, QStringLiteral("next"));
-    if (!SessionStore::isDemoAccount(user, Item(request, QStringLiteral("password"))))
+    const QString user = item(request, QStringLiteral("user"));
+    const QString next = item(request, QStringLiteral("next"));
+    if (!SessionStore::isDemoAccount(user, item(request, QStringLiteral("password"))))
         return Reply::text("not a demo account\n", Reply::Status::Forbidden);
     if (!next.startsWith(u'/') || next.startsWith(QLatin1String("//")))
         return Reply::text("next must be a path on this platform\n", Reply::Status::BadRequest);

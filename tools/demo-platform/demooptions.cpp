@@ -30,14 +30,14 @@ const QCommandLineOption kBenchHooks(QStringLiteral("bench-hooks"),
                                                     "/control/beacon; /control/sign-in logs in "
                                                     "by address."));
 
-ParsedOptions Failure(const QString& text)
+ParsedOptions failure(const QString& text)
 {
     ParsedOptions parsed;
     parsed.errorText = text;
     return parsed;
 }
 
-std::optional<quint16> PortFrom(const QString& text)
+std::optional<quint16> portFrom(const QString& text)
 {
     bool ok = false;
     const uint port = text.toUInt(&ok);
@@ -48,7 +48,7 @@ std::optional<quint16> PortFrom(const QString& text)
 
 } // namespace
 
-ParsedOptions ParseDemoOptions(const QStringList& arguments)
+ParsedOptions parseDemoOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The game's web platform on 127.0.0.1."));
@@ -56,35 +56,35 @@ ParsedOptions ParseDemoOptions(const QStringList& arguments)
     parser.addOptions(
         {kPort, kOfferUpdate, kOfferVersion, kHold, kHoldDownload, kVerbose, kBenchHooks});
     if (!parser.parse(arguments))
-        return Failure(parser.errorText());
+        return failure(parser.errorText());
     if (parser.isSet(help)) {
         ParsedOptions parsed;
         parsed.helpText = parser.helpText();
         return parsed;
     }
     if (!parser.positionalArguments().isEmpty())
-        return Failure(QStringLiteral("unexpected argument: ") + parser.positionalArguments()[0]);
+        return failure(QStringLiteral("unexpected argument: ") + parser.positionalArguments()[0]);
 
     DemoOptions options;
     if (parser.isSet(kPort)) {
-        const auto port = PortFrom(parser.value(kPort));
+        const auto port = portFrom(parser.value(kPort));
         if (!port)
-            return Failure(QStringLiteral("--port needs a number from 0 to 65535, got: ") +
+            return failure(QStringLiteral("--port needs a number from 0 to 65535, got: ") +
                            parser.value(kPort));
         options.port = *port;
     }
     options.offerFile = parser.value(kOfferUpdate);
     options.offerVersion = parser.value(kOfferVersion);
     if (parser.isSet(kOfferUpdate) && options.offerFile.isEmpty())
-        return Failure(QStringLiteral("--offer-update needs a file"));
+        return failure(QStringLiteral("--offer-update needs a file"));
     if (!options.offerFile.isEmpty() && options.offerVersion.isEmpty())
-        return Failure(QStringLiteral("--offer-update needs --offer-version"));
+        return failure(QStringLiteral("--offer-update needs --offer-version"));
     if (options.offerFile.isEmpty() && parser.isSet(kOfferVersion))
-        return Failure(QStringLiteral("--offer-version is only used with --offer-update"));
+        return failure(QStringLiteral("--offer-version is only used with --offer-update"));
     options.holdVersionCheck = parser.isSet(kHold);
     options.holdDownload = parser.isSet(kHoldDownload);
     if (options.holdDownload && options.offerFile.isEmpty())
-        return Failure(QStringLiteral("--hold-download is only used with --offer-update"));
+        return failure(QStringLiteral("--hold-download is only used with --offer-update"));
     options.verbose = parser.isSet(kVerbose);
     options.benchHooks = parser.isSet(kBenchHooks);
     ParsedOptions parsed;

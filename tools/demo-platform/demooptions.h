@@ -24,4 +24,4 @@ struct ParsedOptions
     QString helpText;
 };
 
-ParsedOptions ParseDemoOptions(const QStringList& arguments);
+ParsedOptions parseDemoOptions(const QStringList& arguments);

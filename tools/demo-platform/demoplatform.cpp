@@ -9,7 +9,7 @@
 
 namespace {
 
-bool IsControl(const QHttpServerRequest& request)
+bool isControl(const QHttpServerRequest& request)
 {
     return request.url().path().startsWith(QLatin1String("/control/"));
 }
@@ -29,7 +29,7 @@ bool DemoPlatform::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
 {
     // Control requests stay out of the log, so tests count only what the
     // launcher fetched.
-    if (IsControl(request)) {
+    if (isControl(request)) {
         Answer(makeResponder(request, socket), RequestLog::describe(request), nullptr, {})
             .send(controlReply(request));
         return true;

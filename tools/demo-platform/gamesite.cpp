@@ -14,13 +14,13 @@ namespace {
 const QString kGamePrefix = QStringLiteral("/play_gamecode/");
 
 // Server names are short words; anything else is a bad address.
-bool IsServerName(const QString& name)
+bool isServerName(const QString& name)
 {
     static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
     return word.match(name).hasMatch();
 }
 
-bool IsReportedEvent(const QUrlQuery& query)
+bool isReportedEvent(const QUrlQuery& query)
 {
     static const QStringList types{QStringLiteral("mousedown"), QStringLiteral("mouseup"),
                                    QStringLiteral("dblclick"), QStringLiteral("contextmenu")};
@@ -30,7 +30,7 @@ bool IsReportedEvent(const QUrlQuery& query)
            button <= 4;
 }
 
-Reply StaticCoin()
+Reply staticCoin()
 {
     Reply reply{Reply::Status::Ok,
                 QByteArrayLiteral("image/svg+xml"),
@@ -57,7 +57,7 @@ std::optional<Reply> GameSite::handle(const QHttpServerRequest& request) const
     if (path == QLatin1String("/api/events"))
         return eventReport(request);
     if (path == QLatin1String("/static/coin.svg"))
-        return StaticCoin();
+        return staticCoin();
     if (path == QLatin1String("/frames/links"))
         return Reply::html(Pages::render(QStringLiteral("framelinks")));
     return std::nullopt;
@@ -78,7 +78,7 @@ std::optional<QString> GameSite::serverOf(const QHttpServerRequest& request) con
         name = request.query().queryItemValue(QStringLiteral("server"));
     else
         return std::nullopt;
-    return IsServerName(name) ? name : QString();
+    return isServerName(name) ? name : QString();
 }
 
 Reply GameSite::gamePage(const QHttpServerRequest& request, const QString& server) const
@@ -105,7 +105,7 @@ Reply GameSite::ping(const QHttpServerRequest& request) const
 
 Reply GameSite::eventReport(const QHttpServerRequest& request) const
 {
-    if (!IsReportedEvent(request.query()))
+    if (!isReportedEvent(request.query()))
         return ProblemPage::badRequest(request, QStringLiteral("unknown event report"));
     return Reply::noContent();
 }

@@ -25,12 +25,12 @@ enum ExitCode : int {
     NoSignalHandler = 6,
 };
 
-void PrintError(const QString& text)
+void printError(const QString& text)
 {
     std::fprintf(stderr, "demo-platform: %s\n", qPrintable(text));
 }
 
-void ConfigureLogging(bool verbose)
+void configureLogging(bool verbose)
 {
     qSetMessagePattern(QStringLiteral("demo-platform: %{message}"));
     QLoggingCategory::setFilterRules(verbose ? QStringLiteral("demo.platform.debug=false")
@@ -39,13 +39,13 @@ void ConfigureLogging(bool verbose)
 }
 
 // The listening socket, or the exit code that says why there is none.
-std::variant<QTcpServer*, int> ListenOnLoopback(quint16 port)
+std::variant<QTcpServer*, int> listenOnLoopback(quint16 port)
 {
     auto* server = new QTcpServer;
     if (server->listen(QHostAddress::LocalHost, port))
         return server;
     const bool taken = server->serverError() == QAbstractSocket::AddressInUseError;
-    PrintError(taken ? QStringLiteral("port %1 on 127.0.0.1 is already in use").arg(port)
+    printError(taken ? QStringLiteral("port %1 on 127.0.0.1 is already in use").arg(port)
                      : QStringLiteral("cannot listen on 127.0.0.1:%1: %2")
                            .arg(port)
                            .arg(server->errorString()));
@@ -53,7 +53,7 @@ std::variant<QTcpServer*, int> ListenOnLoopback(quint16 port)
     return taken ? PortTaken : CannotListen;
 }
 
-std::optional<UpdateOffer> LoadOffer(const DemoOptions& options)
+std::optional<UpdateOffer> loadOffer(const DemoOptions& options)
 {
     if (options.offerFile.isEmpty())
         return UpdateOffer();
@@ -61,7 +61,7 @@ std::optional<UpdateOffer> LoadOffer(const DemoOptions& options)
     std::optional<UpdateOffer> offer =
         UpdateOffer::fromFile(options.offerFile, options.offerVersion, errorText);
     if (!offer)
-        PrintError(errorText);
+        printError(errorText);
     return offer;
 }
 
@@ -70,21 +70,21 @@ std::optional<UpdateOffer> LoadOffer(const DemoOptions& options)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const ParsedOptions parsed = ParseDemoOptions(QCoreApplication::arguments());
+    const ParsedOptions parsed = parseDemoOptions(QCoreApplication::arguments());
     if (!parsed.helpText.isEmpty()) {
         std::fputs(qPrintable(parsed.helpText), stdout);
         return 0;
     }
     if (!parsed.options) {
-        PrintError(parsed.errorText + QStringLiteral(" (see --help)"));
+        printError(parsed.errorText + QStringLiteral(" (see --help)"));
         return BadUsage;
     }
     const DemoOptions& options = *parsed.options;
-    ConfigureLogging(options.verbose);
-    std::optional<UpdateOffer> offer = LoadOffer(options);
+    configureLogging(options.verbose);
+    std::optional<UpdateOffer> offer = loadOffer(options);
     if (!offer)
         return BadUpdateFile;
-    const std::variant<QTcpServer*, int> listening = ListenOnLoopback(options.port);
+    const std::variant<QTcpServer*, int> listening = listenOnLoopback(options.port);
     if (const int* failure = std::get_if<int>(&listening))
         return *failure;
     QTcpServer* socket = *std::get_if<QTcpServer*>(&listening);
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     platform.bind(socket);
     SignalQuitter quitter;
     if (!quitter.install()) {
-        PrintError(QStringLiteral("cannot set up the signal handlers"));
+        printError(QStringLiteral("cannot set up the signal handlers"));
         return NoSignalHandler;
     }
     std::printf("demo-platform listening on %s\n", qPrintable(baseUrl));

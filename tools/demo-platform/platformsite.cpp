@@ -15,7 +15,7 @@ const QString kServerListPath = QStringLiteral("/ostrels/qnbx/serverlist.php");
 const QString kLogoutPath = QStringLiteral("/ostrels/qnbx/logout.php");
 constexpr int kMaxHops = 9;
 
-std::optional<int> NumberIn(const QString& text, int low, int high)
+std::optional<int> numberIn(const QString& text, int low, int high)
 {
     bool ok = false;
     const int number = text.toInt(&ok);
@@ -24,23 +24,23 @@ std::optional<int> NumberIn(const QString& text, int low, int high)
     return number;
 }
 
-std::optional<int> ServerNumber(const QString& text)
+std::optional<int> serverNumber(const QString& text)
 {
-    return NumberIn(text, 1, 99);
+    return numberIn(text, 1, 99);
 }
 
 // An HTML form's urlencoded body; "+" stands for a blank there.
-QUrlQuery FormFields(const QByteArray& body)
+QUrlQuery formFields(const QByteArray& body)
 {
     return QUrlQuery(QString::fromUtf8(body).replace(u'+', u' '));
 }
 
-QString Field(const QUrlQuery& form, const QString& name)
+QString field(const QUrlQuery& form, const QString& name)
 {
     return form.queryItemValue(name, QUrl::FullyDecoded);
 }
 
-bool IsLoggedInPath(const QString& path)
+bool isLoggedInPath(const QString& path)
 {
     return path == kServerListPath || path.startsWith(QLatin1String("/go/")) ||
            path.startsWith(QLatin1String("/frames/server/"));
@@ -62,7 +62,7 @@ std::optional<Reply> PlatformSite::handle(const QHttpServerRequest& request)
         return logOut(request);
     if (path == QLatin1String("/news") || path == QLatin1String("/help"))
         return Reply::html(Pages::render(path.mid(1)));
-    if (!IsLoggedInPath(path))
+    if (!isLoggedInPath(path))
         return std::nullopt;
     const QString user = m_sessions.userOf(request);
     if (user.isEmpty())
@@ -81,13 +81,13 @@ Reply PlatformSite::loginRoute(const QHttpServerRequest& request)
 
 Reply PlatformSite::logIn(const QHttpServerRequest& request)
 {
-    const QUrlQuery form = FormFields(request.body());
-    const QString user = Field(form, QStringLiteral("user"));
-    if (!SessionStore::isDemoAccount(user, Field(form, QStringLiteral("password")))) {
+    const QUrlQuery form = formFields(request.body());
+    const QString user = field(form, QStringLiteral("user"));
+    if (!SessionStore::isDemoAccount(user, field(form, QStringLiteral("password")))) {
         qCInfo(lcDemo) << "login refused for user" << user;
         return loginPage(user, QStringLiteral("用户名或密码错误 / Wrong user name or password"));
     }
-    const bool remember = !Field(form, QStringLiteral("remember")).isEmpty();
+    const bool remember = !field(form, QStringLiteral("remember")).isEmpty();
     qCInfo(lcDemo) << "user" << user << "logged in" << (remember ? "(remembered)" : "");
     Reply reply = Reply::redirect(Reply::Status::SeeOther, (m_baseUrl + kServerListPath).toUtf8());
     for (const QByteArray& cookie : m_sessions.logIn(user, remember))
@@ -123,7 +123,7 @@ std::optional<Reply> PlatformSite::serverEntryRoute(const QStringList& parts) co
     const QString kind = parts.value(0) + u'/' + parts.value(1);
     if (kind == QLatin1String("go/hop") && parts.size() == 4)
         return redirectHop(parts[2], parts[3]);
-    const std::optional<int> server = parts.size() == 3 ? ServerNumber(parts[2]) : std::nullopt;
+    const std::optional<int> server = parts.size() == 3 ? serverNumber(parts[2]) : std::nullopt;
     if (!server)
         return std::nullopt;
     const Pages::Values values{{QStringLiteral("SERVER"), QString::number(*server)},
@@ -140,7 +140,7 @@ Reply PlatformSite::formEntry(const QHttpServerRequest& request) const
     if (request.method() != QHttpServerRequest::Method::Post)
         return ProblemPage::methodNotAllowed(request);
     const std::optional<int> server =
-        ServerNumber(Field(FormFields(request.body()), QStringLiteral("server")));
+        serverNumber(field(formFields(request.body()), QStringLiteral("server")));
     if (!server)
         return ProblemPage::badRequest(request, QStringLiteral("表单里没有有效的服务器 / The form "
                                                                "names no valid server"));
@@ -149,8 +149,8 @@ Reply PlatformSite::formEntry(const QHttpServerRequest& request) const
 
 std::optional<Reply> PlatformSite::redirectHop(const QString& hops, const QString& server) const
 {
-    const std::optional<int> left = NumberIn(hops, 1, kMaxHops);
-    const std::optional<int> number = ServerNumber(server);
+    const std::optional<int> left = numberIn(hops, 1, kMaxHops);
+    const std::optional<int> number = serverNumber(server);
     if (!left || !number)
         return std::nullopt;
     const QString next = *left == 1 ? gameAddress(*number)

@@ -6,7 +6,7 @@
 
 namespace {
 
-QString MethodName(QHttpServerRequest::Method method)
+QString methodName(QHttpServerRequest::Method method)
 {
     return QString::fromLatin1(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(
                                    static_cast<int>(method)))
@@ -17,7 +17,7 @@ QString MethodName(QHttpServerRequest::Method method)
 
 QString RequestLog::describe(const QHttpServerRequest& request)
 {
-    return MethodName(request.method()) + u' ' +
+    return methodName(request.method()) + u' ' +
            request.url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
 }
 

@@ -13,12 +13,12 @@ const QByteArray kRememberCookie = QByteArrayLiteral("qnbx_remember");
 const QByteArray kAttributes = QByteArrayLiteral("; Path=/; HttpOnly; SameSite=Lax");
 constexpr int kRememberSeconds = 30 * 24 * 60 * 60;
 
-QByteArray Cookie(const QByteArray& name, const QByteArray& token)
+QByteArray cookie(const QByteArray& name, const QByteArray& token)
 {
     return name + '=' + token + kAttributes;
 }
 
-QString UserOfAny(const QHash<QByteArray, QString>& tokens, const QList<QByteArray>& offered)
+QString userOfAny(const QHash<QByteArray, QString>& tokens, const QList<QByteArray>& offered)
 {
     for (const QByteArray& token : offered) {
         const auto found = tokens.constFind(token);
@@ -40,11 +40,11 @@ QList<QByteArray> SessionStore::logIn(const QString& user, bool remember)
 {
     const QByteArray session = newToken();
     m_sessionTokens.insert(session, user);
-    QList<QByteArray> cookies{Cookie(kSessionCookie, session)};
+    QList<QByteArray> cookies{cookie(kSessionCookie, session)};
     if (remember) {
         const QByteArray persistent = newToken();
         m_rememberTokens.insert(persistent, user);
-        cookies.append(Cookie(kRememberCookie, persistent) +
+        cookies.append(cookie(kRememberCookie, persistent) +
                        "; Max-Age=" + QByteArray::number(kRememberSeconds));
     }
     return cookies;
@@ -57,15 +57,15 @@ QList<QByteArray> SessionStore::logOut(const QHttpServerRequest& request)
         m_sessionTokens.remove(token);
     for (const QByteArray& token : cookies.values(kRememberCookie))
         m_rememberTokens.remove(token);
-    return {Cookie(kSessionCookie, {}) + "; Max-Age=0",
-            Cookie(kRememberCookie, {}) + "; Max-Age=0"};
+    return {cookie(kSessionCookie, {}) + "; Max-Age=0",
+            cookie(kRememberCookie, {}) + "; Max-Age=0"};
 }
 
 QString SessionStore::userOf(const QHttpServerRequest& request) const
 {
     const CookieHeader cookies(request);
-    const QString user = UserOfAny(m_sessionTokens, cookies.values(kSessionCookie));
-    return user.isEmpty() ? UserOfAny(m_rememberTokens, cookies.values(kRememberCookie)) : user;
+    const QString user = userOfAny(m_sessionTokens, cookies.values(kSessionCookie));
+    return user.isEmpty() ? userOfAny(m_rememberTokens, cookies.values(kRememberCookie)) : user;
 }
 
 QByteArray SessionStore::newToken()

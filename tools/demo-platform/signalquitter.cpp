@@ -11,7 +11,7 @@
 
 namespace {
 
-int g_signalSockets[2] = {-1, -1};
+int s_signalSockets[2] = {-1, -1};
 
 } // namespace
 
@@ -19,7 +19,7 @@ SignalQuitter::SignalQuitter(QObject* parent) : QObject(parent) {}
 
 SignalQuitter::~SignalQuitter()
 {
-    for (int& socket : g_signalSockets) {
+    for (int& socket : s_signalSockets) {
         if (socket >= 0)
             ::close(socket);
         socket = -1;
@@ -28,9 +28,9 @@ SignalQuitter::~SignalQuitter()
 
 bool SignalQuitter::install()
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalSockets) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s_signalSockets) != 0)
         return false;
-    m_notifier = new QSocketNotifier(g_signalSockets[1], QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(s_signalSockets[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SignalQuitter::quit);
     struct sigaction action = {};
     action.sa_handler = &SignalQuitter::onSignal;
@@ -43,14 +43,14 @@ bool SignalQuitter::install()
 void SignalQuitter::onSignal(int)
 {
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(g_signalSockets[0], &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(s_signalSockets[0], &byte, 1);
 }
 
 void SignalQuitter::quit()
 {
     m_notifier->setEnabled(false);
     char byte = 0;
-    [[maybe_unused]] const ssize_t read = ::read(g_signalSockets[1], &byte, 1);
+    [[maybe_unused]] const ssize_t read = ::read(s_signalSockets[1], &byte, 1);
     qCInfo(lcDemo) << "stopping on a signal";
     QCoreApplication::quit();
 }

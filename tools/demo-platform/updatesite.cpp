@@ -11,7 +11,7 @@ namespace {
 
 const QString kCheckPath = QStringLiteral(DEMO_VERSION_CHECK_PATH);
 
-bool IsOurProduct(const QUrlQuery& query)
+bool isOurProduct(const QUrlQuery& query)
 {
     return query.queryItemValue(QStringLiteral("p")) == QLatin1String(DEMO_PLATFORM_CODE) &&
            query.queryItemValue(QStringLiteral("g")) == QLatin1String(DEMO_GAME_CODE) &&
@@ -56,7 +56,7 @@ int UpdateSite::releaseChecks()
 void UpdateSite::handleCheck(const QHttpServerRequest& request, Answer& answer)
 {
     const QUrlQuery query = request.query();
-    if (!IsOurProduct(query)) {
+    if (!isOurProduct(query)) {
         qCWarning(lcDemo) << "version check for another product or without a version:"
                           << request.url().query();
         answer.send(Reply::text("unknown product or missing version\n", Reply::Status::BadRequest));

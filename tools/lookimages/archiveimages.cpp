@@ -10,7 +10,7 @@ namespace lookimages {
 namespace {
 
 // A waste bin in the launcher's dark-and-amber look, with a red cross.
-QImage UninstallIcon()
+QImage uninstallIcon()
 {
     // Not premultiplied: the ICO stores straight alpha.
     QImage image(16, 16, QImage::Format_ARGB32);
@@ -38,9 +38,9 @@ QImage UninstallIcon()
 
 } // namespace
 
-ImageList ArchiveImages()
+ImageList archiveImages()
 {
-    return {{QStringLiteral("archive/uninstall.png"), UninstallIcon()}};
+    return {{QStringLiteral("archive/uninstall.png"), uninstallIcon()}};
 }
 
 } // namespace lookimages

@@ -14,9 +14,9 @@ namespace {
 
 namespace pictures = launcher::images;
 
-constexpr int BandHeight = 30;
-constexpr int BandLeftWidth = 203;
-constexpr int BandRightWidth = 92;
+constexpr int kBandHeight = 30;
+constexpr int kBandLeftWidth = 203;
+constexpr int kBandRightWidth = 92;
 
 enum class Look { Normal, Hover, Pressed };
 
@@ -30,7 +30,7 @@ struct ButtonArt
     const char16_t* label;
 };
 
-ButtonArt ArtOf(BandButton button)
+ButtonArt artOf(BandButton button)
 {
     switch (button) {
     case BandButton::Exit:
@@ -56,114 +56,114 @@ ButtonArt ArtOf(BandButton button)
 }
 
 // Every piece shares these rows, so the tiled middle meets both ends.
-void DrawBandRows(QPainter& painter, int width)
+void drawBandRows(QPainter& painter, int width)
 {
-    QLinearGradient fill(0, 0, 0, BandHeight);
-    fill.setColorAt(0.0, colors::BandTop);
-    fill.setColorAt(1.0, colors::BandBottom);
-    painter.fillRect(QRect(0, 0, width, BandHeight), fill);
+    QLinearGradient fill(0, 0, 0, kBandHeight);
+    fill.setColorAt(0.0, colors::kBandTop);
+    fill.setColorAt(1.0, colors::kBandBottom);
+    painter.fillRect(QRect(0, 0, width, kBandHeight), fill);
     painter.fillRect(QRect(0, 0, width, 1), QColor(0x3b, 0x43, 0x53));
-    painter.fillRect(QRect(0, BandHeight - 2, width, 1), QColor(0x10, 0x12, 0x17));
-    painter.fillRect(QRect(0, BandHeight - 1, width, 1), QColor(0x7a, 0x5f, 0x2e));
+    painter.fillRect(QRect(0, kBandHeight - 2, width, 1), QColor(0x10, 0x12, 0x17));
+    painter.fillRect(QRect(0, kBandHeight - 1, width, 1), QColor(0x7a, 0x5f, 0x2e));
 }
 
-QImage BandLeft()
+QImage bandLeft()
 {
-    QImage image = NewImage(BandLeftWidth, BandHeight);
+    QImage image = newImage(kBandLeftWidth, kBandHeight);
     QPainter painter(&image);
-    DrawBandRows(painter, image.width());
+    drawBandRows(painter, image.width());
     // A warm glow behind the emblem that has faded out by the seam.
     QLinearGradient glow(0, 0, 170, 0);
-    glow.setColorAt(0.0, WithAlpha(colors::Gold, 40));
-    glow.setColorAt(1.0, WithAlpha(colors::Gold, 0));
-    painter.fillRect(QRect(0, 1, 170, BandHeight - 3), glow);
-    DrawEmblem(painter, QPointF(16, 14.5), 10);
+    glow.setColorAt(0.0, withAlpha(colors::kGold, 40));
+    glow.setColorAt(1.0, withAlpha(colors::kGold, 0));
+    painter.fillRect(QRect(0, 1, 170, kBandHeight - 3), glow);
+    drawEmblem(painter, QPointF(16, 14.5), 10);
     return image;
 }
 
-QImage BandMiddle()
+QImage bandMiddle()
 {
-    QImage image = NewImage(1, BandHeight);
+    QImage image = newImage(1, kBandHeight);
     QPainter painter(&image);
-    DrawBandRows(painter, 1);
+    drawBandRows(painter, 1);
     return image;
 }
 
-QImage BandRight()
+QImage bandRight()
 {
-    QImage image = NewImage(BandRightWidth, BandHeight);
+    QImage image = newImage(kBandRightWidth, kBandHeight);
     QPainter painter(&image);
-    DrawBandRows(painter, image.width());
+    drawBandRows(painter, image.width());
     // A faint divider before the window controls.
-    QLinearGradient divider(0, 4, 0, BandHeight - 4);
-    divider.setColorAt(0.0, WithAlpha(colors::Edge, 0));
-    divider.setColorAt(0.5, colors::Edge);
-    divider.setColorAt(1.0, WithAlpha(colors::Edge, 0));
-    painter.fillRect(QRect(2, 4, 1, BandHeight - 8), divider);
+    QLinearGradient divider(0, 4, 0, kBandHeight - 4);
+    divider.setColorAt(0.0, withAlpha(colors::kEdge, 0));
+    divider.setColorAt(0.5, colors::kEdge);
+    divider.setColorAt(1.0, withAlpha(colors::kEdge, 0));
+    painter.fillRect(QRect(2, 4, 1, kBandHeight - 8), divider);
     return image;
 }
 
-QImage ControlButton(const BandButtonEntry& button, Look look)
+QImage controlButton(const BandButtonEntry& button, Look look)
 {
-    const Glyph glyphShape = ArtOf(button.button).glyph;
-    QImage image = NewImage(button.width, button.height);
+    const Glyph glyphShape = artOf(button.button).glyph;
+    QImage image = newImage(button.width, button.height);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool isClose = glyphShape == Glyph::Close;
-    QColor glyph = colors::Glyph;
+    QColor glyph = colors::kGlyph;
     if (look != Look::Normal) {
-        QColor back = WithAlpha(Qt::white, 30);
+        QColor back = withAlpha(Qt::white, 30);
         if (look == Look::Pressed) {
-            back = WithAlpha(Qt::black, 80);
+            back = withAlpha(Qt::black, 80);
         }
         if (isClose) {
-            back = look == Look::Hover ? colors::Danger : QColor(0x9e, 0x2c, 0x28);
+            back = look == Look::Hover ? colors::kDanger : QColor(0x9e, 0x2c, 0x28);
         }
         painter.setPen(Qt::NoPen);
         painter.setBrush(back);
         painter.drawRoundedRect(QRectF(1, 1, 26, 24), 3, 3);
         glyph = isClose ? QColor(Qt::white)
-                        : (look == Look::Pressed ? colors::GoldLight : QColor(Qt::white));
+                        : (look == Look::Pressed ? colors::kGoldLight : QColor(Qt::white));
     }
     const QRectF box(9.5, 8.5, 9, 9);
-    DrawGlyph(painter, glyphShape, isClose ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, glyph,
+    drawGlyph(painter, glyphShape, isClose ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, glyph,
               isClose ? 1.6 : 1.0);
     return image;
 }
 
-QImage LabelButton(const BandButtonEntry& button, Look look)
+QImage labelButton(const BandButtonEntry& button, Look look)
 {
-    const ButtonArt art = ArtOf(button.button);
-    QImage image = NewImage(button.width, button.height);
+    const ButtonArt art = artOf(button.button);
+    QImage image = newImage(button.width, button.height);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = WithAlpha(Qt::white, 12);
-    QColor border = WithAlpha(colors::Gold, 95);
-    QColor ink = colors::Text;
-    QColor icon = colors::Gold;
+    QColor fill = withAlpha(Qt::white, 12);
+    QColor border = withAlpha(colors::kGold, 95);
+    QColor ink = colors::kText;
+    QColor icon = colors::kGold;
     if (look == Look::Hover) {
-        fill = WithAlpha(colors::Gold, 48);
-        border = WithAlpha(colors::Gold, 210);
+        fill = withAlpha(colors::kGold, 48);
+        border = withAlpha(colors::kGold, 210);
         ink = Qt::white;
-        icon = colors::GoldLight;
+        icon = colors::kGoldLight;
     } else if (look == Look::Pressed) {
-        fill = WithAlpha(Qt::black, 90);
-        border = colors::Gold;
-        ink = colors::GoldLight;
-        icon = colors::GoldLight;
+        fill = withAlpha(Qt::black, 90);
+        border = colors::kGold;
+        ink = colors::kGoldLight;
+        icon = colors::kGoldLight;
     }
     painter.setPen(QPen(border, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(0.5, 0.5, button.width - 1, 23), 4, 4);
 
-    const QFont font = LabelFont(12, false);
+    const QFont font = labelFont(12, false);
     const QString label = QString::fromUtf16(art.label);
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(label);
     const qreal iconSize = 11;
     const qreal gap = 5;
     const int left = qRound((button.width - (iconSize + gap + textWidth)) / 2);
     const int shift = look == Look::Pressed ? 1 : 0;
-    DrawGlyph(painter, art.glyph, QRectF(left + 0.5, 6.5 + shift, iconSize, iconSize), icon, 1.2);
+    drawGlyph(painter, art.glyph, QRectF(left + 0.5, 6.5 + shift, iconSize, iconSize), icon, 1.2);
     painter.setFont(font);
     painter.setPen(ink);
     painter.drawText(QRectF(left + iconSize + gap + 1, shift, textWidth + 2, 24),
@@ -171,23 +171,23 @@ QImage LabelButton(const BandButtonEntry& button, Look look)
     return image;
 }
 
-QImage ButtonImage(const BandButtonEntry& button, Look look)
+QImage buttonImage(const BandButtonEntry& button, Look look)
 {
-    return ArtOf(button.button).label == nullptr ? ControlButton(button, look)
-                                                 : LabelButton(button, look);
+    return artOf(button.button).label == nullptr ? controlButton(button, look)
+                                                 : labelButton(button, look);
 }
 
 } // namespace
 
-ImageList BandImages()
+ImageList bandImages()
 {
-    ImageList images{{PngPath(pictures::kBandLeft), BandLeft()},
-                     {PngPath(pictures::kBandMiddle), BandMiddle()},
-                     {PngPath(pictures::kBandRight), BandRight()}};
+    ImageList images{{pngPath(pictures::kBandLeft), bandLeft()},
+                     {pngPath(pictures::kBandMiddle), bandMiddle()},
+                     {pngPath(pictures::kBandRight), bandRight()}};
     for (const BandButtonEntry& button : launcher::kBandButtons) {
-        images.append({PngPath(button.pictures.normal), ButtonImage(button, Look::Normal)});
-        images.append({PngPath(button.pictures.hover), ButtonImage(button, Look::Hover)});
-        images.append({PngPath(button.pictures.pressed), ButtonImage(button, Look::Pressed)});
+        images.append({pngPath(button.pictures.normal), buttonImage(button, Look::Normal)});
+        images.append({pngPath(button.pictures.hover), buttonImage(button, Look::Hover)});
+        images.append({pngPath(button.pictures.pressed), buttonImage(button, Look::Pressed)});
     }
     return images;
 }

@@ -11,44 +11,44 @@ namespace lookimages {
 namespace {
 
 // Opaque everywhere: the box is a plain rectangular window.
-QImage BoxBackground()
+QImage boxBackground()
 {
-    QImage image = NewImage(256, 110);
+    QImage image = newImage(256, 110);
     QPainter painter(&image);
     QLinearGradient body(0, 0, 0, 110);
-    body.setColorAt(0.0, colors::PanelTop);
-    body.setColorAt(1.0, colors::PanelBottom);
+    body.setColorAt(0.0, colors::kPanelTop);
+    body.setColorAt(1.0, colors::kPanelBottom);
     painter.fillRect(image.rect(), body);
 
     // Title strip with a gold rule under it.
     QLinearGradient strip(0, 0, 0, 30);
-    strip.setColorAt(0.0, colors::BandTop);
-    strip.setColorAt(1.0, colors::BandBottom);
+    strip.setColorAt(0.0, colors::kBandTop);
+    strip.setColorAt(1.0, colors::kBandBottom);
     painter.fillRect(QRect(1, 1, 254, 29), strip);
     QLinearGradient rule(0, 0, 256, 0);
-    rule.setColorAt(0.0, WithAlpha(colors::Gold, 0));
-    rule.setColorAt(0.5, colors::Gold);
-    rule.setColorAt(1.0, WithAlpha(colors::Gold, 0));
+    rule.setColorAt(0.0, withAlpha(colors::kGold, 0));
+    rule.setColorAt(0.5, colors::kGold);
+    rule.setColorAt(1.0, withAlpha(colors::kGold, 0));
     painter.fillRect(QRect(1, 30, 254, 1), rule);
 
     // Small diamonds either side of the title.
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colors::Gold);
+    painter.setBrush(colors::kGold);
     for (const qreal x : {66.0, 190.0}) {
         painter.drawPolygon(QPolygonF{QPointF(x, 11.5), QPointF(x + 3.5, 15), QPointF(x, 18.5),
                                       QPointF(x - 3.5, 15)});
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(colors::Edge);
+    painter.setPen(colors::kEdge);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(0, 0, 255, 109));
     return image;
 }
 
-QImage BoxButton(bool primary, bool active)
+QImage boxButton(bool primary, bool active)
 {
-    QImage image = NewImage(82, 34);
+    QImage image = newImage(82, 34);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill(2.5, 3.5, 77, 27);
@@ -63,45 +63,45 @@ QImage BoxButton(bool primary, bool active)
     } else {
         fill.setColorAt(0.0, active ? QColor(0x4d, 0x57, 0x6a) : QColor(0x3b, 0x43, 0x52));
         fill.setColorAt(1.0, active ? QColor(0x36, 0x3d, 0x4b) : QColor(0x2a, 0x30, 0x3b));
-        border = active ? colors::Gold : QColor(0x57, 0x61, 0x74);
-        ink = colors::Text;
+        border = active ? colors::kGold : QColor(0x57, 0x61, 0x74);
+        ink = colors::kText;
     }
-    painter.setPen(QPen(WithAlpha(Qt::black, 70), 1));
+    painter.setPen(QPen(withAlpha(Qt::black, 70), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(pill.translated(0, 1), 5, 5);
     painter.setPen(QPen(border, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(pill, 5, 5);
-    painter.setPen(QPen(WithAlpha(Qt::white, primary ? 110 : 35), 1));
+    painter.setPen(QPen(withAlpha(Qt::white, primary ? 110 : 35), 1));
     painter.drawLine(QPointF(pill.left() + 5, pill.top() + 1),
                      QPointF(pill.right() - 5, pill.top() + 1));
 
-    painter.setFont(LabelFont(13, primary));
+    painter.setFont(labelFont(13, primary));
     painter.setPen(ink);
     painter.drawText(pill, Qt::AlignCenter,
                      primary ? QStringLiteral(u"确定") : QStringLiteral(u"取消"));
     return image;
 }
 
-QImage CloseCross()
+QImage closeCross()
 {
-    QImage image = NewImage(9, 9);
+    QImage image = newImage(9, 9);
     QPainter painter(&image);
-    DrawGlyph(painter, Glyph::Close, QRectF(1, 1, 7, 7), colors::Glyph, 1.4);
+    drawGlyph(painter, Glyph::Close, QRectF(1, 1, 7, 7), colors::kGlyph, 1.4);
     return image;
 }
 
 } // namespace
 
-ImageList BoxImages()
+ImageList boxImages()
 {
     namespace pictures = launcher::images;
-    return {{PngPath(pictures::kBoxBackground), BoxBackground()},
-            {PngPath(pictures::kBoxCancelActive), BoxButton(false, true)},
-            {PngPath(pictures::kBoxCancel), BoxButton(false, false)},
-            {PngPath(pictures::kBoxOkActive), BoxButton(true, true)},
-            {PngPath(pictures::kBoxOk), BoxButton(true, false)},
-            {PngPath(pictures::kBoxClose), CloseCross()}};
+    return {{pngPath(pictures::kBoxBackground), boxBackground()},
+            {pngPath(pictures::kBoxCancelActive), boxButton(false, true)},
+            {pngPath(pictures::kBoxCancel), boxButton(false, false)},
+            {pngPath(pictures::kBoxOkActive), boxButton(true, true)},
+            {pngPath(pictures::kBoxOk), boxButton(true, false)},
+            {pngPath(pictures::kBoxClose), closeCross()}};
 }
 
 } // namespace lookimages

@@ -9,12 +9,12 @@ namespace lookimages {
 
 namespace {
 
-QPointF At(const QRectF& box, qreal fx, qreal fy)
+QPointF at(const QRectF& box, qreal fx, qreal fy)
 {
     return {box.left() + box.width() * fx, box.top() + box.height() * fy};
 }
 
-void DrawRestore(QPainter& painter, const QRectF& box)
+void drawRestore(QPainter& painter, const QRectF& box)
 {
     const qreal side = qRound(box.width() * 0.78);
     const QRectF front(box.left(), box.bottom() - side, side, side);
@@ -26,7 +26,7 @@ void DrawRestore(QPainter& painter, const QRectF& box)
                                    QPointF(front.right(), back.bottom())});
 }
 
-void DrawCorners(QPainter& painter, const QRectF& box)
+void drawCorners(QPainter& painter, const QRectF& box)
 {
     const qreal arm = box.width() * 0.34;
     const QRectF b = box;
@@ -40,29 +40,29 @@ void DrawCorners(QPainter& painter, const QRectF& box)
                                    QPointF(b.left(), b.bottom() - arm)});
 }
 
-void DrawHiddenEye(QPainter& painter, const QRectF& box)
+void drawHiddenEye(QPainter& painter, const QRectF& box)
 {
     QPainterPath eye;
-    eye.moveTo(At(box, 0.0, 0.5));
-    eye.quadTo(At(box, 0.5, 0.05), At(box, 1.0, 0.5));
-    eye.quadTo(At(box, 0.5, 0.95), At(box, 0.0, 0.5));
+    eye.moveTo(at(box, 0.0, 0.5));
+    eye.quadTo(at(box, 0.5, 0.05), at(box, 1.0, 0.5));
+    eye.quadTo(at(box, 0.5, 0.95), at(box, 0.0, 0.5));
     painter.drawPath(eye);
-    painter.drawEllipse(At(box, 0.5, 0.5), box.width() * 0.14, box.width() * 0.14);
-    painter.drawLine(At(box, 0.1, 0.92), At(box, 0.9, 0.08));
+    painter.drawEllipse(at(box, 0.5, 0.5), box.width() * 0.14, box.width() * 0.14);
+    painter.drawLine(at(box, 0.1, 0.92), at(box, 0.9, 0.08));
 }
 
-void DrawBin(QPainter& painter, const QRectF& box)
+void drawBin(QPainter& painter, const QRectF& box)
 {
-    painter.drawLine(At(box, 0.05, 0.2), At(box, 0.95, 0.2));
-    painter.drawPolyline(QPolygonF{At(box, 0.35, 0.2), At(box, 0.38, 0.04), At(box, 0.62, 0.04),
-                                   At(box, 0.65, 0.2)});
-    painter.drawPolyline(QPolygonF{At(box, 0.16, 0.2), At(box, 0.22, 0.98), At(box, 0.78, 0.98),
-                                   At(box, 0.84, 0.2)});
-    painter.drawLine(At(box, 0.42, 0.38), At(box, 0.42, 0.8));
-    painter.drawLine(At(box, 0.58, 0.38), At(box, 0.58, 0.8));
+    painter.drawLine(at(box, 0.05, 0.2), at(box, 0.95, 0.2));
+    painter.drawPolyline(QPolygonF{at(box, 0.35, 0.2), at(box, 0.38, 0.04), at(box, 0.62, 0.04),
+                                   at(box, 0.65, 0.2)});
+    painter.drawPolyline(QPolygonF{at(box, 0.16, 0.2), at(box, 0.22, 0.98), at(box, 0.78, 0.98),
+                                   at(box, 0.84, 0.2)});
+    painter.drawLine(at(box, 0.42, 0.38), at(box, 0.42, 0.8));
+    painter.drawLine(at(box, 0.58, 0.38), at(box, 0.58, 0.8));
 }
 
-void DrawRefresh(QPainter& painter, const QRectF& box)
+void drawRefresh(QPainter& painter, const QRectF& box)
 {
     const QRectF ring = box.adjusted(box.width() * 0.06, box.height() * 0.06, -box.width() * 0.06,
                                      -box.height() * 0.06);
@@ -76,7 +76,7 @@ void DrawRefresh(QPainter& painter, const QRectF& box)
                                    QPointF(tip.x() + head, tip.y() - head * 0.1)});
 }
 
-void DrawServers(QPainter& painter, const QRectF& box)
+void drawServers(QPainter& painter, const QRectF& box)
 {
     const qreal h = box.height() / 3.0;
     for (int i = 0; i < 3; ++i) {
@@ -88,7 +88,7 @@ void DrawServers(QPainter& painter, const QRectF& box)
 
 } // namespace
 
-void DrawGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& color,
+void drawGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& color,
                qreal penWidth)
 {
     painter.save();
@@ -106,7 +106,7 @@ void DrawGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& 
         painter.drawLine(box.topLeft() + QPointF(0, 1), box.topRight() + QPointF(0, 1));
         break;
     case Glyph::Restore:
-        DrawRestore(painter, box);
+        drawRestore(painter, box);
         break;
     case Glyph::Minimize:
         // Whole-pixel offset keeps a thin line sharp.
@@ -114,40 +114,40 @@ void DrawGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& 
                          QPointF(box.right(), box.top() + qRound(box.height() * 0.75)));
         break;
     case Glyph::FullScreen:
-        DrawCorners(painter, box);
+        drawCorners(painter, box);
         break;
     case Glyph::Hide:
-        DrawHiddenEye(painter, box);
+        drawHiddenEye(painter, box);
         break;
     case Glyph::ClearCache:
-        DrawBin(painter, box);
+        drawBin(painter, box);
         break;
     case Glyph::Refresh:
         painter.setPen(QPen(color, penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        DrawRefresh(painter, box);
+        drawRefresh(painter, box);
         break;
     case Glyph::Reselect:
-        DrawServers(painter, box);
+        drawServers(painter, box);
         break;
     }
     painter.restore();
 }
 
-void DrawEmblem(QPainter& painter, const QPointF& centre, qreal radius)
+void drawEmblem(QPainter& painter, const QPointF& centre, qreal radius)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QRadialGradient glow(centre, radius * 1.5);
-    glow.setColorAt(0.0, WithAlpha(colors::Gold, 90));
-    glow.setColorAt(1.0, WithAlpha(colors::Gold, 0));
+    glow.setColorAt(0.0, withAlpha(colors::kGold, 90));
+    glow.setColorAt(1.0, withAlpha(colors::kGold, 0));
     painter.setPen(Qt::NoPen);
     painter.setBrush(glow);
     painter.drawEllipse(centre, radius * 1.5, radius * 1.5);
 
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(colors::Gold, qMax(1.0, radius * 0.035)));
+    painter.setPen(QPen(colors::kGold, qMax(1.0, radius * 0.035)));
     painter.drawEllipse(centre, radius, radius);
-    painter.setPen(QPen(WithAlpha(colors::Gold, 150), qMax(1.0, radius * 0.015)));
+    painter.setPen(QPen(withAlpha(colors::kGold, 150), qMax(1.0, radius * 0.015)));
     painter.drawEllipse(centre, radius * 0.86, radius * 0.86);
 
     // Eight points, the four long ones on the axes.
@@ -160,13 +160,13 @@ void DrawEmblem(QPainter& painter, const QPointF& centre, qreal radius)
     }
     star.closeSubpath();
     QLinearGradient fill(centre.x(), centre.y() - radius, centre.x(), centre.y() + radius);
-    fill.setColorAt(0.0, colors::GoldLight);
-    fill.setColorAt(1.0, colors::GoldDark);
+    fill.setColorAt(0.0, colors::kGoldLight);
+    fill.setColorAt(1.0, colors::kGoldDark);
     painter.setBrush(fill);
     painter.setPen(QPen(QColor(0x3a, 0x2a, 0x0e), qMax(1.0, radius * 0.02)));
     painter.drawPath(star);
     painter.setBrush(QColor(0x16, 0x1a, 0x22));
-    painter.setPen(QPen(colors::GoldLight, qMax(1.0, radius * 0.02)));
+    painter.setPen(QPen(colors::kGoldLight, qMax(1.0, radius * 0.02)));
     painter.drawEllipse(centre, radius * 0.1, radius * 0.1);
     painter.restore();
 }

@@ -19,10 +19,10 @@ enum class Glyph {
 };
 
 // Draws a line glyph filling box (square boxes look best).
-void DrawGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& color,
+void drawGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& color,
                qreal penWidth);
 
 // The launcher's emblem: a gold eight-pointed star in rings, centred.
-void DrawEmblem(QPainter& painter, const QPointF& centre, qreal radius);
+void drawEmblem(QPainter& painter, const QPointF& centre, qreal radius);
 
 } // namespace lookimages

@@ -15,47 +15,47 @@ namespace {
 namespace pictures = launcher::images;
 
 // Where the login dialog lies on the picture.
-const QRect Panel(409, 139, 714, 488);
+const QRect kPanel(409, 139, 714, 488);
 // Where its buttons lie on the dialog, and so on the header rows.
-const QRect MinimizePlace(644, 5, 31, 30);
-const QRect ClosePlace(679, 1, 35, 36);
-const QColor SeeThrough(0, 255, 0);
+const QRect kMinimizePlace(644, 5, 31, 30);
+const QRect kClosePlace(679, 1, 35, 36);
+const QColor kSeeThrough(0, 255, 0);
 
 enum class Look { Normal, Hover, Pressed };
 
-QPolygonF BannerShape()
+QPolygonF bannerShape()
 {
     return QPolygonF{QPointF(60, 30), QPointF(400, 30), QPointF(400, 650), QPointF(230, 712),
                      QPointF(60, 650)};
 }
 
-void DrawCard(QPainter& painter)
+void drawCard(QPainter& painter)
 {
     const QRectF card(380.5, 100.5, 770, 560);
     QLinearGradient fill(0, card.top(), 0, card.bottom());
-    fill.setColorAt(0.0, colors::PanelTop);
-    fill.setColorAt(1.0, colors::PanelBottom);
-    painter.setPen(QPen(colors::Edge, 1));
+    fill.setColorAt(0.0, colors::kPanelTop);
+    fill.setColorAt(1.0, colors::kPanelBottom);
+    painter.setPen(QPen(colors::kEdge, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(card, 12, 12);
     QLinearGradient rule(card.left(), 0, card.right(), 0);
-    rule.setColorAt(0.0, WithAlpha(colors::Gold, 0));
-    rule.setColorAt(0.6, colors::Gold);
-    rule.setColorAt(1.0, WithAlpha(colors::Gold, 0));
+    rule.setColorAt(0.0, withAlpha(colors::kGold, 0));
+    rule.setColorAt(0.6, colors::kGold);
+    rule.setColorAt(1.0, withAlpha(colors::kGold, 0));
     painter.fillRect(QRectF(card.left() + 40, card.top() + 14, card.width() - 60, 1), rule);
 
-    painter.setPen(QPen(colors::Edge, 1));
+    painter.setPen(QPen(colors::kEdge, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(Panel).adjusted(-1.5, -1.5, 0.5, 0.5));
-    for (int row = 0; row < HeaderHeight; ++row) {
-        painter.fillRect(QRect(Panel.left(), Panel.top() + row, Panel.width(), 1),
-                         HeaderColorAt(row));
+    painter.drawRect(QRectF(kPanel).adjusted(-1.5, -1.5, 0.5, 0.5));
+    for (int row = 0; row < kHeaderHeight; ++row) {
+        painter.fillRect(QRect(kPanel.left(), kPanel.top() + row, kPanel.width(), 1),
+                         headerColorAt(row));
     }
-    painter.fillRect(QRect(Panel.left(), Panel.top() + HeaderHeight - 1, Panel.width(), 1),
-                     colors::GoldDark);
+    painter.fillRect(QRect(kPanel.left(), kPanel.top() + kHeaderHeight - 1, kPanel.width(), 1),
+                     colors::kGoldDark);
 }
 
-void DrawMountains(QPainter& painter)
+void drawMountains(QPainter& painter)
 {
     const QColor shades[] = {QColor(0x26, 0x30, 0x44), QColor(0x1c, 0x23, 0x33),
                              QColor(0x13, 0x18, 0x22)};
@@ -74,9 +74,9 @@ void DrawMountains(QPainter& painter)
     }
 }
 
-void DrawBanner(QPainter& painter)
+void drawBanner(QPainter& painter)
 {
-    const QPolygonF shape = BannerShape();
+    const QPolygonF shape = bannerShape();
     QLinearGradient fill(0, 30, 0, 712);
     fill.setColorAt(0.0, QColor(0x24, 0x2c, 0x3d));
     fill.setColorAt(1.0, QColor(0x0f, 0x12, 0x19));
@@ -92,43 +92,43 @@ void DrawBanner(QPainter& painter)
     QRandomGenerator stars(pictures::kSelectionPicture);
     for (int i = 0; i < 70; ++i) {
         const QPointF at(60 + stars.bounded(340), 40 + stars.bounded(420));
-        painter.setBrush(WithAlpha(Qt::white, 40 + stars.bounded(120)));
+        painter.setBrush(withAlpha(Qt::white, 40 + stars.bounded(120)));
         const qreal r = 0.6 + stars.bounded(10) / 10.0;
         painter.drawEllipse(at, r, r);
     }
-    DrawMountains(painter);
+    drawMountains(painter);
     painter.restore();
 
-    DrawEmblem(painter, QPointF(230, 250), 95);
+    drawEmblem(painter, QPointF(230, 250), 95);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colors::Gold);
+    painter.setBrush(colors::kGold);
     for (const qreal x : {200.0, 230.0, 260.0}) {
         const qreal y = 410;
         painter.drawPolygon(
             QPolygonF{QPointF(x, y - 5), QPointF(x + 5, y), QPointF(x, y + 5), QPointF(x - 5, y)});
     }
-    painter.fillRect(QRectF(100, 409.5, 85, 1), WithAlpha(colors::Gold, 150));
-    painter.fillRect(QRectF(275, 409.5, 85, 1), WithAlpha(colors::Gold, 150));
+    painter.fillRect(QRectF(100, 409.5, 85, 1), withAlpha(colors::kGold, 150));
+    painter.fillRect(QRectF(275, 409.5, 85, 1), withAlpha(colors::kGold, 150));
 
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(colors::Gold, 2.5));
+    painter.setPen(QPen(colors::kGold, 2.5));
     painter.drawPolygon(shape);
-    painter.setPen(QPen(WithAlpha(colors::Gold, 90), 1));
+    painter.setPen(QPen(withAlpha(colors::kGold, 90), 1));
     painter.drawPolygon(QPolygonF{QPointF(70, 40), QPointF(390, 40), QPointF(390, 643),
                                   QPointF(230, 701), QPointF(70, 643)});
 }
 
-QImage SelectionPicture()
+QImage selectionPicture()
 {
-    QImage image = NewImage(1199, 733);
+    QImage image = newImage(1199, 733);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    DrawCard(painter);
-    DrawBanner(painter);
+    drawCard(painter);
+    drawBanner(painter);
     return image;
 }
 
-QImage LoginBitmap()
+QImage loginBitmap()
 {
     QImage image(714, 488, QImage::Format_RGB32);
     image.fill(QColor(0x16, 0x1a, 0x22));
@@ -136,59 +136,60 @@ QImage LoginBitmap()
     painter.setRenderHint(QPainter::Antialiasing);
     // Shown while the page loads: a faint emblem in the page's place.
     painter.setOpacity(0.18);
-    DrawEmblem(painter, QPointF(343, 265), 60);
+    drawEmblem(painter, QPointF(343, 265), 60);
     painter.setOpacity(1.0);
     painter.fillRect(QRect(686, 47, 28, 441), QColor(0x1d, 0x22, 0x2c));
     painter.fillRect(QRect(0, 484, 686, 4), QColor(0x1d, 0x22, 0x2c));
-    painter.fillRect(QRect(699, 70, 1, 390), colors::Edge);
+    painter.fillRect(QRect(699, 70, 1, 390), colors::kEdge);
     painter.setRenderHint(QPainter::Antialiasing, false);
     // The top band lets the picture's header show through.
-    painter.fillRect(QRect(0, 0, 714, HeaderHeight), SeeThrough);
+    painter.fillRect(QRect(0, 0, 714, kHeaderHeight), kSeeThrough);
     painter.end();
     return image.convertToFormat(QImage::Format_RGB888);
 }
 
 // Opaque, built on the header rows it covers, so the normal look is only
 // the glyph; hover and pressed light the whole square.
-QImage HeaderButton(const QRect& place, Glyph glyph, Look look)
+QImage headerButton(const QRect& place, Glyph glyph, Look look)
 {
-    QImage image = NewImage(place.width(), place.height());
+    QImage image = newImage(place.width(), place.height());
     QPainter painter(&image);
     for (int row = 0; row < place.height(); ++row) {
-        painter.fillRect(QRect(0, row, place.width(), 1), HeaderColorAt(place.top() + row));
+        painter.fillRect(QRect(0, row, place.width(), 1), headerColorAt(place.top() + row));
     }
     const bool isClose = glyph == Glyph::Close;
     if (look == Look::Hover) {
-        painter.fillRect(image.rect(), isClose ? colors::Danger : WithAlpha(Qt::white, 28));
+        painter.fillRect(image.rect(), isClose ? colors::kDanger : withAlpha(Qt::white, 28));
     } else if (look == Look::Pressed) {
         painter.fillRect(image.rect(),
-                         isClose ? QColor(0x9e, 0x2c, 0x28) : WithAlpha(Qt::black, 70));
+                         isClose ? QColor(0x9e, 0x2c, 0x28) : withAlpha(Qt::black, 70));
     }
-    const QColor ink = look == Look::Normal ? colors::Glyph : QColor(Qt::white);
+    const QColor ink = look == Look::Normal ? colors::kGlyph : QColor(Qt::white);
     const QPointF centre(place.width() / 2.0, place.height() / 2.0);
     const QRectF box(qFloor(centre.x() - 5) + 0.5, qFloor(centre.y() - 5) + 0.5, 10, 10);
-    DrawGlyph(painter, glyph, box, ink, isClose ? 1.6 : 1.2);
+    drawGlyph(painter, glyph, box, ink, isClose ? 1.6 : 1.2);
     return image;
 }
 
 } // namespace
 
-ImageList LoginImages()
+ImageList loginImages()
 {
     return {
-        {PngPath(pictures::kSelectionPicture), SelectionPicture()},
-        {BitmapPath(pictures::kLoginBackground), LoginBitmap()},
-        {PngPath(pictures::kLoginMinimize.normal),
-         HeaderButton(MinimizePlace, Glyph::Minimize, Look::Normal)},
-        {PngPath(pictures::kLoginMinimize.hover),
-         HeaderButton(MinimizePlace, Glyph::Minimize, Look::Hover)},
-        {PngPath(pictures::kLoginMinimize.pressed),
-         HeaderButton(MinimizePlace, Glyph::Minimize, Look::Pressed)},
-        {PngPath(pictures::kLoginClose.normal),
-         HeaderButton(ClosePlace, Glyph::Close, Look::Normal)},
-        {PngPath(pictures::kLoginClose.hover), HeaderButton(ClosePlace, Glyph::Close, Look::Hover)},
-        {PngPath(pictures::kLoginClose.pressed),
-         HeaderButton(ClosePlace, Glyph::Close, Look::Pressed)},
+        {pngPath(pictures::kSelectionPicture), selectionPicture()},
+        {bitmapPath(pictures::kLoginBackground), loginBitmap()},
+        {pngPath(pictures::kLoginMinimize.normal),
+         headerButton(kMinimizePlace, Glyph::Minimize, Look::Normal)},
+        {pngPath(pictures::kLoginMinimize.hover),
+         headerButton(kMinimizePlace, Glyph::Minimize, Look::Hover)},
+        {pngPath(pictures::kLoginMinimize.pressed),
+         headerButton(kMinimizePlace, Glyph::Minimize, Look::Pressed)},
+        {pngPath(pictures::kLoginClose.normal),
+         headerButton(kClosePlace, Glyph::Close, Look::Normal)},
+        {pngPath(pictures::kLoginClose.hover),
+         headerButton(kClosePlace, Glyph::Close, Look::Hover)},
+        {pngPath(pictures::kLoginClose.pressed),
+         headerButton(kClosePlace, Glyph::Close, Look::Pressed)},
     };
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool SaveAll(const QString& folder, const lookimages::ImageList& images)
+bool saveAll(const QString& folder, const lookimages::ImageList& images)
 {
     for (const lookimages::NamedImage& named : images) {
         const QString path = folder + QLatin1Char('/') + named.path;
@@ -48,12 +48,12 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    lookimages::ImageList images = lookimages::BandImages();
-    images += lookimages::BoxImages();
-    images += lookimages::LoginImages();
-    images += lookimages::OverlayImages();
-    images += lookimages::ArchiveImages();
-    if (!SaveAll(folder, images)) {
+    lookimages::ImageList images = lookimages::bandImages();
+    images += lookimages::boxImages();
+    images += lookimages::loginImages();
+    images += lookimages::overlayImages();
+    images += lookimages::archiveImages();
+    if (!saveAll(folder, images)) {
         return 1;
     }
     std::printf("%lld images written to %s\n", static_cast<long long>(images.size()),

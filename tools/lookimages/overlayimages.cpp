@@ -15,58 +15,58 @@ namespace lookimages {
 namespace {
 
 // Clockwise from the top left: the lit square of each frame.
-const QPoint LitSquare[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+const QPoint kLitSquare[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
-QImage Shade()
+QImage shade()
 {
     QImage image(1, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, qRgba(0, 0, 0, 230));
     return image;
 }
 
-QImage BusyFrame(QPoint lit)
+QImage busyFrame(QPoint lit)
 {
-    QImage image = NewImage(23, 23);
+    QImage image = newImage(23, 23);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 2; ++column) {
             const bool on = QPoint(column, row) == lit;
-            painter.setBrush(on ? colors::GoldLight : WithAlpha(Qt::white, 60));
+            painter.setBrush(on ? colors::kGoldLight : withAlpha(Qt::white, 60));
             painter.drawRoundedRect(QRectF(column * 13, row * 13, 10, 10), 2, 2);
         }
     }
     return image;
 }
 
-QImage AppIcon()
+QImage appIcon()
 {
-    QImage image = NewImage(256, 256);
+    QImage image = newImage(256, 256);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF tile(8, 8, 240, 240);
     QLinearGradient fill(0, tile.top(), 0, tile.bottom());
     fill.setColorAt(0.0, QColor(0x2a, 0x33, 0x47));
     fill.setColorAt(1.0, QColor(0x10, 0x13, 0x1a));
-    painter.setPen(QPen(colors::Gold, 6));
+    painter.setPen(QPen(colors::kGold, 6));
     painter.setBrush(fill);
     painter.drawRoundedRect(tile, 44, 44);
-    DrawEmblem(painter, tile.center(), 92);
+    drawEmblem(painter, tile.center(), 92);
     return image;
 }
 
 } // namespace
 
-ImageList OverlayImages()
+ImageList overlayImages()
 {
     namespace pictures = launcher::images;
-    static_assert(std::size(LitSquare) == pictures::kBusyFrames.size());
-    ImageList images{{PngPath(pictures::kOverlayShade), Shade()}};
+    static_assert(std::size(kLitSquare) == pictures::kBusyFrames.size());
+    ImageList images{{pngPath(pictures::kOverlayShade), shade()}};
     for (std::size_t i = 0; i < pictures::kBusyFrames.size(); ++i) {
-        images.append({PngPath(pictures::kBusyFrames[i]), BusyFrame(LitSquare[i])});
+        images.append({pngPath(pictures::kBusyFrames[i]), busyFrame(kLitSquare[i])});
     }
-    images.append({IconPath(pictures::kProductIcon), AppIcon()});
+    images.append({iconPath(pictures::kProductIcon), appIcon()});
     return images;
 }
 

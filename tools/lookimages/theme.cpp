@@ -2,20 +2,20 @@
 
 namespace lookimages {
 
-QColor WithAlpha(QColor color, int alpha)
+QColor withAlpha(QColor color, int alpha)
 {
     color.setAlpha(alpha);
     return color;
 }
 
-QImage NewImage(int width, int height)
+QImage newImage(int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
-QFont LabelFont(int pixelSize, bool bold)
+QFont labelFont(int pixelSize, bool bold)
 {
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(pixelSize);
@@ -24,26 +24,26 @@ QFont LabelFont(int pixelSize, bool bold)
     return font;
 }
 
-QString PngPath(int id)
+QString pngPath(int id)
 {
     return QStringLiteral("png/%1.png").arg(id);
 }
 
-QString BitmapPath(int id)
+QString bitmapPath(int id)
 {
     return QStringLiteral("bitmap/%1.png").arg(id);
 }
 
-QString IconPath(int id)
+QString iconPath(int id)
 {
     return QStringLiteral("icon/%1.png").arg(id);
 }
 
-QColor HeaderColorAt(int row)
+QColor headerColorAt(int row)
 {
     const QColor top(0x2b, 0x31, 0x3e);
     const QColor bottom(0x1e, 0x23, 0x2d);
-    const double t = qBound(0.0, row / double(HeaderHeight - 1), 1.0);
+    const double t = qBound(0.0, row / double(kHeaderHeight - 1), 1.0);
     auto mix = [t](int a, int b) { return qRound(a + (b - a) * t); };
     return QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()),
                   mix(top.blue(), bottom.blue()));

@@ -11,7 +11,7 @@
 
 namespace {
 
-QByteArray DefaultSettings()
+QByteArray defaultSettings()
 {
     const char* const lines[] = {"[Info]",
                                  "code=",
@@ -30,7 +30,7 @@ QByteArray DefaultSettings()
     return text;
 }
 
-QDateTime Local(int y, int mo, int d, int h, int mi, int s)
+QDateTime local(int y, int mo, int d, int h, int mi, int s)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime);
 }
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: make-archive <uninstall icon.png> <output.zip>\n");
         return 2;
     }
-    const QByteArray icon = EncodeUninstallIcon(QString::fromLocal8Bit(argv[1]));
+    const QByteArray icon = encodeUninstallIcon(QString::fromLocal8Bit(argv[1]));
     if (icon.isEmpty()) {
         std::fprintf(stderr, "%s is no readable 16x16 PNG\n", argv[1]);
         return 1;
@@ -52,14 +52,14 @@ int main(int argc, char** argv)
         constexpr quint32 kArchiveAndNotIndexed = 0x2020;
         ZipWriter zip;
         zip.add({QStringLiteral("systemset.ini"),
-                 DefaultSettings(),
-                 Local(2013, 11, 27, 9, 52, 6),
+                 defaultSettings(),
+                 local(2013, 11, 27, 9, 52, 6),
                  kArchiveAndNotIndexed,
                  {}});
         // The NTFS field holds the same moment in UTC, as written at UTC+8.
         const QDateTime iconUtc(QDate(2013, 11, 22), QTime(3, 28, 40), Qt::UTC);
-        zip.add({QStringLiteral("uninstall.ico"), icon, Local(2013, 11, 22, 11, 28, 40),
-                 kArchiveAndNotIndexed, NtfsTimeField(iconUtc)});
+        zip.add({QStringLiteral("uninstall.ico"), icon, local(2013, 11, 22, 11, 28, 40),
+                 kArchiveAndNotIndexed, ntfsTimeField(iconUtc)});
         QFile out(QString::fromLocal8Bit(argv[2]));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(zip.finish()) < 0 ||
             !out.flush()) {

@@ -9,31 +9,31 @@ namespace {
 
 constexpr int kSize = 16;
 
-QByteArray EncodeIco(const QImage& image)
+QByteArray encodeIco(const QImage& image)
 {
     constexpr quint32 pixelBytes = kSize * kSize * 4;
     constexpr quint32 maskBytes = kSize * 4; // one bit per pixel, rows padded to 32 bits
     constexpr quint32 headerBytes = 40;
     QByteArray ico;
-    Put16(ico, 0); // reserved
-    Put16(ico, 1); // icon
-    Put16(ico, 1); // one image
+    put16(ico, 0); // reserved
+    put16(ico, 1); // icon
+    put16(ico, 1); // one image
     ico.append(char(kSize)).append(char(kSize)).append(char(0)).append(char(0));
-    Put16(ico, 1);  // planes
-    Put16(ico, 32); // bits per pixel
-    Put32(ico, headerBytes + pixelBytes + maskBytes);
-    Put32(ico, 6 + 16);
-    Put32(ico, headerBytes);
-    Put32(ico, kSize);
-    Put32(ico, kSize * 2); // colour rows plus mask rows
-    Put16(ico, 1);
-    Put16(ico, 32);
-    Put32(ico, 0); // BI_RGB
-    Put32(ico, pixelBytes + maskBytes);
-    Put32(ico, 0);
-    Put32(ico, 0);
-    Put32(ico, 0);
-    Put32(ico, 0);
+    put16(ico, 1);  // planes
+    put16(ico, 32); // bits per pixel
+    put32(ico, headerBytes + pixelBytes + maskBytes);
+    put32(ico, 6 + 16);
+    put32(ico, headerBytes);
+    put32(ico, kSize);
+    put32(ico, kSize * 2); // colour rows plus mask rows
+    put16(ico, 1);
+    put16(ico, 32);
+    put32(ico, 0); // BI_RGB
+    put32(ico, pixelBytes + maskBytes);
+    put32(ico, 0);
+    put32(ico, 0);
+    put32(ico, 0);
+    put32(ico, 0);
     QByteArray mask;
     for (int y = kSize - 1; y >= 0; --y) { // bottom-up
         quint32 bits = 0;
@@ -53,10 +53,10 @@ QByteArray EncodeIco(const QImage& image)
 
 } // namespace
 
-QByteArray EncodeUninstallIcon(const QString& pngPath)
+QByteArray encodeUninstallIcon(const QString& pngPath)
 {
     const QImage image(pngPath, "png");
     if (image.size() != QSize(kSize, kSize))
         return {};
-    return EncodeIco(image.convertToFormat(QImage::Format_ARGB32));
+    return encodeIco(image.convertToFormat(QImage::Format_ARGB32));
 }

@@ -7,4 +7,4 @@
 // per pixel, 1,150 bytes), encoded from a committed PNG so that the bytes do
 // not depend on the machine's renderer. Empty when the PNG cannot be read or
 // is not 16x16.
-QByteArray EncodeUninstallIcon(const QString& pngPath);
+QByteArray encodeUninstallIcon(const QString& pngPath);

@@ -11,7 +11,7 @@ constexpr quint16 kVersion = 20;  // 2.0: deflate
 constexpr quint16 kHostMsDos = 0; // high byte of version-made-by
 constexpr quint16 kMethodDeflate = 8;
 
-QByteArray RawDeflate(const QByteArray& input)
+QByteArray rawDeflate(const QByteArray& input)
 {
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
@@ -30,12 +30,12 @@ QByteArray RawDeflate(const QByteArray& input)
     return output;
 }
 
-quint32 DosTime(const QDateTime& t)
+quint32 dosTime(const QDateTime& t)
 {
     return quint32(t.time().hour() << 11 | t.time().minute() << 5 | t.time().second() / 2);
 }
 
-quint32 DosDate(const QDateTime& t)
+quint32 dosDate(const QDateTime& t)
 {
     return quint32((t.date().year() - 1980) << 9 | t.date().month() << 5 | t.date().day());
 }
@@ -44,33 +44,33 @@ quint32 DosDate(const QDateTime& t)
 
 void ZipWriter::add(const Entry& entry)
 {
-    Written w{entry, RawDeflate(entry.content), 0, 0};
+    Written w{entry, rawDeflate(entry.content), 0, 0};
     w.crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(entry.content.constData()),
                           uInt(entry.content.size())));
     m_entries.append(w);
 }
 
 // From "version needed" to the extra field's length: alike in both headers.
-void ZipWriter::PutSharedFields(QByteArray& out, const Written& w)
+void ZipWriter::putSharedFields(QByteArray& out, const Written& w)
 {
-    Put16(out, kVersion);
-    Put16(out, 0); // flags
-    Put16(out, kMethodDeflate);
-    Put16(out, DosTime(w.entry.localTime));
-    Put16(out, DosDate(w.entry.localTime));
-    Put32(out, w.crc);
-    Put32(out, quint32(w.compressed.size()));
-    Put32(out, quint32(w.entry.content.size()));
-    Put16(out, quint32(w.entry.name.toUtf8().size()));
-    Put16(out, quint32(w.entry.extraField.size()));
+    put16(out, kVersion);
+    put16(out, 0); // flags
+    put16(out, kMethodDeflate);
+    put16(out, dosTime(w.entry.localTime));
+    put16(out, dosDate(w.entry.localTime));
+    put32(out, w.crc);
+    put32(out, quint32(w.compressed.size()));
+    put32(out, quint32(w.entry.content.size()));
+    put16(out, quint32(w.entry.name.toUtf8().size()));
+    put16(out, quint32(w.entry.extraField.size()));
 }
 
 QByteArray ZipWriter::localHeader(const Written& w) const
 {
     QByteArray out;
     const QByteArray name = w.entry.name.toUtf8();
-    Put32(out, 0x04034b50);
-    PutSharedFields(out, w);
+    put32(out, 0x04034b50);
+    putSharedFields(out, w);
     return out + name + w.entry.extraField;
 }
 
@@ -78,14 +78,14 @@ QByteArray ZipWriter::centralHeader(const Written& w) const
 {
     QByteArray out;
     const QByteArray name = w.entry.name.toUtf8();
-    Put32(out, 0x02014b50);
-    Put16(out, kHostMsDos << 8 | kVersion);
-    PutSharedFields(out, w);
-    Put16(out, 0); // comment length
-    Put16(out, 0); // disk number
-    Put16(out, 0); // internal attributes
-    Put32(out, w.entry.externalAttributes);
-    Put32(out, w.localOffset);
+    put32(out, 0x02014b50);
+    put16(out, kHostMsDos << 8 | kVersion);
+    putSharedFields(out, w);
+    put16(out, 0); // comment length
+    put16(out, 0); // disk number
+    put16(out, 0); // internal attributes
+    put32(out, w.entry.externalAttributes);
+    put32(out, w.localOffset);
     return out + name + w.entry.extraField;
 }
 
@@ -101,31 +101,31 @@ QByteArray ZipWriter::finish() const
     for (const Written& w : placed)
         archive += centralHeader(w);
     const quint32 directorySize = quint32(archive.size()) - directoryOffset;
-    Put32(archive, 0x06054b50);
-    Put16(archive, 0); // this disk
-    Put16(archive, 0); // disk with the directory
-    Put16(archive, quint32(placed.size()));
-    Put16(archive, quint32(placed.size()));
-    Put32(archive, directorySize);
-    Put32(archive, directoryOffset);
-    Put16(archive, 0); // comment length
+    put32(archive, 0x06054b50);
+    put16(archive, 0); // this disk
+    put16(archive, 0); // disk with the directory
+    put16(archive, quint32(placed.size()));
+    put16(archive, quint32(placed.size()));
+    put32(archive, directorySize);
+    put32(archive, directoryOffset);
+    put16(archive, 0); // comment length
     return archive;
 }
 
-QByteArray NtfsTimeField(const QDateTime& moment)
+QByteArray ntfsTimeField(const QDateTime& moment)
 {
     // 100-ns units since 1601-01-01 UTC.
     const quint64 fileTime =
         quint64(moment.toMSecsSinceEpoch()) * 10000 + 11644473600ULL * 10000000ULL;
     QByteArray data;
-    Put32(data, 0); // reserved
-    Put16(data, 1); // attribute tag 1: the three times
-    Put16(data, 24);
-    Put64(data, fileTime);
-    Put64(data, fileTime);
-    Put64(data, fileTime);
+    put32(data, 0); // reserved
+    put16(data, 1); // attribute tag 1: the three times
+    put16(data, 24);
+    put64(data, fileTime);
+    put64(data, fileTime);
+    put64(data, fileTime);
     QByteArray field;
-    Put16(field, 0x000A);
-    Put16(field, quint32(data.size()));
+    put16(field, 0x000A);
+    put16(field, quint32(data.size()));
     return field + data;
 }

@@ -30,7 +30,7 @@ private:
         quint32 crc = 0;
         quint32 localOffset = 0;
     };
-    static void PutSharedFields(QByteArray& out, const Written& w);
+    static void putSharedFields(QByteArray& out, const Written& w);
     QByteArray localHeader(const Written& w) const;
     QByteArray centralHeader(const Written& w) const;
 
@@ -39,4 +39,4 @@ private:
 
 // The NTFS time extra field (tag 0x000A) with modification, access and
 // creation time all set to the given moment.
-QByteArray NtfsTimeField(const QDateTime& moment);
+QByteArray ntfsTimeField(const QDateTime& moment);
