@@ -18,7 +18,7 @@
 
 namespace {
 
-void LoadAndSay(QWebEngineView& view, const QUrl& url)
+void loadAndSay(QWebEngineView& view, const QUrl& url)
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     std::printf(
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     if (parser.isSet(prime)) {
         QObject::connect(
             &page, &QWebEnginePage::loadFinished, &view,
-            [&view, target] { LoadAndSay(view, target); }, Qt::SingleShotConnection);
+            [&view, target] { loadAndSay(view, target); }, Qt::SingleShotConnection);
         view.load(QUrl(parser.value(prime)));
     } else {
         view.load(target);

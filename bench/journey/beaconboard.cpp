@@ -14,7 +14,7 @@
 
 namespace {
 
-QByteArray Fetch(const QUrl& url)
+QByteArray fetch(const QUrl& url)
 {
     static QNetworkAccessManager network;
     QNetworkReply* reply = network.get(QNetworkRequest(url));
@@ -42,7 +42,7 @@ std::optional<double> BeaconBoard::waitFor(const QString& what, const QString& p
     std::optional<double> found;
     // The time comes from the platform's stamp, so how often we look here
     // does not change the figure.
-    testsupport::WaitFor(
+    testsupport::waitFor(
         [&] {
             found = find(what, pagePrefix, afterMs, detail);
             return found.has_value();
@@ -55,7 +55,7 @@ std::optional<double> BeaconBoard::find(const QString& what, const QString& page
                                         double afterMs, const QString& detail) const
 {
     const QJsonArray beacons =
-        QJsonDocument::fromJson(Fetch(QUrl(m_baseUrl + demoroutes::kBeacons)))
+        QJsonDocument::fromJson(fetch(QUrl(m_baseUrl + demoroutes::kBeacons)))
             .object()
             .value(QStringLiteral("beacons"))
             .toArray();

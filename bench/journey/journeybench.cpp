@@ -52,15 +52,15 @@ struct Options
     bool update = true;
 };
 
-void Say(const QString& text)
+void say(const QString& text)
 {
     std::fprintf(stderr, "journey_bench: %s\n", qPrintable(text));
 }
 
 // Lets the event loop run until the monotonic clock passes untilMs.
-void RunUntil(double untilMs)
+void runUntil(double untilMs)
 {
-    testsupport::WaitFor([&] { return BeaconBoard::nowMs() >= untilMs; }, 600000);
+    testsupport::waitFor([&] { return BeaconBoard::nowMs() >= untilMs; }, 600000);
 }
 
 class Bench
@@ -79,7 +79,7 @@ public:
     void run()
     {
         for (int round = 1; round <= m_options.rounds; ++round) {
-            Say(QStringLiteral("round %1 of %2").arg(round).arg(m_options.rounds));
+            say(QStringLiteral("round %1 of %2").arg(round).arg(m_options.rounds));
             runRound();
         }
         if (m_options.update)
@@ -178,7 +178,7 @@ void Bench::runRound()
 void Bench::sample(const QString& figure, bool ours, std::optional<double> value)
 {
     if (!value) {
-        Say(QStringLiteral("no sample for %1 (%2); logs in %3")
+        say(QStringLiteral("no sample for %1 (%2); logs in %3")
                 .arg(figure, ours ? QStringLiteral("ours") : QStringLiteral("theirs"), m_logDir));
         return;
     }
@@ -205,7 +205,7 @@ void Bench::checkShownAfterUpdateCheck(const Contender& launcher, std::optional<
         LauncherJourney(launcher.pid(), m_beacons, launcher.logFile())
             .loggedAt(QStringLiteral("update check finished"), launcher.startedMs());
     if (painted && checked && launcher.startedMs() + *painted < *checked)
-        Say(QStringLiteral("the login page reported a frame %1 ms before the update check ended")
+        say(QStringLiteral("the login page reported a frame %1 ms before the update check ended")
                 .arg(*checked - launcher.startedMs() - *painted, 0, 'f', 1));
 }
 
@@ -213,9 +213,9 @@ void Bench::checkShownAfterUpdateCheck(const Contender& launcher, std::optional<
 std::optional<double> Bench::memoryOf(const ProcessTree& tree, const QString& side)
 {
     const QString members = tree.describe();
-    Say(side + QStringLiteral(" tree:\n") + members);
+    say(side + QStringLiteral(" tree:\n") + members);
     if (members.isEmpty()) {
-        Say(QStringLiteral("the %1's processes could not be read (%2 files open here)")
+        say(QStringLiteral("the %1's processes could not be read (%2 files open here)")
                 .arg(side)
                 .arg(QDir(QStringLiteral("/proc/self/fd")).count()));
         return std::nullopt;
@@ -259,7 +259,7 @@ void Bench::launcherRound()
 
     LauncherJourney journey(later.pid(), m_beacons, log);
     if (!journey.logIn()) {
-        Say(QStringLiteral("the launcher's login did not reach the server list; see ") + log);
+        say(QStringLiteral("the launcher's login did not reach the server list; see ") + log);
         return;
     }
     const std::optional<double> marker = journey.pickFirstServer();
@@ -269,10 +269,10 @@ void Bench::launcherRound()
            game ? std::optional<double>(*game - *marker) : std::nullopt);
     if (!game)
         return;
-    RunUntil(*game + kSettleMs);
+    runUntil(*game + kSettleMs);
     const ProcessTree tree(later.pid());
     if (!journey.loginWindowsGone())
-        Say(QStringLiteral("a login window is still visible when memory is measured"));
+        say(QStringLiteral("a login window is still visible when memory is measured"));
     sample(QStringLiteral("P3-chromium"), true, memoryOf(tree, QStringLiteral("launcher")));
 
     CacheTree::fill(profile.resDir() + QStringLiteral("/web/cache/bench"), kCacheFiles);
@@ -292,17 +292,17 @@ void Bench::measureIdle(pid_t pid, QSize window, QPoint pageOrigin, const QStrin
     if (shown == 0 ||
         !xdo::moveTo(LauncherSession::geometry(shown).topLeft() + pageOrigin + kBlankSpot) ||
         !xdo::click()) {
-        Say(QStringLiteral("could not click into the %1's login page").arg(side));
+        say(QStringLiteral("could not click into the %1's login page").arg(side));
         return;
     }
     // Settle first: what the start-up left behind is not idle cost.
-    RunUntil(BeaconBoard::nowMs() + 2000);
+    runUntil(BeaconBoard::nowMs() + 2000);
     const qint64 switches = ProcessTree::voluntarySwitches(pid);
     const double cpu = ProcessTree::cpuMs(pid);
-    RunUntil(BeaconBoard::nowMs() + kIdleMs);
+    runUntil(BeaconBoard::nowMs() + kIdleMs);
     const qint64 switchesAfter = ProcessTree::voluntarySwitches(pid);
     if (switches <= 0 || switchesAfter <= 0) {
-        Say(QStringLiteral("the %1's counters could not be read").arg(side));
+        say(QStringLiteral("the %1's counters could not be read").arg(side));
         return;
     }
     const double woke = static_cast<double>(switchesAfter - switches);
@@ -366,10 +366,10 @@ void Bench::chromiumRound()
     const std::optional<double> game =
         m_beacons.waitFor(QStringLiteral("painted"), kGamePath, chromium.startedMs());
     if (!game) {
-        Say(QStringLiteral("chromium never painted the game page; see ") + log);
+        say(QStringLiteral("chromium never painted the game page; see ") + log);
         return;
     }
-    RunUntil(*game + kSettleMs);
+    runUntil(*game + kSettleMs);
     sample(QStringLiteral("P3-chromium"), false,
            memoryOf(ProcessTree(chromium.pid()), QStringLiteral("chromium")));
 }
@@ -408,7 +408,7 @@ void Bench::bareRound()
     static const QRegularExpression loading(QStringLiteral("^loading ([0-9.]+)$"),
                                             QRegularExpression::MultilineOption);
     std::optional<double> start;
-    testsupport::WaitFor(
+    testsupport::waitFor(
         [&] {
             QFile file(output);
             const QRegularExpressionMatch match = loading.match(
@@ -426,10 +426,10 @@ void Bench::bareRound()
 
 void Bench::findRound()
 {
-    const QString folder = testsupport::MakeTemporaryFolder(QStringLiteral("find"));
+    const QString folder = testsupport::makeTemporaryFolder(QStringLiteral("find"));
     CacheTree::fill(folder + QStringLiteral("/bench"), kCacheFiles);
     const double start = BeaconBoard::nowMs();
-    const testsupport::ProcessResult result = testsupport::RunCommand(
+    const testsupport::ProcessResult result = testsupport::runCommand(
         QStringLiteral("find"),
         {folder, QStringLiteral("-mindepth"), QStringLiteral("1"), QStringLiteral("-delete")},
         120000);
@@ -441,16 +441,16 @@ void Bench::findRound()
 
 void Bench::runUpdateBench()
 {
-    Say(QStringLiteral("running update_bench"));
+    say(QStringLiteral("running update_bench"));
     const testsupport::ProcessResult result =
-        testsupport::RunCommand(QStringLiteral(UPDATE_BENCH_EXE), {}, 600000);
+        testsupport::runCommand(QStringLiteral(UPDATE_BENCH_EXE), {}, 600000);
     std::fputs(qPrintable(result.output), stderr);
     static const QRegularExpression ours(QStringLiteral(R"(self-update[^:]*:\s*([0-9.]+) ms)"));
     static const QRegularExpression curl(QStringLiteral(R"(curl -o:\s*([0-9.]+) ms)"));
     const QRegularExpressionMatch oursMatch = ours.match(result.output);
     const QRegularExpressionMatch curlMatch = curl.match(result.output);
     if (!oursMatch.hasMatch() || !curlMatch.hasMatch()) {
-        Say(QStringLiteral("update_bench printed no figures"));
+        say(QStringLiteral("update_bench printed no figures"));
         return;
     }
     // update_bench prints medians of its own rounds; they count as one sample.
@@ -458,7 +458,7 @@ void Bench::runUpdateBench()
     sample(QStringLiteral("P4-curl"), false, curlMatch.captured(1).toDouble());
 }
 
-std::optional<Options> ParseOptions(const QStringList& arguments)
+std::optional<Options> parseOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
     const QCommandLineOption rounds(QStringLiteral("rounds"),
@@ -473,7 +473,7 @@ std::optional<Options> ParseOptions(const QStringList& arguments)
     bool ok = false;
     options.rounds = parser.value(rounds).toInt(&ok);
     if (!ok || options.rounds < 1) {
-        Say(QStringLiteral("--rounds needs a number of at least 1"));
+        say(QStringLiteral("--rounds needs a number of at least 1"));
         return std::nullopt;
     }
     options.update = !parser.isSet(noUpdate);
@@ -487,19 +487,19 @@ int main(int argc, char** argv)
     // Launchers and browsers are started detached; as subreaper this
     // process adopts them and their helpers, and can end every one.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    testsupport::SetUpTemporaryHome();
+    testsupport::setUpTemporaryHome();
     QGuiApplication app(argc, argv);
-    const std::optional<Options> options = ParseOptions(QCoreApplication::arguments());
+    const std::optional<Options> options = parseOptions(QCoreApplication::arguments());
     if (!options)
         return 2;
     DesktopSession desktop;
     if (!desktop.isReady()) {
-        Say(QStringLiteral("openbox and trayer did not come up"));
+        say(QStringLiteral("openbox and trayer did not come up"));
         return 1;
     }
     DemoPlatform platform({QStringLiteral("--bench-hooks")}, DemoPlatform::Port::Build);
     if (!platform.isListening()) {
-        Say(QStringLiteral("demo platform on port ") + DemoPlatform::buildPort() +
+        say(QStringLiteral("demo platform on port ") + DemoPlatform::buildPort() +
             QStringLiteral(": ") + platform.standardError());
         return 1;
     }

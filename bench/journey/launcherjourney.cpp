@@ -16,7 +16,7 @@ const QString kServerListPath = demoroutes::kServerList;
 
 // The time stamp that QT_MESSAGE_PATTERN "%{time boot} ..." puts first, in
 // milliseconds on the monotonic clock.
-std::optional<double> StampOf(const QString& line)
+std::optional<double> stampOf(const QString& line)
 {
     bool ok = false;
     const double seconds = line.section(u' ', 0, 0, QString::SectionSkipEmpty).toDouble(&ok);
@@ -84,7 +84,7 @@ std::optional<LauncherJourney::Cleaning> LauncherJourney::cleanCache(const QRect
     if (!xdo::moveTo(button) || !xdo::click())
         return std::nullopt;
     const QString hidden = QStringLiteral("busy overlay hidden");
-    if (!testsupport::WaitFor([&] { return log().indexOf(hidden, mark) >= 0; }, 120000))
+    if (!testsupport::waitFor([&] { return log().indexOf(hidden, mark) >= 0; }, 120000))
         return std::nullopt;
     const QStringList lines = log().mid(mark).split(u'\n');
     std::optional<double> start;
@@ -92,7 +92,7 @@ std::optional<LauncherJourney::Cleaning> LauncherJourney::cleanCache(const QRect
     std::optional<double> lastFrame;
     Cleaning cleaning;
     for (const QString& line : lines) {
-        const std::optional<double> stamp = StampOf(line);
+        const std::optional<double> stamp = stampOf(line);
         if (!stamp)
             continue;
         if (line.contains(QStringLiteral("busy overlay shown")))
@@ -119,7 +119,7 @@ std::optional<LauncherJourney::Cleaning> LauncherJourney::cleanCache(const QRect
 std::optional<double> LauncherJourney::loggedAt(const QString& text, double afterMs) const
 {
     for (const QString& line : log().split(u'\n')) {
-        const std::optional<double> stamp = StampOf(line);
+        const std::optional<double> stamp = stampOf(line);
         // The log's stamps have whole milliseconds.
         if (stamp && *stamp >= afterMs - 1 && line.contains(text))
             return stamp;

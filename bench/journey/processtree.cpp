@@ -12,35 +12,35 @@
 
 namespace {
 
-QByteArray ReadProc(const QString& path)
+QByteArray readProc(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The fields of /proc/<pid>/stat after the name, which may hold blanks.
-QList<QByteArray> StatFields(pid_t pid)
+QList<QByteArray> statFields(pid_t pid)
 {
-    const QByteArray text = ReadProc(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QByteArray text = readProc(QStringLiteral("/proc/%1/stat").arg(pid));
     return text.mid(text.lastIndexOf(')') + 2).split(' ');
 }
 
-QHash<pid_t, pid_t> ParentsOfAll()
+QHash<pid_t, pid_t> parentsOfAll()
 {
     QHash<pid_t, pid_t> parents;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString& entry : entries) {
         const pid_t pid = entry.toInt();
-        const QList<QByteArray> fields = pid > 0 ? StatFields(pid) : QList<QByteArray>();
+        const QList<QByteArray> fields = pid > 0 ? statFields(pid) : QList<QByteArray>();
         if (fields.size() > 1)
             parents.insert(pid, fields[1].toInt());
     }
     return parents;
 }
 
-qint64 PssKiB(pid_t pid)
+qint64 pssKiBOf(pid_t pid)
 {
-    const QByteArray rollup = ReadProc(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    const QByteArray rollup = readProc(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     for (const QByteArray& line : rollup.split('\n')) {
         if (line.startsWith("Pss:"))
             return line.mid(4).trimmed().split(' ').value(0).toLongLong();
@@ -48,7 +48,7 @@ qint64 PssKiB(pid_t pid)
     return 0;
 }
 
-bool Exists(pid_t pid)
+bool exists(pid_t pid)
 {
     return QFile::exists(QStringLiteral("/proc/%1").arg(pid));
 }
@@ -57,7 +57,7 @@ bool Exists(pid_t pid)
 
 QList<pid_t> ProcessTree::members() const
 {
-    const QHash<pid_t, pid_t> parents = ParentsOfAll();
+    const QHash<pid_t, pid_t> parents = parentsOfAll();
     QList<pid_t> found;
     if (parents.contains(m_root))
         found.append(m_root);
@@ -74,7 +74,7 @@ qint64 ProcessTree::pssKiB() const
 {
     qint64 total = 0;
     for (const pid_t pid : members())
-        total += PssKiB(pid);
+        total += pssKiBOf(pid);
     return total;
 }
 
@@ -83,10 +83,10 @@ QString ProcessTree::describe() const
     QString text;
     for (const pid_t pid : members()) {
         const QByteArray command =
-            ReadProc(QStringLiteral("/proc/%1/cmdline").arg(pid)).replace('\0', ' ');
+            readProc(QStringLiteral("/proc/%1/cmdline").arg(pid)).replace('\0', ' ');
         text += QStringLiteral("  %1 %2 MiB %3\n")
                     .arg(pid)
-                    .arg(static_cast<double>(PssKiB(pid)) / 1024.0, 7, 'f', 1)
+                    .arg(static_cast<double>(pssKiBOf(pid)) / 1024.0, 7, 'f', 1)
                     .arg(QString::fromUtf8(command.left(160)));
     }
     return text;
@@ -97,13 +97,13 @@ void ProcessTree::kill() const
     const QList<pid_t> all = members();
     for (const pid_t pid : all)
         ::kill(pid, SIGKILL);
-    testsupport::WaitFor(
+    testsupport::waitFor(
         [&] {
             bool gone = true;
             for (const pid_t pid : all) {
                 // Reaps our own children; the others go with their parent.
                 ::waitpid(pid, nullptr, WNOHANG);
-                gone = gone && !Exists(pid);
+                gone = gone && !exists(pid);
             }
             return gone;
         },
@@ -115,7 +115,7 @@ qint64 ProcessTree::voluntarySwitches(pid_t pid)
     qint64 total = 0;
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
     for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QByteArray status = ReadProc(tasks + u'/' + task + QStringLiteral("/status"));
+        const QByteArray status = readProc(tasks + u'/' + task + QStringLiteral("/status"));
         for (const QByteArray& line : status.split('\n')) {
             if (line.startsWith("voluntary_ctxt_switches:"))
                 total += line.mid(24).trimmed().toLongLong();
@@ -127,7 +127,7 @@ qint64 ProcessTree::voluntarySwitches(pid_t pid)
 double ProcessTree::cpuMs(pid_t pid)
 {
     // utime and stime are the 14th and 15th fields, in clock ticks.
-    const QList<QByteArray> fields = StatFields(pid);
+    const QList<QByteArray> fields = statFields(pid);
     if (fields.size() < 13)
         return 0;
     const double ticks = fields[11].toDouble() + fields[12].toDouble();

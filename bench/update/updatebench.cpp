@@ -37,22 +37,22 @@ public:
     Status startDetached(const QString&, const QString&) override { return success(); }
 };
 
-QByteArray ReadFile(const QString& path)
+QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The launcher at a high version, padded to the size, signed with the demo key.
-QByteArray LargeSignedUpdate()
+QByteArray largeSignedUpdate()
 {
-    QByteArray image = ReadFile(QStringLiteral(LAUNCHER_EXE));
+    QByteArray image = readFile(QStringLiteral(LAUNCHER_EXE));
     if (!stampVersionNote(image, "9.0.0.0"))
         return {};
     QByteArray padding(kFileSize - image.size() - 200, Qt::Uninitialized);
     QRandomGenerator(42).fillRange(reinterpret_cast<quint32*>(padding.data()), padding.size() / 4);
     const QByteArray key =
-        ReadFile(QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"));
+        readFile(QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"));
     const auto signedImage = signUpdateImage(image + padding, key, QStringLiteral("qnbx"));
     return signedImage ? signedImage.value() : QByteArray();
 }
@@ -60,19 +60,19 @@ QByteArray LargeSignedUpdate()
 // Runs until quit; the loop wakes on the event itself, so the time measured
 // has no polling interval in it and ours gets a free-running event loop, as
 // in the product.
-void RunUntilQuit(QEventLoop& loop)
+void runUntilQuit(QEventLoop& loop)
 {
     QTimer::singleShot(kGiveUpMs, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
-double Median(std::vector<double> values)
+double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-double TimeOurs(const QString& base)
+double timeOurs(const QString& base)
 {
     QEventLoop loop;
     NoStarter starter;
@@ -88,14 +88,14 @@ double TimeOurs(const QString& base)
     QObject::connect(&check, &UpdateCheck::finished, &loop, &QEventLoop::quit);
     check.start();
     if (!check.isFinished())
-        RunUntilQuit(loop);
+        runUntilQuit(loop);
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     if (!handedOver)
         std::fprintf(stderr, "the update was not handed over; see the update log\n");
     return ms;
 }
 
-double TimeCurl(const QString& url, const QString& output)
+double timeCurl(const QString& url, const QString& output)
 {
     QEventLoop loop;
     QElapsedTimer timer;
@@ -104,7 +104,7 @@ double TimeCurl(const QString& url, const QString& output)
     QObject::connect(&curl, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&curl, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), output, url});
-    RunUntilQuit(loop);
+    runUntilQuit(loop);
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -112,10 +112,10 @@ double TimeCurl(const QString& url, const QString& output)
 
 int main(int argc, char** argv)
 {
-    testsupport::SetUpTemporaryHome();
+    testsupport::setUpTemporaryHome();
     QCoreApplication app(argc, argv);
     QDir().mkpath(installDir() + QStringLiteral("res"));
-    const QByteArray update = LargeSignedUpdate();
+    const QByteArray update = largeSignedUpdate();
     if (update.isEmpty()) {
         std::fprintf(stderr, "cannot build the signed update\n");
         return 1;
@@ -132,8 +132,8 @@ int main(int argc, char** argv)
         [&] {
             server = new testsupport::LoopbackHttpServer;
             server->serve("/getClientVersion.php",
-                          testsupport::HttpReply(200, server->baseUrl().toUtf8() + "/big"));
-            server->serve("/big", testsupport::HttpReply(200, update));
+                          testsupport::httpReply(200, server->baseUrl().toUtf8() + "/big"));
+            server->serve("/big", testsupport::httpReply(200, update));
         },
         Qt::BlockingQueuedConnection);
     const QString base = server->baseUrl();
@@ -141,8 +141,8 @@ int main(int argc, char** argv)
 
     std::vector<double> ours, curl;
     for (int round = 0; round < kRounds; ++round) {
-        ours.push_back(TimeOurs(base));
-        curl.push_back(TimeCurl(base + QStringLiteral("/big"), curlOutput));
+        ours.push_back(timeOurs(base));
+        curl.push_back(timeCurl(base + QStringLiteral("/big"), curlOutput));
     }
     QFile::remove(curlOutput);
     QMetaObject::invokeMethod(
@@ -150,8 +150,8 @@ int main(int argc, char** argv)
     serverThread.quit();
     serverThread.wait();
 
-    const double oursMs = Median(ours);
-    const double curlMs = Median(curl);
+    const double oursMs = median(ours);
+    const double curlMs = median(curl);
     std::printf("file: %lld bytes, median of %d rounds\n", static_cast<long long>(update.size()),
                 kRounds);
     std::printf("self-update (check, download, md5, verify, hand-over): %.1f ms\n", oursMs);

@@ -13,7 +13,7 @@ DemoPlatform::DemoPlatform(const QStringList& arguments, Port port)
     m_process.start(executable(), QStringList{QStringLiteral("--port"), portNumber} + arguments);
     static const QRegularExpression ready(
         QStringLiteral("^demo-platform listening on (http://127\\.0\\.0\\.1:[0-9]+)\n"));
-    testsupport::WaitFor(
+    testsupport::waitFor(
         [&] {
             m_output += QString::fromUtf8(m_process.readAllStandardOutput());
             const QRegularExpressionMatch match = ready.match(m_output);

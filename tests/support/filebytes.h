@@ -6,8 +6,8 @@
 namespace testsupport {
 
 // The whole file; empty when it cannot be read.
-QByteArray ReadFileBytes(const QString& path);
+QByteArray readFileBytes(const QString& path);
 // Replaces the file's content; false when it cannot be written.
-bool WriteFileBytes(const QString& path, const QByteArray& bytes);
+bool writeFileBytes(const QString& path, const QByteArray& bytes);
 
 } // namespace testsupport

@@ -10,7 +10,7 @@
 
 namespace {
 
-QNetworkRequest PlainRequest(const QUrl& url, const QByteArray& cookieHeader)
+QNetworkRequest plainRequest(const QUrl& url, const QByteArray& cookieHeader)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -22,11 +22,11 @@ QNetworkRequest PlainRequest(const QUrl& url, const QByteArray& cookieHeader)
     return request;
 }
 
-HttpAnswer Collect(QNetworkReply* reply)
+HttpAnswer collect(QNetworkReply* reply)
 {
     const std::unique_ptr<QNetworkReply> owned(reply);
     HttpAnswer answer;
-    if (!testsupport::WaitFor([&] { return reply->isFinished(); }, 30000))
+    if (!testsupport::waitFor([&] { return reply->isFinished(); }, 30000))
         return answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.body = reply->readAll();
@@ -53,17 +53,17 @@ void PrintTo(const HttpAnswer& answer, std::ostream* os)
 HttpAnswer HttpExchange::get(const QUrl& url, const QByteArray& cookieHeader)
 {
     QNetworkAccessManager manager;
-    return Collect(manager.get(PlainRequest(url, cookieHeader)));
+    return collect(manager.get(plainRequest(url, cookieHeader)));
 }
 
 HttpAnswer HttpExchange::post(const QUrl& url, const QByteArray& form,
                               const QByteArray& cookieHeader)
 {
-    QNetworkRequest request = PlainRequest(url, cookieHeader);
+    QNetworkRequest request = plainRequest(url, cookieHeader);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     QNetworkAccessManager manager;
-    return Collect(manager.post(request, form));
+    return collect(manager.post(request, form));
 }
 
 QByteArray HttpExchange::cookieHeader(const QList<QNetworkCookie>& cookies)

@@ -15,7 +15,7 @@ const QByteArray kDefaultSettings =
     "autostart=0\r\nautologin=0\r\nscreenshots=Ctrl+Shift+A\r\n"
     "screentoggle=F10\r\nfullscreen=F11\r\n";
 
-LauncherProfile::LauncherProfile() : m_home(MakeTemporaryFolder(QStringLiteral("profile"))) {}
+LauncherProfile::LauncherProfile() : m_home(makeTemporaryFolder(QStringLiteral("profile"))) {}
 
 QString LauncherProfile::desktopEntry() const
 {
@@ -44,7 +44,7 @@ QString LauncherProfile::uninstallEntry() const
 
 QStringList LauncherProfile::environment() const
 {
-    QStringList env = ChildEnvironment(m_home);
+    QStringList env = childEnvironment(m_home);
     env.erase(std::remove_if(env.begin(), env.end(),
                              [](const QString& v) {
                                  return v.startsWith(QStringLiteral("DBUS_SESSION_BUS_ADDRESS="));
@@ -56,7 +56,7 @@ QStringList LauncherProfile::environment() const
 
 ProcessResult LauncherProfile::run(const QString& executable, const QString& commandLine) const
 {
-    return RunWithCommandLine(executable, commandLine.isEmpty() ? executable : commandLine,
+    return runWithCommandLine(executable, commandLine.isEmpty() ? executable : commandLine,
                               environment());
 }
 
@@ -74,7 +74,7 @@ ProcessResult LauncherProfile::runUntilInstalled(const QString& executable,
     if (!process.waitForStarted(30000))
         return result;
     result.finished =
-        WaitFor(
+        waitFor(
             [&] {
                 result.output += QString::fromUtf8(process.readAll());
                 return result.output.contains(QStringLiteral("installation up to date")) ||
@@ -97,13 +97,13 @@ QMap<QString, QString> LauncherProfile::snapshot() const
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
-        files.insert(path, info.isDir() ? QStringLiteral("<dir>") : Md5SumOf(path));
+        files.insert(path, info.isDir() ? QStringLiteral("<dir>") : md5SumOf(path));
     }
     return files;
 }
 
 // gio prints byte strings with \xNN escapes for bytes outside ASCII.
-static QString UnescapeGioBytes(const QString& text)
+static QString unescapeGioBytes(const QString& text)
 {
     const QByteArray in = text.toUtf8();
     QByteArray out;
@@ -124,7 +124,7 @@ QStringList LauncherProfile::trashedPaths() const
 {
     // gio reads the trash through gvfs, which needs a session bus of its own.
     QProcess gio;
-    QStringList env = ChildEnvironment(m_home);
+    QStringList env = childEnvironment(m_home);
     gio.setEnvironment(env);
     gio.start(QStringLiteral("dbus-run-session"),
               {QStringLiteral("--"), QStringLiteral("gio"), QStringLiteral("list"),
@@ -136,7 +136,7 @@ QStringList LauncherProfile::trashedPaths() const
     for (const QString& line : QString::fromUtf8(gio.readAllStandardOutput()).split(u'\n')) {
         const qsizetype at = line.indexOf(marker);
         if (at >= 0)
-            paths << UnescapeGioBytes(line.mid(at + marker.size()));
+            paths << unescapeGioBytes(line.mid(at + marker.size()));
     }
     paths.sort();
     return paths;

@@ -13,8 +13,8 @@
 
 namespace testsupport {
 
-CannedResponse HttpReply(int status, const QByteArray& body,
-                         std::optional<QByteArray> contentLength,
+CannedResponse httpReply(int status, const QByteArray& body,
+                         const std::optional<QByteArray>& contentLength,
                          const QList<QPair<QByteArray, QByteArray>>& headers)
 {
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + " Canned\r\n";
@@ -66,7 +66,7 @@ void LoopbackHttpServer::onConnection()
             m_requestHeads << pending->left(end);
             const QByteArray path =
                 target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
-            CannedResponse response = HttpReply(404, "no such file");
+            CannedResponse response = httpReply(404, "no such file");
             for (const auto& [prefix, route] : m_routes) {
                 if (prefix == path)
                     response = route(target);
@@ -142,7 +142,8 @@ UnacceptingListener::UnacceptingListener()
     // Fill the queue; the system then ignores new connection attempts.
     for (int i = 0; i < 3; ++i) {
         const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        // Non-blocking: done at once or still pending, it fills the queue either way.
+        static_cast<void>(::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address));
         m_fillers << filler;
     }
 }

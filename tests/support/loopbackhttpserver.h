@@ -28,8 +28,8 @@ struct CannedResponse
 
 // An HTTP/1.1 response. contentLength: the announced length (default: the
 // body's size); an empty text leaves the header out.
-CannedResponse HttpReply(int status, const QByteArray& body,
-                         std::optional<QByteArray> contentLength = std::nullopt,
+CannedResponse httpReply(int status, const QByteArray& body,
+                         const std::optional<QByteArray>& contentLength = std::nullopt,
                          const QList<QPair<QByteArray, QByteArray>>& headers = {});
 
 // A loopback HTTP server that answers each request path with what its route

@@ -11,7 +11,7 @@
 namespace testsupport {
 namespace {
 
-ProcessResult Finish(QProcess& process, int timeoutMs)
+ProcessResult finish(QProcess& process, int timeoutMs)
 {
     ProcessResult result;
     result.finished = process.waitForFinished(timeoutMs);
@@ -26,7 +26,7 @@ ProcessResult Finish(QProcess& process, int timeoutMs)
 
 } // namespace
 
-ProcessResult RunWithCommandLine(const QString& program, const QString& commandLine,
+ProcessResult runWithCommandLine(const QString& program, const QString& commandLine,
                                  const QStringList& environment, int timeoutMs)
 {
     QProcess process;
@@ -36,18 +36,18 @@ ProcessResult RunWithCommandLine(const QString& program, const QString& commandL
     process.start(
         QStringLiteral("/bin/bash"),
         {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\""), commandLine, program});
-    return Finish(process, timeoutMs);
+    return finish(process, timeoutMs);
 }
 
-ProcessResult RunCommand(const QString& program, const QStringList& arguments, int timeoutMs)
+ProcessResult runCommand(const QString& program, const QStringList& arguments, int timeoutMs)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    return Finish(process, timeoutMs);
+    return finish(process, timeoutMs);
 }
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
@@ -59,9 +59,9 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-QStringList ReadUtf16Lines(const QString& path)
+QStringList readUtf16Lines(const QString& path)
 {
-    const QByteArray bytes = ReadFileBytes(path);
+    const QByteArray bytes = readFileBytes(path);
     QString text(bytes.size() / 2, Qt::Uninitialized);
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
         text[i / 2] = QChar(static_cast<char16_t>(static_cast<quint8>(bytes[i]) |
@@ -72,12 +72,12 @@ QStringList ReadUtf16Lines(const QString& path)
     return lines;
 }
 
-QStringList UpdateLogMessages(const QString& logPath)
+QStringList updateLogMessages(const QString& logPath)
 {
     static const QRegularExpression prefix(QStringLiteral(
         "^\\d{4}-[ \\d]\\d-[ \\d]\\d [ \\d]\\d:[ \\d]\\d:[ \\d]\\d : \tUpdateModule\t"));
     QStringList messages;
-    for (const QString& line : ReadUtf16Lines(logPath)) {
+    for (const QString& line : readUtf16Lines(logPath)) {
         const QRegularExpressionMatch match = prefix.match(line);
         messages << (match.hasMatch() ? line.mid(match.capturedLength())
                                       : QStringLiteral("<bad>") + line);
@@ -85,9 +85,9 @@ QStringList UpdateLogMessages(const QString& logPath)
     return messages;
 }
 
-QString Md5SumOf(const QString& path)
+QString md5SumOf(const QString& path)
 {
-    const ProcessResult result = RunCommand(QStringLiteral("md5sum"), {path});
+    const ProcessResult result = runCommand(QStringLiteral("md5sum"), {path});
     return result.output.section(u' ', 0, 0);
 }
 

@@ -11,7 +11,7 @@
 namespace testsupport {
 namespace {
 
-std::vector<std::unique_ptr<QTemporaryDir>>& Folders()
+std::vector<std::unique_ptr<QTemporaryDir>>& folders()
 {
     static std::vector<std::unique_ptr<QTemporaryDir>> folders;
     return folders;
@@ -22,25 +22,25 @@ const char* const kXdgVariables[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CA
 
 } // namespace
 
-QString MakeTemporaryFolder(const QString& name)
+QString makeTemporaryFolder(const QString& name)
 {
     auto dir =
         std::make_unique<QTemporaryDir>(QDir::tempPath() + u'/' + name + QStringLiteral("-XXXXXX"));
-    const QString path = dir->path();
-    Folders().push_back(std::move(dir));
+    QString path = dir->path();
+    folders().push_back(std::move(dir));
     return path;
 }
 
-QString SetUpTemporaryHome()
+QString setUpTemporaryHome()
 {
-    const QString home = MakeTemporaryFolder(QStringLiteral("launcher-home"));
+    QString home = makeTemporaryFolder(QStringLiteral("launcher-home"));
     qputenv("HOME", QFile::encodeName(home));
     for (const char* name : kXdgVariables)
         qunsetenv(name);
     return home;
 }
 
-QStringList ChildEnvironment(const QString& home)
+QStringList childEnvironment(const QString& home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);

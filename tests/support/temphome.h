@@ -9,12 +9,12 @@ namespace testsupport {
 // Points HOME at a fresh temporary folder for the whole test process and
 // clears the XDG variables that would lead elsewhere. Call before anything
 // asks for a user folder (the test mains do).
-QString SetUpTemporaryHome();
+QString setUpTemporaryHome();
 
 // A fresh temporary folder that lives until the process ends.
-QString MakeTemporaryFolder(const QString& name);
+QString makeTemporaryFolder(const QString& name);
 
 // The environment a child launcher gets: ours with HOME replaced.
-QStringList ChildEnvironment(const QString& home);
+QStringList childEnvironment(const QString& home);
 
 } // namespace testsupport

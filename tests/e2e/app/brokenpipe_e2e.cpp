@@ -19,9 +19,9 @@ TEST(BrokenPipe, ALauncherWithoutAReaderForItsOutputStillFinishesItsWork)
     ::close(fds[0]); // nobody will ever read
     const int writeEnd = fds[1];
 
-    const QString home = MakeTemporaryFolder(QStringLiteral("broken-pipe"));
+    const QString home = makeTemporaryFolder(QStringLiteral("broken-pipe"));
     QProcess process;
-    process.setEnvironment(ChildEnvironment(home));
+    process.setEnvironment(childEnvironment(home));
     process.setChildProcessModifier([writeEnd] {
         ::dup2(writeEnd, STDOUT_FILENO);
         ::dup2(writeEnd, STDERR_FILENO);

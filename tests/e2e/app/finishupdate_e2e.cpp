@@ -26,8 +26,8 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(m_profile.resDir()));
         ASSERT_TRUE(QDir().mkpath(m_profile.cacheDir()));
-        ASSERT_TRUE(WriteFileBytes(m_profile.installedExe(), "old installed launcher"));
-        const ProcessResult stamped = RunCommand(
+        ASSERT_TRUE(writeFileBytes(m_profile.installedExe(), "old installed launcher"));
+        const ProcessResult stamped = runCommand(
             QStringLiteral(STAMP_VERSION_EXE),
             {QStringLiteral(LAUNCHER_EXE), m_profile.updateDownload(), QStringLiteral("1.0.0.7")});
         ASSERT_EQ(stamped.exitCode, 0) << stamped.output.toStdString();
@@ -46,9 +46,9 @@ protected:
                                          QRegularExpression::escape(executable) +
                                          QStringLiteral(" \\| pid (\\d+)"));
         qint64 pid = 0;
-        WaitFor([&] {
+        waitFor([&] {
             const QRegularExpressionMatch m =
-                started.match(QString::fromUtf8(ReadFileBytes(outputPath)));
+                started.match(QString::fromUtf8(readFileBytes(outputPath)));
             pid = m.hasMatch() ? m.captured(1).toLongLong() : 0;
             return pid != 0;
         });
@@ -68,7 +68,7 @@ TEST_F(FinishUpdateE2e, ReplacesTheInstalledLauncherLogsAndStartsIt)
     // The started launcher inherits stderr; a file lets us read it after our child ended.
     const QString output = m_profile.home() + QStringLiteral("/started-output.txt");
     QProcess process;
-    process.setEnvironment(ChildEnvironment(m_profile.home()));
+    process.setEnvironment(childEnvironment(m_profile.home()));
     process.setStandardOutputFile(output);
     process.setStandardErrorFile(output, QIODevice::Append);
     process.start(QStringLiteral("/bin/bash"),
@@ -77,36 +77,36 @@ TEST_F(FinishUpdateE2e, ReplacesTheInstalledLauncherLogsAndStartsIt)
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
 
-    EXPECT_EQ(ReadFileBytes(m_profile.installedExe()), ReadFileBytes(m_profile.updateDownload()));
+    EXPECT_EQ(readFileBytes(m_profile.installedExe()), readFileBytes(m_profile.updateDownload()));
     EXPECT_TRUE(QFileInfo(m_profile.installedExe()).isExecutable());
-    EXPECT_EQ(UpdateLogMessages(m_profile.updateLog()),
+    EXPECT_EQ(updateLogMessages(m_profile.updateLog()),
               (QStringList{QStringLiteral("Finish download,current file md5=") +
-                               Md5SumOf(m_profile.installedExe()),
+                               md5SumOf(m_profile.installedExe()),
                            QStringLiteral("Update success.Current Version:1.0.0.7"),
                            QStringLiteral("=====================")}));
     EXPECT_NE(waitForStartOf(output, m_profile.installedExe()), 0)
-        << ReadFileBytes(output).toStdString();
+        << readFileBytes(output).toStdString();
 }
 
 TEST_F(FinishUpdateE2e, ATargetOutsideTheInstallFolderIsRefusedAndLeftUntouched)
 {
     const QString outside = m_profile.home() + QStringLiteral("/Documents/quorvel-launcher");
     QDir().mkpath(m_profile.home() + QStringLiteral("/Documents"));
-    ASSERT_TRUE(WriteFileBytes(outside, "a file of the player's"));
+    ASSERT_TRUE(writeFileBytes(outside, "a file of the player's"));
     // The window run that follows in the downloaded copy installs over an
     // older launcher; a newer one stays, so only the finish could change it.
     // The run is ended once it has brought the installation up to date.
-    const ProcessResult stamped = RunCommand(
+    const ProcessResult stamped = runCommand(
         QStringLiteral(STAMP_VERSION_EXE),
         {QStringLiteral(LAUNCHER_EXE), m_profile.installedExe(), QStringLiteral("9.0.0.0")});
     ASSERT_EQ(stamped.exitCode, 0) << stamped.output.toStdString();
-    const QByteArray installed = ReadFileBytes(m_profile.installedExe());
+    const QByteArray installed = readFileBytes(m_profile.installedExe());
     const ProcessResult result =
         m_profile.runUntilInstalled(m_profile.updateDownload(), QStringLiteral("-d ") + outside);
     ASSERT_TRUE(result.finished) << result.output.toStdString();
-    EXPECT_EQ(ReadFileBytes(outside), QByteArray("a file of the player's"));
-    EXPECT_EQ(ReadFileBytes(m_profile.installedExe()), installed);
-    EXPECT_EQ(UpdateLogMessages(m_profile.updateLog()),
+    EXPECT_EQ(readFileBytes(outside), QByteArray("a file of the player's"));
+    EXPECT_EQ(readFileBytes(m_profile.installedExe()), installed);
+    EXPECT_EQ(updateLogMessages(m_profile.updateLog()),
               (QStringList{QStringLiteral("Update refused.Target is not in the install folder:") +
                                outside,
                            QStringLiteral("=====================")}));
@@ -125,7 +125,7 @@ TEST_F(FinishUpdateE2e, AnUnwritableInstallFolderLogsTheFailureAndRunsTheWindow)
     QFile::setPermissions(m_profile.installDir(), QFile::Permissions(0x5555));
 
     QProcess process;
-    process.setEnvironment(ChildEnvironment(m_profile.home()));
+    process.setEnvironment(childEnvironment(m_profile.home()));
     process.setProcessChannelMode(QProcess::MergedChannels);
     QStringList args{QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\""),
                      QStringLiteral("-d ") + m_profile.installedExe(), m_profile.updateDownload()};
@@ -138,14 +138,14 @@ TEST_F(FinishUpdateE2e, AnUnwritableInstallFolderLogsTheFailureAndRunsTheWindow)
     const QStringList expected{QStringLiteral("Update failure.Error Code:13"),
                                QStringLiteral("=====================")};
     EXPECT_TRUE(
-        WaitFor([&] { return UpdateLogMessages(m_profile.updateLog()) == expected; }, 60000))
-        << UpdateLogMessages(m_profile.updateLog()).join(u'\n').toStdString();
+        waitFor([&] { return updateLogMessages(m_profile.updateLog()) == expected; }, 60000))
+        << updateLogMessages(m_profile.updateLog()).join(u'\n').toStdString();
     // The window run follows in the same process; end it if it is still showing.
     if (!process.waitForFinished(30000))
         process.terminate();
     process.waitForFinished(30000);
     EXPECT_TRUE(
         QString::fromUtf8(process.readAll()).contains(QStringLiteral("start-up: finish update")));
-    EXPECT_EQ(ReadFileBytes(m_profile.installedExe()), QByteArray("old installed launcher"));
+    EXPECT_EQ(readFileBytes(m_profile.installedExe()), QByteArray("old installed launcher"));
     QFile::setPermissions(m_profile.installDir(), QFile::Permissions(0x7755));
 }

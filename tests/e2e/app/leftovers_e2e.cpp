@@ -21,12 +21,12 @@ TEST(Leftovers, StaleTemporariesGoAtStartUpAndALiveWritersStays)
     };
     for (const QString& path : stale) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        ASSERT_TRUE(WriteFileBytes(path, QByteArray(4096, 'p')));
+        ASSERT_TRUE(writeFileBytes(path, QByteArray(4096, 'p')));
     }
     const QString live = profile.cacheDir() + QStringLiteral("/.zpqnbxtmp.exe.new-LiVe00");
     const QString notOurs = profile.installDir() + QStringLiteral("/.quorvel-launcher.Ab12Cd");
-    ASSERT_TRUE(WriteFileBytes(live, "being written"));
-    ASSERT_TRUE(WriteFileBytes(notOurs, "not ours"));
+    ASSERT_TRUE(writeFileBytes(live, "being written"));
+    ASSERT_TRUE(writeFileBytes(notOurs, "not ours"));
 
     // Another process holds the lock of the live one until its input ends.
     QProcess holder;
@@ -34,7 +34,7 @@ TEST(Leftovers, StaleTemporariesGoAtStartUpAndALiveWritersStays)
                  {QStringLiteral("--exclusive"), live, QStringLiteral("sh"), QStringLiteral("-c"),
                   QStringLiteral("echo held; exec cat")});
     ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(WaitFor([&] { return holder.readAllStandardOutput().contains("held"); }));
+    ASSERT_TRUE(waitFor([&] { return holder.readAllStandardOutput().contains("held"); }));
 
     const ProcessResult result = profile.runUntilInstalled(QStringLiteral(LAUNCHER_EXE));
     holder.closeWriteChannel();

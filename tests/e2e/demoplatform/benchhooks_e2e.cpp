@@ -15,14 +15,14 @@ namespace {
 
 const QString kScriptMark = QStringLiteral("/control/beacon?what=");
 
-double MonotonicMs()
+double monotonicMs()
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) /
            1000.0;
 }
 
-QJsonArray Beacons(const DemoPlatform& platform)
+QJsonArray recordedBeacons(const DemoPlatform& platform)
 {
     return QJsonDocument::fromJson(platform.get(demoroutes::kBeacons).body)
         .object()
@@ -56,12 +56,12 @@ TEST(DemoPlatformBenchHooks, PagesCarryTheScriptAndBeaconsAreStampedOnArrival)
             << path.toStdString();
     }
 
-    const double before = MonotonicMs();
+    const double before = monotonicMs();
     const HttpAnswer sent = platform.post(
         QStringLiteral("/control/beacon?what=painted&page=%2Fnews&detail=686x437"), QByteArray());
-    const double after = MonotonicMs();
+    const double after = monotonicMs();
     EXPECT_EQ(sent.status, 204);
-    const QJsonArray beacons = Beacons(platform);
+    const QJsonArray beacons = recordedBeacons(platform);
     ASSERT_EQ(beacons.size(), 1);
     const QJsonObject beacon = beacons[0].toObject();
     EXPECT_EQ(beacon.value(QStringLiteral("what")).toString(), QStringLiteral("painted"));

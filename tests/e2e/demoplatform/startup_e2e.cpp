@@ -52,7 +52,7 @@ TEST_P(DemoPlatformStartFailure, EndsWithItsExitCodeAndSaysWhy)
     arguments.replaceInStrings(QStringLiteral("{TAKEN}"), QString::number(holder.serverPort()));
 
     const testsupport::ProcessResult result =
-        testsupport::RunCommand(DemoPlatform::executable(), arguments);
+        testsupport::runCommand(DemoPlatform::executable(), arguments);
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.output.toStdString();
     EXPECT_TRUE(result.output.contains(QString::fromUtf8(GetParam().message)))

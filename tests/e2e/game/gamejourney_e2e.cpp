@@ -22,8 +22,8 @@
 
 #include <csignal>
 
-using testsupport::RunCommand;
-using testsupport::WaitFor;
+using testsupport::runCommand;
+using testsupport::waitFor;
 
 namespace {
 
@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + demoroutes::gamePage(1)))
             << m_run.log().toStdString();
         ASSERT_TRUE(m_run.waitForLog(QStringLiteral("tray icon added")));
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(waitFor([&] {
             for (quint64 window : launcherWindows()) {
                 if (m_run.geometry(window) == m_workArea) {
                     m_gameWindow = window;
@@ -134,19 +134,19 @@ TEST_F(GameJourneyE2e, BossKeyFromAnotherApplicationAndASecondaryWindowThatFollo
         << secondary.log().toStdString();
     const quint64 child = secondary.window();
     ASSERT_NE(child, 0U) << secondary.log().toStdString();
-    EXPECT_TRUE(ChildWindows(m_gameWindow).contains(child));
+    EXPECT_TRUE(childWindows(m_gameWindow).contains(child));
     const QRect belowBand(0, 30, m_workArea.width(), m_workArea.height() - 30);
-    EXPECT_TRUE(WaitFor([&] { return RelativeGeometry(child) == belowBand; }))
-        << RelativeGeometry(child).x() << "," << RelativeGeometry(child).y();
+    EXPECT_TRUE(waitFor([&] { return relativeGeometry(child) == belowBand; }))
+        << relativeGeometry(child).x() << "," << relativeGeometry(child).y();
     grabScreen().save(screenshotPath(QStringLiteral("journey-secondary-window.png")));
 
     // Full screen from the band's button and back with the installed F11.
     ASSERT_TRUE(xdo::moveTo(bandButton(192, 85)));
     ASSERT_TRUE(xdo::click());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_TRUE(WaitFor([&] { return RelativeGeometry(child) == QRect(QPoint(), screen.size()); }));
+    EXPECT_TRUE(waitFor([&] { return relativeGeometry(child) == QRect(QPoint(), screen.size()); }));
     ASSERT_TRUE(xdo::key(QStringLiteral("F11")));
-    EXPECT_TRUE(WaitFor([&] { return RelativeGeometry(child) == belowBand; }));
+    EXPECT_TRUE(waitFor([&] { return relativeGeometry(child) == belowBand; }));
 
     // The host's refresh reloads the secondary page as well.
     const int fetches = m_platform->requestCount(demoroutes::gamePage(2));
@@ -154,15 +154,15 @@ TEST_F(GameJourneyE2e, BossKeyFromAnotherApplicationAndASecondaryWindowThatFollo
     ASSERT_TRUE(xdo::click());
     EXPECT_TRUE(secondary.waitForLog(QStringLiteral("host asks for a reload")));
     EXPECT_TRUE(
-        WaitFor([&] { return m_platform->requestCount(demoroutes::gamePage(2)) > fetches; }));
+        waitFor([&] { return m_platform->requestCount(demoroutes::gamePage(2)) > fetches; }));
 
     // The installed boss key while another application has the focus.
     PeerWindow other;
     ASSERT_NE(other.id, 0U);
     ASSERT_TRUE(xdo::key(QStringLiteral("F10")));
-    EXPECT_TRUE(WaitFor([&] { return !launcherWindows().contains(m_gameWindow); }));
+    EXPECT_TRUE(waitFor([&] { return !launcherWindows().contains(m_gameWindow); }));
     ASSERT_TRUE(xdo::key(QStringLiteral("F10")));
-    EXPECT_TRUE(WaitFor([&] { return launcherWindows().contains(m_gameWindow); }));
+    EXPECT_TRUE(waitFor([&] { return launcherWindows().contains(m_gameWindow); }));
 
     // Exit ends both processes with exit code 0.
     ASSERT_TRUE(xdo::moveTo(bandButton(28, 28)));
@@ -191,7 +191,7 @@ TEST_F(GameJourneyE2e, ReselectionStartsAFreshLauncherAndTheOldOneEnds)
 
     // The fresh process shows the server-selection window (1199 x 733).
     quint64 fresh = 0;
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(waitFor(
         [&] {
             for (quint64 window : launcherWindows()) {
                 if (m_run.geometry(window).size() == kPictureSize)
@@ -203,7 +203,7 @@ TEST_F(GameJourneyE2e, ReselectionStartsAFreshLauncherAndTheOldOneEnds)
     if (fresh == 0)
         return;
     grabScreen().save(screenshotPath(QStringLiteral("journey-reselected.png")));
-    const testsupport::ProcessResult pid = RunCommand(
+    const testsupport::ProcessResult pid = runCommand(
         QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), QString::number(fresh)});
     const int freshPid = pid.output.trimmed().toInt();
     ASSERT_GT(freshPid, 0);

@@ -4,8 +4,8 @@
 
 #include <QRegularExpression>
 
-using testsupport::RunCommand;
-using testsupport::WaitFor;
+using testsupport::runCommand;
+using testsupport::waitFor;
 
 SecondaryRun::SecondaryRun(const QStringList& environment, quint64 host, const QString& address)
 {
@@ -35,14 +35,14 @@ QString SecondaryRun::log()
 
 bool SecondaryRun::waitForLog(const QString& text, int timeoutMs)
 {
-    WaitFor([&] { return log().contains(text) || m_process.state() == QProcess::NotRunning; },
+    waitFor([&] { return log().contains(text) || m_process.state() == QProcess::NotRunning; },
             timeoutMs);
     return log().contains(text);
 }
 
 int SecondaryRun::waitForExit(int timeoutMs)
 {
-    WaitFor([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
+    waitFor([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
     log();
     if (m_process.state() != QProcess::NotRunning || m_process.exitStatus() != QProcess::NormalExit)
         return -1;
@@ -57,10 +57,10 @@ quint64 SecondaryRun::window()
     return match.hasMatch() ? match.captured(1).toULongLong() : 0;
 }
 
-QRect RelativeGeometry(quint64 window)
+QRect relativeGeometry(quint64 window)
 {
     const QString info =
-        RunCommand(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)})
+        runCommand(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)})
             .output;
     const auto value = [&](const char* label) {
         const QRegularExpression pattern(QString::fromLatin1(label) +
@@ -71,10 +71,10 @@ QRect RelativeGeometry(quint64 window)
             value("Height")};
 }
 
-QList<quint64> ChildWindows(quint64 window)
+QList<quint64> childWindows(quint64 window)
 {
     const QString info =
-        RunCommand(QStringLiteral("xwininfo"),
+        runCommand(QStringLiteral("xwininfo"),
                    {QStringLiteral("-children"), QStringLiteral("-id"), QString::number(window)})
             .output;
     static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "),

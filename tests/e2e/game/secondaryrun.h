@@ -27,6 +27,6 @@ private:
 };
 
 // What xwininfo says of a window: its place inside its parent and its size.
-QRect RelativeGeometry(quint64 window);
+QRect relativeGeometry(quint64 window);
 // The ids xwininfo lists as the window's children.
-QList<quint64> ChildWindows(quint64 window);
+QList<quint64> childWindows(quint64 window);

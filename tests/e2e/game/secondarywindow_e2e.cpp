@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -34,9 +34,9 @@ TEST_F(SecondaryWindowE2e, EndsWithZeroSoonAfterTheHostIsKilled)
     SecondaryRun run(m_profile.environment(), host.id, platform.url(demoroutes::gamePage(3)));
     ASSERT_TRUE(run.waitForLog(QStringLiteral("attached to host window")))
         << run.log().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return ChildWindows(host.id).contains(run.window()); }));
+    ASSERT_TRUE(waitFor([&] { return childWindows(host.id).contains(run.window()); }));
     // The peer's window is 200 x 100: the band's 30 rows stay free.
-    EXPECT_EQ(RelativeGeometry(run.window()), QRect(0, 30, 200, 70));
+    EXPECT_EQ(relativeGeometry(run.window()), QRect(0, 30, 200, 70));
     EXPECT_TRUE(run.log().contains(
         QStringLiteral("opens \"%1\"").arg(platform.url(demoroutes::gamePage(3)))));
 

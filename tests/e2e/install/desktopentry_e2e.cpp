@@ -20,7 +20,7 @@ using namespace testsupport;
 TEST(DesktopEntries, OddProgramPathsStayIntactFromEntryToArgv)
 {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-    const QString root = MakeTemporaryFolder(QStringLiteral("entries"));
+    const QString root = makeTemporaryFolder(QStringLiteral("entries"));
     const QString names[] = {
         QStringLiteral("plain"),
         QStringLiteral("with blank"),
@@ -43,7 +43,7 @@ TEST(DesktopEntries, OddProgramPathsStayIntactFromEntryToArgv)
                                       QStringLiteral("Game;")};
         ASSERT_TRUE(Shortcuts::system().save(entry, definition).ok());
 
-        const ProcessResult valid = RunCommand(QStringLiteral("desktop-file-validate"), {entry});
+        const ProcessResult valid = runCommand(QStringLiteral("desktop-file-validate"), {entry});
         EXPECT_EQ(valid.exitCode, 0) << valid.output.toStdString();
         EXPECT_EQ(valid.output, QString());
 
@@ -55,20 +55,20 @@ TEST(DesktopEntries, OddProgramPathsStayIntactFromEntryToArgv)
         gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), entry});
         ASSERT_TRUE(gio.waitForFinished(30000));
         EXPECT_EQ(gio.exitCode(), 0)
-            << gio.readAllStandardError().toStdString() << ReadFileBytes(entry).toStdString();
-        EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(out); }, 10000));
-        EXPECT_EQ(QString::fromUtf8(ReadFileBytes(out)), program + QStringLiteral(" -u"));
+            << gio.readAllStandardError().toStdString() << readFileBytes(entry).toStdString();
+        EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(out); }, 10000));
+        EXPECT_EQ(QString::fromUtf8(readFileBytes(out)), program + QStringLiteral(" -u"));
         // The title, with the file format's escapes.
         QString escaped = name;
         escaped.replace(u'\\', QStringLiteral("\\\\"));
         EXPECT_TRUE(
-            ReadFileBytes(entry).contains((QStringLiteral("\nName=") + escaped + u'\n').toUtf8()));
+            readFileBytes(entry).contains((QStringLiteral("\nName=") + escaped + u'\n').toUtf8()));
     }
 }
 
 TEST(DesktopEntries, AnEntryThatCannotBeWrittenIsAFailure)
 {
-    const QString root = MakeTemporaryFolder(QStringLiteral("entries"));
+    const QString root = makeTemporaryFolder(QStringLiteral("entries"));
     const ShortcutDefinition definition{
         QStringLiteral("x"), QStringLiteral("/bin/true"), {}, {}, {}, {}};
     EXPECT_FALSE(
@@ -80,9 +80,9 @@ TEST(DesktopEntries, AnIconGoesIntoTheUsersThemeUnderItsSizeAndOddInputIsRefused
 {
     const Shortcuts& shortcuts = Shortcuts::system();
     const QByteArray png =
-        ReadFileBytes(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/icon/273.png"));
+        readFileBytes(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/icon/273.png"));
     const QByteArray notSquare =
-        ReadFileBytes(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/png/203.png"));
+        readFileBytes(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/png/203.png"));
     const QString theme = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                           QStringLiteral("/icons/hicolor");
     struct Refused
@@ -104,7 +104,7 @@ TEST(DesktopEntries, AnIconGoesIntoTheUsersThemeUnderItsSizeAndOddInputIsRefused
     ASSERT_TRUE(installed.ok()) << installed.errorText().toStdString();
     EXPECT_EQ(installed.value(), QStringLiteral("game-icon"));
     const QString file = theme + QStringLiteral("/256x256/apps/game-icon.png");
-    EXPECT_EQ(ReadFileBytes(file), png);
+    EXPECT_EQ(readFileBytes(file), png);
     EXPECT_EQ(shortcuts.iconFiles(QStringLiteral("game-icon")), QStringList{file});
     EXPECT_FALSE(QFileInfo::exists(theme + QStringLiteral("/256x256/escape.png")));
 }

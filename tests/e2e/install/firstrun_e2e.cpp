@@ -17,25 +17,25 @@ namespace {
 const QString kLauncher = QStringLiteral(LAUNCHER_EXE);
 const QByteArray kMarker = "start=1001\r\n";
 
-QString EmbeddedIconMd5()
+QString embeddedIconMd5()
 {
     const ProcessResult r =
-        RunCommand(QStringLiteral("bash"),
+        runCommand(QStringLiteral("bash"),
                    {QStringLiteral("-c"), QStringLiteral("unzip -p \"$0\" uninstall.ico | md5sum"),
                     QStringLiteral(LAUNCHER_SOURCE_DIR "/res/zip/269.zip")});
     return r.output.section(u' ', 0, 0);
 }
 
 // The value of one key of a desktop entry.
-QString EntryValue(const QString& path, const QString& key)
+QString entryValue(const QString& path, const QString& key)
 {
     const QRegularExpression line(QStringLiteral("^") + key + QStringLiteral("=(.*)$"),
                                   QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch m = line.match(QString::fromUtf8(ReadFileBytes(path)));
+    const QRegularExpressionMatch m = line.match(QString::fromUtf8(readFileBytes(path)));
     return m.hasMatch() ? m.captured(1) : QStringLiteral("<missing>");
 }
 
-bool IsExecutable(const QString& path)
+bool isExecutable(const QString& path)
 {
     return QFileInfo(path).permissions() & QFile::ExeOwner;
 }
@@ -56,7 +56,7 @@ protected:
     {
         QDir().mkpath(QFileInfo(where).absolutePath());
         const ProcessResult r =
-            RunCommand(QStringLiteral(STAMP_VERSION_EXE), {kLauncher, where, version});
+            runCommand(QStringLiteral(STAMP_VERSION_EXE), {kLauncher, where, version});
         EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
         return where;
     }
@@ -70,16 +70,16 @@ protected:
 TEST_F(FirstRun, AFreshProfileGetsFoldersDefaultFilesEntriesAndTheExecutable)
 {
     start();
-    EXPECT_EQ(ReadFileBytes(m_profile.settingsFile()), kDefaultSettings + kMarker);
-    EXPECT_EQ(Md5SumOf(m_profile.resDir() + QStringLiteral("/uninstall.ico")), EmbeddedIconMd5());
-    EXPECT_EQ(Md5SumOf(m_profile.installedExe()), Md5SumOf(kLauncher));
-    EXPECT_TRUE(IsExecutable(m_profile.installedExe()));
+    EXPECT_EQ(readFileBytes(m_profile.settingsFile()), kDefaultSettings + kMarker);
+    EXPECT_EQ(md5SumOf(m_profile.resDir() + QStringLiteral("/uninstall.ico")), embeddedIconMd5());
+    EXPECT_EQ(md5SumOf(m_profile.installedExe()), md5SumOf(kLauncher));
+    EXPECT_TRUE(isExecutable(m_profile.installedExe()));
 
     const QString quotedExe = u'"' + m_profile.installedExe() + u'"';
     // The game entries name the product icon, which lies in the user's icon
     // theme, and the windows' class.
-    EXPECT_EQ(ReadFileBytes(m_profile.productIcon()),
-              ReadFileBytes(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/icon/273.png")));
+    EXPECT_EQ(readFileBytes(m_profile.productIcon()),
+              readFileBytes(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/icon/273.png")));
     const QString icon = QStringLiteral("tivrun-qnbx");
     const QString windowClass = QFileInfo(kLauncher).fileName();
     struct Expected
@@ -96,14 +96,14 @@ TEST_F(FirstRun, AFreshProfileGetsFoldersDefaultFilesEntriesAndTheExecutable)
     };
     for (const Expected& e : entries) {
         SCOPED_TRACE(e.path.toStdString());
-        EXPECT_EQ(EntryValue(e.path, QStringLiteral("Name")), e.name);
-        EXPECT_EQ(EntryValue(e.path, QStringLiteral("Exec")), e.exec);
-        EXPECT_EQ(EntryValue(e.path, QStringLiteral("Icon")), e.icon);
-        EXPECT_EQ(EntryValue(e.path, QStringLiteral("StartupWMClass")), e.windowClass);
-        EXPECT_EQ(EntryValue(e.path, QStringLiteral("Categories")), e.categories);
-        EXPECT_EQ(EntryValue(e.path, QStringLiteral("Type")), QStringLiteral("Application"));
-        EXPECT_TRUE(IsExecutable(e.path));
-        const ProcessResult valid = RunCommand(QStringLiteral("desktop-file-validate"), {e.path});
+        EXPECT_EQ(entryValue(e.path, QStringLiteral("Name")), e.name);
+        EXPECT_EQ(entryValue(e.path, QStringLiteral("Exec")), e.exec);
+        EXPECT_EQ(entryValue(e.path, QStringLiteral("Icon")), e.icon);
+        EXPECT_EQ(entryValue(e.path, QStringLiteral("StartupWMClass")), e.windowClass);
+        EXPECT_EQ(entryValue(e.path, QStringLiteral("Categories")), e.categories);
+        EXPECT_EQ(entryValue(e.path, QStringLiteral("Type")), QStringLiteral("Application"));
+        EXPECT_TRUE(isExecutable(e.path));
+        const ProcessResult valid = runCommand(QStringLiteral("desktop-file-validate"), {e.path});
         EXPECT_EQ(valid.exitCode, 0);
         EXPECT_EQ(valid.output, QString());
     }
@@ -136,8 +136,8 @@ TEST_F(FirstRun, EntriesStartTheInstalledExecutableWithExactlyTheirArguments)
         gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), c.entry});
         ASSERT_TRUE(gio.waitForFinished(30000));
         EXPECT_EQ(gio.exitCode(), 0) << gio.readAllStandardError().toStdString();
-        EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(out); }));
-        EXPECT_EQ(QString::fromUtf8(ReadFileBytes(out)),
+        EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(out); }));
+        EXPECT_EQ(QString::fromUtf8(readFileBytes(out)),
                   m_profile.installedExe() + u' ' + c.arguments);
     }
 }
@@ -145,41 +145,41 @@ TEST_F(FirstRun, EntriesStartTheInstalledExecutableWithExactlyTheirArguments)
 TEST_F(FirstRun, ASecondStartExtractsNothingKeepsTheDesktopEntryAndRewritesTheMenu)
 {
     start();
-    const QByteArray gameEntry = ReadFileBytes(m_profile.gameEntry());
-    const QByteArray userEntry = ReadFileBytes(m_profile.desktopEntry()) + "Comment=my own note\n";
-    ASSERT_TRUE(WriteFileBytes(m_profile.desktopEntry(), userEntry));
-    ASSERT_TRUE(WriteFileBytes(m_profile.gameEntry(), "broken"));
+    const QByteArray gameEntry = readFileBytes(m_profile.gameEntry());
+    const QByteArray userEntry = readFileBytes(m_profile.desktopEntry()) + "Comment=my own note\n";
+    ASSERT_TRUE(writeFileBytes(m_profile.desktopEntry(), userEntry));
+    ASSERT_TRUE(writeFileBytes(m_profile.gameEntry(), "broken"));
     ASSERT_TRUE(
-        WriteFileBytes(m_profile.resDir() + QStringLiteral("/uninstall.ico"), "changed by hand"));
+        writeFileBytes(m_profile.resDir() + QStringLiteral("/uninstall.ico"), "changed by hand"));
     const QDateTime installedAt = QFileInfo(m_profile.installedExe()).lastModified();
     const QByteArray userSettings = kDefaultSettings + kMarker + "extra=1\r\n";
-    ASSERT_TRUE(WriteFileBytes(m_profile.settingsFile(), userSettings));
+    ASSERT_TRUE(writeFileBytes(m_profile.settingsFile(), userSettings));
 
     start();
-    EXPECT_EQ(ReadFileBytes(m_profile.resDir() + QStringLiteral("/uninstall.ico")),
+    EXPECT_EQ(readFileBytes(m_profile.resDir() + QStringLiteral("/uninstall.ico")),
               QByteArray("changed by hand"));
-    EXPECT_EQ(ReadFileBytes(m_profile.settingsFile()), userSettings);
-    EXPECT_EQ(ReadFileBytes(m_profile.desktopEntry()), userEntry);
-    EXPECT_EQ(ReadFileBytes(m_profile.gameEntry()), gameEntry);
+    EXPECT_EQ(readFileBytes(m_profile.settingsFile()), userSettings);
+    EXPECT_EQ(readFileBytes(m_profile.desktopEntry()), userEntry);
+    EXPECT_EQ(readFileBytes(m_profile.gameEntry()), gameEntry);
     EXPECT_EQ(QFileInfo(m_profile.installedExe()).lastModified(),
               installedAt); // same version: no copy
 
     // A desktop entry the player deleted comes back.
     ASSERT_TRUE(QFile::remove(m_profile.desktopEntry()));
     start();
-    EXPECT_NE(ReadFileBytes(m_profile.desktopEntry()), QByteArray());
-    EXPECT_NE(ReadFileBytes(m_profile.desktopEntry()), userEntry);
+    EXPECT_NE(readFileBytes(m_profile.desktopEntry()), QByteArray());
+    EXPECT_NE(readFileBytes(m_profile.desktopEntry()), userEntry);
 }
 
 TEST_F(FirstRun, ADeletedSettingsFileBringsTheDefaultsBack)
 {
     start();
-    ASSERT_TRUE(WriteFileBytes(m_profile.resDir() + QStringLiteral("/uninstall.ico"), "damaged"));
-    ASSERT_TRUE(WriteFileBytes(m_profile.resDir() + QStringLiteral("/data.zip"), "left over"));
+    ASSERT_TRUE(writeFileBytes(m_profile.resDir() + QStringLiteral("/uninstall.ico"), "damaged"));
+    ASSERT_TRUE(writeFileBytes(m_profile.resDir() + QStringLiteral("/data.zip"), "left over"));
     ASSERT_TRUE(QFile::remove(m_profile.settingsFile()));
     start();
-    EXPECT_EQ(ReadFileBytes(m_profile.settingsFile()), kDefaultSettings + kMarker);
-    EXPECT_EQ(Md5SumOf(m_profile.resDir() + QStringLiteral("/uninstall.ico")), EmbeddedIconMd5());
+    EXPECT_EQ(readFileBytes(m_profile.settingsFile()), kDefaultSettings + kMarker);
+    EXPECT_EQ(md5SumOf(m_profile.resDir() + QStringLiteral("/uninstall.ico")), embeddedIconMd5());
     EXPECT_FALSE(QFileInfo::exists(m_profile.resDir() + QStringLiteral("/data.zip")));
 }
 
@@ -187,11 +187,11 @@ TEST_F(FirstRun, ASettingsFileWithoutTheMarkerIsKeptAndOnlyGetsTheMarker)
 {
     start();
     const QByteArray players = "[Info]\r\ncode=\r\npwd=\r\nrem=0\r\n[Setting]\r\nfullscreen=F9\r\n";
-    ASSERT_TRUE(WriteFileBytes(m_profile.settingsFile(), players));
-    ASSERT_TRUE(WriteFileBytes(m_profile.resDir() + QStringLiteral("/uninstall.ico"), "damaged"));
+    ASSERT_TRUE(writeFileBytes(m_profile.settingsFile(), players));
+    ASSERT_TRUE(writeFileBytes(m_profile.resDir() + QStringLiteral("/uninstall.ico"), "damaged"));
     start();
-    EXPECT_EQ(ReadFileBytes(m_profile.settingsFile()), players + kMarker);
-    EXPECT_EQ(Md5SumOf(m_profile.resDir() + QStringLiteral("/uninstall.ico")), EmbeddedIconMd5());
+    EXPECT_EQ(readFileBytes(m_profile.settingsFile()), players + kMarker);
+    EXPECT_EQ(md5SumOf(m_profile.resDir() + QStringLiteral("/uninstall.ico")), embeddedIconMd5());
 }
 
 TEST_F(FirstRun, TheInstalledExecutableIsReplacedOnlyByANewerVersionNumber)
@@ -217,16 +217,16 @@ TEST_F(FirstRun, TheInstalledExecutableIsReplacedOnlyByANewerVersionNumber)
         if (c.installed && *c.installed) {
             stamp(QString::fromLatin1(c.installed), profile.installedExe());
         } else if (c.installed) {
-            ASSERT_TRUE(WriteFileBytes(profile.installedExe(), "no version note in here"));
+            ASSERT_TRUE(writeFileBytes(profile.installedExe(), "no version note in here"));
         }
-        const QString before = Md5SumOf(profile.installedExe());
+        const QString before = md5SumOf(profile.installedExe());
         const ProcessResult result = profile.runUntilInstalled(running);
         ASSERT_TRUE(result.finished) << result.output.toStdString();
         if (c.replaced)
-            EXPECT_EQ(Md5SumOf(profile.installedExe()), Md5SumOf(running));
+            EXPECT_EQ(md5SumOf(profile.installedExe()), md5SumOf(running));
         else
-            EXPECT_EQ(Md5SumOf(profile.installedExe()), before);
-        EXPECT_TRUE(IsExecutable(profile.installedExe()));
+            EXPECT_EQ(md5SumOf(profile.installedExe()), before);
+        EXPECT_TRUE(isExecutable(profile.installedExe()));
     }
 }
 
@@ -236,7 +236,7 @@ TEST_F(FirstRun, EntriesAreMarkedTrustedWhereTheDesktopKeepsThatMark)
     // launcher goes on to its login page; it is ended once its installation
     // is up to date.
     QProcess process;
-    process.setEnvironment(ChildEnvironment(m_profile.home()));
+    process.setEnvironment(childEnvironment(m_profile.home()));
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("dbus-run-session"),
                   {QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"),
@@ -254,7 +254,7 @@ TEST_F(FirstRun, TheDesktopEntryGoesToTheDesktopFolderTheUserNamed)
 {
     // A localised desktop folder, as xdg-user-dirs records it.
     QDir().mkpath(m_profile.home() + QStringLiteral("/.config"));
-    ASSERT_TRUE(WriteFileBytes(m_profile.home() + QStringLiteral("/.config/user-dirs.dirs"),
+    ASSERT_TRUE(writeFileBytes(m_profile.home() + QStringLiteral("/.config/user-dirs.dirs"),
                                "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n"));
     start();
     EXPECT_TRUE(
@@ -269,15 +269,15 @@ TEST_F(FirstRun, ALauncherRunningFromTheCacheInstallsUnderTheProductsName)
     QDir().mkpath(m_profile.cacheDir());
     ASSERT_TRUE(QFile::copy(kLauncher, m_profile.updateDownload()));
     start(m_profile.updateDownload());
-    EXPECT_EQ(Md5SumOf(m_profile.installedExe()), Md5SumOf(kLauncher));
+    EXPECT_EQ(md5SumOf(m_profile.installedExe()), md5SumOf(kLauncher));
     EXPECT_EQ(QDir(m_profile.installDir()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("quorvel-launcher")});
     const QString quotedExe = u'"' + m_profile.installedExe() + u'"';
-    EXPECT_EQ(EntryValue(m_profile.desktopEntry(), QStringLiteral("Exec")),
+    EXPECT_EQ(entryValue(m_profile.desktopEntry(), QStringLiteral("Exec")),
               quotedExe + QStringLiteral(" 1"));
-    EXPECT_EQ(EntryValue(m_profile.gameEntry(), QStringLiteral("Exec")),
+    EXPECT_EQ(entryValue(m_profile.gameEntry(), QStringLiteral("Exec")),
               quotedExe + QStringLiteral(" 1"));
-    EXPECT_EQ(EntryValue(m_profile.uninstallEntry(), QStringLiteral("Exec")),
+    EXPECT_EQ(entryValue(m_profile.uninstallEntry(), QStringLiteral("Exec")),
               quotedExe + QStringLiteral(" -u"));
 }
 
@@ -295,5 +295,5 @@ TEST_F(FirstRun, NoEntriesAreWrittenWhileTheLauncherCannotBeInstalled)
     start();
     for (const QString& entry :
          {m_profile.desktopEntry(), m_profile.gameEntry(), m_profile.uninstallEntry()})
-        EXPECT_TRUE(IsExecutable(entry)) << entry.toStdString();
+        EXPECT_TRUE(isExecutable(entry)) << entry.toStdString();
 }

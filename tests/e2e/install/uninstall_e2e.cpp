@@ -16,9 +16,9 @@ namespace {
 
 const QString kLauncher = QStringLiteral(LAUNCHER_EXE);
 
-QString Xdotool(const QStringList& arguments)
+QString xdotool(const QStringList& arguments)
 {
-    return RunCommand(QStringLiteral("xdotool"), arguments, 20000).output.trimmed();
+    return runCommand(QStringLiteral("xdotool"), arguments, 20000).output.trimmed();
 }
 
 class Uninstall : public ::testing::Test
@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(installed.finished) << installed.output.toStdString();
         ASSERT_TRUE(QFileInfo::exists(m_profile.uninstallEntry()))
             << installed.output.toStdString();
-        m_installedMd5 = Md5SumOf(m_profile.installedExe());
+        m_installedMd5 = md5SumOf(m_profile.installedExe());
     }
 
     // The question box of the confirmation stage, shown and holding the focus.
@@ -39,16 +39,16 @@ protected:
     QString waitForBox()
     {
         QString box;
-        const auto focused = [&] { return Xdotool({QStringLiteral("getwindowfocus")}) == box; };
-        WaitFor([&] {
-            box = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+        const auto focused = [&] { return xdotool({QStringLiteral("getwindowfocus")}) == box; };
+        waitFor([&] {
+            box = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                            QStringLiteral("--name"), QStringLiteral("^卸载$")})
                       .section(u'\n', 0, 0);
             return !box.isEmpty();
         });
-        if (!box.isEmpty() && !WaitFor(focused, 2000))
-            Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-        return WaitFor(focused, 10000) ? box : QString();
+        if (!box.isEmpty() && !waitFor(focused, 2000))
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        return waitFor(focused, 10000) ? box : QString();
     }
 
     QStringList everythingTrashed() const
@@ -65,7 +65,7 @@ protected:
     QString m_installedMd5;
 };
 
-bool HaveDisplay()
+bool haveDisplay()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY");
 }
@@ -74,7 +74,7 @@ bool HaveDisplay()
 
 TEST_F(Uninstall, ConfirmingThroughTheUninstallEntryRemovesTheInstallation)
 {
-    if (!HaveDisplay())
+    if (!haveDisplay())
         GTEST_SKIP() << "needs an X display (./test runs under xvfb-run)";
     // Started the way the desktop starts it: from the entry.
     QProcess gio;
@@ -86,26 +86,26 @@ TEST_F(Uninstall, ConfirmingThroughTheUninstallEntryRemovesTheInstallation)
     gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), m_profile.uninstallEntry()});
     ASSERT_TRUE(gio.waitForFinished(30000));
     const QString box = waitForBox();
-    ASSERT_FALSE(box.isEmpty()) << ReadFileBytes(output).toStdString();
-    EXPECT_EQ(Xdotool({QStringLiteral("getwindowname"), box}), QStringLiteral("卸载"));
-    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_FALSE(box.isEmpty()) << readFileBytes(output).toStdString();
+    EXPECT_EQ(xdotool({QStringLiteral("getwindowname"), box}), QStringLiteral("卸载"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
 
     // The clean-up copy removes the start-menu folders last.
-    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(m_profile.platformMenuFolder()); }, 60000))
-        << ReadFileBytes(output).toStdString();
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(m_profile.platformMenuFolder()); }, 60000))
+        << readFileBytes(output).toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_profile.installedExe()));
     EXPECT_TRUE(QFileInfo(m_profile.installDir()).isDir());
-    EXPECT_EQ(Md5SumOf(m_profile.uninstallerCopy()), m_installedMd5);
+    EXPECT_EQ(md5SumOf(m_profile.uninstallerCopy()), m_installedMd5);
     EXPECT_EQ(m_profile.trashedPaths(), everythingTrashed());
     // The settings went to the trash with the res folder and can be restored.
-    EXPECT_EQ(ReadFileBytes(m_profile.dataDir() + QStringLiteral("/Trash/files/res/systemset.ini"))
+    EXPECT_EQ(readFileBytes(m_profile.dataDir() + QStringLiteral("/Trash/files/res/systemset.ini"))
                   .left(6),
               QByteArray("[Info]"));
 }
 
 TEST_F(Uninstall, CancellingTheQuestionChangesNothing)
 {
-    if (!HaveDisplay())
+    if (!haveDisplay())
         GTEST_SKIP() << "needs an X display (./test runs under xvfb-run)";
     const auto before = m_profile.snapshot();
     QProcess confirm;
@@ -115,15 +115,15 @@ TEST_F(Uninstall, CancellingTheQuestionChangesNothing)
     const QString box = waitForBox();
     ASSERT_FALSE(box.isEmpty()) << confirm.readAll().toStdString();
     // Docks group the launcher's windows under the entries that name their class.
-    const QString wmClass = RunCommand(QStringLiteral("xprop"),
+    const QString wmClass = runCommand(QStringLiteral("xprop"),
                                        {QStringLiteral("-id"), box, QStringLiteral("WM_CLASS")})
                                 .output;
-    const QString named = QString::fromUtf8(ReadFileBytes(m_profile.gameEntry()))
+    const QString named = QString::fromUtf8(readFileBytes(m_profile.gameEntry()))
                               .section(QStringLiteral("\nStartupWMClass="), 1)
                               .section(u'\n', 0, 0);
     EXPECT_FALSE(named.isEmpty());
     EXPECT_TRUE(wmClass.contains(u'"' + named + u'"')) << wmClass.toStdString();
-    Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(confirm.waitForFinished(30000));
     EXPECT_EQ(confirm.exitCode(), 0);
     EXPECT_EQ(m_profile.snapshot(), before);
@@ -135,7 +135,7 @@ TEST_F(Uninstall, FoldersThatHoldOtherItemsStayAndMissingShortcutsAreSkipped)
     const QString otherGame =
         m_profile.platformMenuFolder() + QStringLiteral("/Other/other.desktop");
     QDir().mkpath(QFileInfo(otherGame).absolutePath());
-    ASSERT_TRUE(WriteFileBytes(otherGame, "[Desktop Entry]\n"));
+    ASSERT_TRUE(writeFileBytes(otherGame, "[Desktop Entry]\n"));
     ASSERT_TRUE(QFile::remove(m_profile.desktopEntry())); // deleted by hand before
     const ProcessResult cleanup =
         m_profile.run(kLauncher, QStringLiteral("-u ") + m_profile.installedExe());
@@ -153,7 +153,7 @@ TEST_F(Uninstall, APathOutsideTheInstallFolderRemovesNothing)
 {
     const QString documents = m_profile.home() + QStringLiteral("/Documents/quorvel-launcher");
     QDir().mkpath(QFileInfo(documents).absolutePath());
-    ASSERT_TRUE(WriteFileBytes(documents, "the player's file"));
+    ASSERT_TRUE(writeFileBytes(documents, "the player's file"));
     const auto before = m_profile.snapshot();
     for (const QString& path : QStringList{documents, QString(), QStringLiteral("quorvel-launcher"),
                                            m_profile.installDir(), m_profile.resDir(),

@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -83,7 +83,7 @@ protected:
         EXPECT_NE(dialog, 0U) << log();
         EXPECT_TRUE(m_session->waitForLog(QStringLiteral("showing the login page"), logFrom));
         EXPECT_TRUE(m_session->waitForLog(QStringLiteral("loaded ") + kLoginPage, logFrom));
-        EXPECT_TRUE(dialog != 0 && WaitFor([&] {
+        EXPECT_TRUE(dialog != 0 && waitFor([&] {
                         return pageDrawn(grabScreen(LoginForm(dialog).panelOnScreen()));
                     }))
             << "the login page was never painted";
@@ -104,7 +104,7 @@ protected:
             << log();
         EXPECT_EQ(requestLines().count(accepted), acceptedBefore + 1);
         EXPECT_TRUE(
-            WaitFor([&] { return pageDrawn(grabScreen(LoginForm(dialog).panelOnScreen())); }));
+            waitFor([&] { return pageDrawn(grabScreen(LoginForm(dialog).panelOnScreen())); }));
         shoot(QStringLiteral("server-list"));
     }
 
@@ -122,7 +122,7 @@ protected:
         const quint64 window = LauncherSession::waitForWindow(launcher, m_workArea.size());
         EXPECT_NE(window, 0U) << "no window on the work area";
         EXPECT_EQ(LauncherSession::geometry(window), m_workArea);
-        EXPECT_TRUE(WaitFor([&] {
+        EXPECT_TRUE(waitFor([&] {
             return requestsFromLast(QStringLiteral("GET ") + gamePath + u' ').value(0) ==
                    QStringLiteral("GET ") + gamePath + QStringLiteral(" 200");
         })) << requestLines().join(u'\n').toStdString();
@@ -202,7 +202,7 @@ TEST_F(JourneyE2e, FirstStartToExitWithRealInput)
     ASSERT_TRUE(m_session->waitForLog(QStringLiteral("loaded ") + kBase + firstGame, mark));
     const QString pageLoaded = QStringLiteral("GET ") + firstGame + QStringLiteral(" 200");
     QStringList since;
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(waitFor([&] {
         since = requestLines().mid(requestsBefore);
         const qsizetype page = since.lastIndexOf(pageLoaded);
         return page >= 0 &&
@@ -247,7 +247,7 @@ TEST_F(JourneyE2e, FirstStartToExitWithRealInput)
     EXPECT_TRUE(tail.contains(QStringLiteral("exit confirmed")));
     EXPECT_TRUE(tail.contains(QStringLiteral("tray icon removed")));
     // Nothing of the launcher is left on the screen.
-    const testsupport::ProcessResult windows = testsupport::RunCommand(
+    const testsupport::ProcessResult windows = testsupport::runCommand(
         QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                     QStringLiteral("--name"), QStringLiteral(u"Quorvel登录器")});
     EXPECT_TRUE(windows.output.trimmed().isEmpty()) << windows.output.toStdString();

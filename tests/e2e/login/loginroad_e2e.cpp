@@ -28,7 +28,7 @@
 #include <csignal>
 #include <functional>
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -40,7 +40,7 @@ const QString kQuitTitle = QStringLiteral(u"关闭提示");
 // The retry button of the unreachable page, in page coordinates.
 const QPoint kRetryButton(342, 310);
 
-bool Focus(quint64 window)
+bool focus(quint64 window)
 {
     return xdo::run(
         {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
@@ -148,7 +148,7 @@ TEST_P(LoginRoadRoute, ChosenServerOpensTheGameWindowOnItsAddress)
     EXPECT_EQ(m_run.gameAddress(), address) << m_run.log().toStdString();
     // Cancelled in the login page: only the game window fetched the page.
     const QString path = QUrl(address).path();
-    EXPECT_TRUE(WaitFor([&] { return m_platform->requestCount(path) == 1; }));
+    EXPECT_TRUE(waitFor([&] { return m_platform->requestCount(path) == 1; }));
     EXPECT_EQ(m_platform->requestCount(path), 1);
 }
 
@@ -195,30 +195,30 @@ TEST_F(LoginRoadE2e, PageStaysHiddenUntilTheCheckAnswersWhileTheWindowsCanBeDrag
     ASSERT_TRUE(xdo::moveTo(before.topLeft() + QPoint(250, 610)));
     ASSERT_TRUE(xdo::moveTo(before.topLeft() + QPoint(290, 640)));
     ASSERT_TRUE(xdo::run({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(waitFor([&] {
         return pictureRect().topLeft() == before.topLeft() + QPoint(60, 40);
     })) << "picture at "
         << pictureRect().x() << "," << pictureRect().y();
     EXPECT_TRUE(
-        WaitFor([&] { return dialogRect().topLeft() == pictureRect().topLeft() + kDialogOffset; }));
+        waitFor([&] { return dialogRect().topLeft() == pictureRect().topLeft() + kDialogOffset; }));
     EXPECT_FALSE(m_run.log().contains(QStringLiteral("showing the login page")));
 
     m_platform->get(demoroutes::kReleaseVersionCheck);
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")));
-    EXPECT_TRUE(WaitFor([&] { return pageDrawn(grabScreen(m_form.panelOnScreen())); }));
+    EXPECT_TRUE(waitFor([&] { return pageDrawn(grabScreen(m_form.panelOnScreen())); }));
     grabScreen(pictureRect()).save(screenshotPath(QStringLiteral("login-page-shown.png")));
 }
 
 // The installed launcher's version note, as an outside tool reads it.
-QString VersionNoteOf(const QString& executable)
+QString versionNoteOf(const QString& executable)
 {
-    return testsupport::RunCommand(QStringLiteral("readelf"), {QStringLiteral("-n"), executable})
+    return testsupport::runCommand(QStringLiteral("readelf"), {QStringLiteral("-n"), executable})
         .output;
 }
 
 // The launchers that run the installed file (the one an update started
 // detached): ended here, since no test process owns them.
-void EndProcessesOf(const QString& executable)
+void endProcessesOf(const QString& executable)
 {
     const QString target = QFileInfo(executable).canonicalFilePath();
     if (target.isEmpty())
@@ -237,17 +237,17 @@ TEST_F(LoginRoadE2e, OfferedUpdateShowsItsProgressHandsOverAndComesBackToTheLogi
     const QString stamped = home + QStringLiteral("/new-unsigned");
     const QString offered = home + QStringLiteral("/new-signed");
     ASSERT_EQ(
-        testsupport::RunCommand(QStringLiteral(STAMP_VERSION_EXE),
+        testsupport::runCommand(QStringLiteral(STAMP_VERSION_EXE),
                                 {QStringLiteral(LAUNCHER_EXE), stamped, QStringLiteral("1.0.0.9")})
             .exitCode,
         0);
-    ASSERT_EQ(testsupport::RunCommand(
+    ASSERT_EQ(testsupport::runCommand(
                   QStringLiteral(SIGN_UPDATE_EXE),
                   {QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"),
                    stamped, offered})
                   .exitCode,
               0);
-    const auto endLaunchers = qScopeGuard([&] { EndProcessesOf(m_run.profile().installedExe()); });
+    const auto endLaunchers = qScopeGuard([&] { endProcessesOf(m_run.profile().installedExe()); });
     startPlatform({QStringLiteral("--offer-update"), offered, QStringLiteral("--offer-version"),
                    QStringLiteral("1.0.0.9"), QStringLiteral("--hold-download")});
     m_run.logToFile(home + QStringLiteral("/launchers.log"));
@@ -256,9 +256,9 @@ TEST_F(LoginRoadE2e, OfferedUpdateShowsItsProgressHandsOverAndComesBackToTheLogi
     // Half the file has arrived and the rest is held: the panel shows the
     // progress bar instead of the page.
     const QString download = QStringLiteral("GET /download/quorvel-launcher 200");
-    ASSERT_TRUE(WaitFor([&] { return m_platform->requestLog().lines.contains(download); }))
+    ASSERT_TRUE(waitFor([&] { return m_platform->requestLog().lines.contains(download); }))
         << m_run.log().toStdString();
-    EXPECT_TRUE(WaitFor([&] { return pageDrawn(grabScreen(m_form.panelOnScreen())); }));
+    EXPECT_TRUE(waitFor([&] { return pageDrawn(grabScreen(m_form.panelOnScreen())); }));
     grabScreen(pictureRect()).save(screenshotPath(QStringLiteral("login-update-download.png")));
     EXPECT_FALSE(m_run.log().contains(QStringLiteral("showing the login page")));
 
@@ -268,9 +268,9 @@ TEST_F(LoginRoadE2e, OfferedUpdateShowsItsProgressHandsOverAndComesBackToTheLogi
     EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
     EXPECT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")))
         << m_run.log().toStdString();
-    EXPECT_TRUE(VersionNoteOf(m_run.profile().installedExe())
+    EXPECT_TRUE(versionNoteOf(m_run.profile().installedExe())
                     .contains(QStringLiteral("\"version\":\"1.0.0.9\"")))
-        << VersionNoteOf(m_run.profile().installedExe()).toStdString();
+        << versionNoteOf(m_run.profile().installedExe()).toStdString();
     const QString log = m_run.log();
     EXPECT_TRUE(log.contains(QStringLiteral("verified update"))) << log.toStdString();
     EXPECT_TRUE(m_platform->requestLog().lines.filter(QStringLiteral("v=1.0.0.9")).size() == 1);
@@ -297,7 +297,7 @@ TEST_F(LoginRoadE2e, SeeThroughPixelsLetClicksReachTheWindowBelow)
     catcher.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     catcher.setGeometry(QGuiApplication::primaryScreen()->geometry());
     catcher.show();
-    ASSERT_TRUE(WaitFor([&] { return catcher.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(waitFor([&] { return catcher.windowHandle()->isExposed(); }));
 
     startPlatform();
     startLauncher();
@@ -311,7 +311,7 @@ TEST_F(LoginRoadE2e, SeeThroughPixelsLetClicksReachTheWindowBelow)
     const QPoint point = pictureRect().topLeft() + clear;
     ASSERT_TRUE(xdo::moveTo(point));
     ASSERT_TRUE(xdo::click());
-    ASSERT_TRUE(WaitFor([&] { return !presses.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !presses.isEmpty(); }));
     EXPECT_EQ(presses.last(), point);
 
     // Under the dialog's green band lies the picture window: a drag started
@@ -324,18 +324,18 @@ TEST_F(LoginRoadE2e, SeeThroughPixelsLetClicksReachTheWindowBelow)
     ASSERT_TRUE(xdo::moveTo(start + QPoint(-30, 25)));
     ASSERT_TRUE(xdo::run({QStringLiteral("mouseup"), QStringLiteral("1")}));
     EXPECT_TRUE(
-        WaitFor([&] { return pictureRect().topLeft() == before.topLeft() + QPoint(-30, 25); }));
+        waitFor([&] { return pictureRect().topLeft() == before.topLeft() + QPoint(-30, 25); }));
     EXPECT_TRUE(
-        WaitFor([&] { return dialogRect().topLeft() == pictureRect().topLeft() + kDialogOffset; }));
+        waitFor([&] { return dialogRect().topLeft() == pictureRect().topLeft() + kDialogOffset; }));
 }
 
 TEST_F(LoginRoadE2e, CancelledQuitEnterAndEscapeLeaveBothWindows)
 {
     startPlatform();
     startLauncher();
-    ASSERT_TRUE(Focus(m_run.pictureWindow()));
+    ASSERT_TRUE(focus(m_run.pictureWindow()));
     ASSERT_TRUE(xdo::keys({QStringLiteral("Return"), QStringLiteral("Escape")}));
-    ASSERT_TRUE(Focus(m_run.dialogWindow()));
+    ASSERT_TRUE(focus(m_run.dialogWindow()));
     ASSERT_TRUE(xdo::keys({QStringLiteral("Escape"), QStringLiteral("Return")}));
 
     const QRect dialog = dialogRect();
@@ -363,7 +363,7 @@ TEST_F(LoginRoadE2e, AltF4ThroughTheWindowManagerAsksAndAnOkEndsWithExitZero)
     ASSERT_TRUE(desktop.isReady()) << desktop.describe();
     startPlatform();
     startLauncher();
-    ASSERT_TRUE(Focus(m_run.pictureWindow()));
+    ASSERT_TRUE(focus(m_run.pictureWindow()));
     ASSERT_TRUE(xdo::keys({QStringLiteral("alt+F4")}));
     ASSERT_TRUE(xdo::focusWindowNamed(kQuitTitle));
     EXPECT_TRUE(m_run.isRunning()) << "the close must ask first";
@@ -391,7 +391,7 @@ TEST_F(LoginRoadE2e, ClipboardKeysTabAndSpaceWorkInTheForm)
     // Log out, then a space typed into the password field makes it wrong:
     // the platform answers with its error page instead of the server list.
     ASSERT_TRUE(xdo::keys({QStringLiteral("Tab"), QStringLiteral("Return")}));
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(waitFor(
         [&] { return m_run.log().count(QStringLiteral("loaded ") + kBase + kLoginPath) >= 2; }));
     const int listsBefore = m_platform->requestCount(demoroutes::kServerList);
     ASSERT_TRUE(m_form.clickPage(kUserField));
@@ -401,7 +401,7 @@ TEST_F(LoginRoadE2e, ClipboardKeysTabAndSpaceWorkInTheForm)
     ASSERT_TRUE(m_form.typeIntoPage(QStringLiteral("quorvel")));
     ASSERT_TRUE(m_form.keysIntoPage({QStringLiteral("space")}));
     ASSERT_TRUE(xdo::keys({QStringLiteral("Return")}));
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(waitFor(
         [&] { return m_run.log().count(QStringLiteral("loaded ") + kBase + kLoginPath) >= 3; }));
     EXPECT_EQ(m_platform->requestCount(demoroutes::kServerList), listsBefore);
 }
@@ -413,8 +413,8 @@ TEST_F(LoginRoadE2e, UnreachablePlatformShowsItsPageAndRetryReachesTheLogin)
     // The update check still ran (and failed) before the page showed.
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")));
     EXPECT_TRUE(m_run.log().contains(QStringLiteral("update check finished")));
-    ASSERT_TRUE(WaitFor([&] { return m_run.log().count(QStringLiteral("loaded data:")) >= 1; }));
-    EXPECT_TRUE(WaitFor([&] { return pageDrawn(grabScreen(m_form.panelOnScreen())); }));
+    ASSERT_TRUE(waitFor([&] { return m_run.log().count(QStringLiteral("loaded data:")) >= 1; }));
+    EXPECT_TRUE(waitFor([&] { return pageDrawn(grabScreen(m_form.panelOnScreen())); }));
     grabScreen(pictureRect()).save(screenshotPath(QStringLiteral("login-unreachable.png")));
 
     startPlatform();

@@ -13,7 +13,7 @@
 
 #include <iostream>
 
-using testsupport::RunCommand;
+using testsupport::runCommand;
 
 namespace {
 
@@ -31,7 +31,7 @@ QString packageFile()
 
 testsupport::ProcessResult dpkgDeb(const QStringList& arguments)
 {
-    return RunCommand(QStringLiteral("dpkg-deb"), arguments + QStringList{packageFile()});
+    return runCommand(QStringLiteral("dpkg-deb"), arguments + QStringList{packageFile()});
 }
 
 // The regular files the package holds, by path, with their mode and owner
@@ -72,9 +72,9 @@ protected:
     // The package's files unpacked into a folder of their own.
     QString extract() const
     {
-        const QString root = testsupport::MakeTemporaryFolder(QStringLiteral("package-root"));
+        QString root = testsupport::makeTemporaryFolder(QStringLiteral("package-root"));
         const testsupport::ProcessResult result =
-            RunCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), packageFile(), root});
+            runCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), packageFile(), root});
         EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
         return root;
     }
@@ -100,7 +100,7 @@ TEST_F(PackageE2e, HoldsTheLauncherItsMenuEntryIconAndDebianDocumentsOnly)
 TEST_F(PackageE2e, ControlFieldsNameTheLibrariesTheLauncherLinks)
 {
     const auto field = [](const QString& name) {
-        return RunCommand(QStringLiteral("dpkg-deb"),
+        return runCommand(QStringLiteral("dpkg-deb"),
                           {QStringLiteral("--field"), packageFile(), name})
             .output.trimmed();
     };
@@ -120,7 +120,7 @@ TEST_F(PackageE2e, MenuEntryIsValidAndStartsThePackagedLauncher)
     const QString root = extract();
     const QString entryPath = root + kMenuEntry;
     const testsupport::ProcessResult valid =
-        RunCommand(QStringLiteral("desktop-file-validate"), {entryPath});
+        runCommand(QStringLiteral("desktop-file-validate"), {entryPath});
     EXPECT_EQ(valid.exitCode, 0);
     EXPECT_TRUE(valid.output.trimmed().isEmpty()) << valid.output.toStdString();
 
@@ -134,7 +134,7 @@ TEST_F(PackageE2e, LintianFindsNoErrorsOrWarnings)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
         GTEST_SKIP() << "lintian is not installed";
-    const testsupport::ProcessResult result = RunCommand(
+    const testsupport::ProcessResult result = runCommand(
         QStringLiteral("lintian"),
         {QStringLiteral("--tag-display-limit"), QStringLiteral("0"), packageFile()}, 240000);
     ASSERT_TRUE(result.finished);
@@ -155,8 +155,8 @@ TEST_F(PackageE2e, FirstStartOfThePackagedLauncherInstallsItPerUser)
     const testsupport::ProcessResult run = profile.runUntilInstalled(root + kExecutable);
     ASSERT_TRUE(run.finished) << run.output.toStdString();
 
-    EXPECT_EQ(testsupport::Md5SumOf(profile.installedExe()),
-              testsupport::Md5SumOf(root + kExecutable));
+    EXPECT_EQ(testsupport::md5SumOf(profile.installedExe()),
+              testsupport::md5SumOf(root + kExecutable));
     const QString userEntry = readText(profile.gameEntry());
     EXPECT_TRUE(entryValue(userEntry, QStringLiteral("Exec")).contains(profile.installedExe()))
         << userEntry.toStdString();

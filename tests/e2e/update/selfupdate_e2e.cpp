@@ -21,9 +21,9 @@ namespace {
 const QString kSeparator = QStringLiteral("=====================");
 const QString kPage = QStringLiteral("/getClientVersion.php?p=tivrun&g=qnbx&v=");
 
-void RunTool(const QString& program, const QStringList& arguments)
+void runTool(const QString& program, const QStringList& arguments)
 {
-    const ProcessResult result = RunCommand(program, arguments);
+    const ProcessResult result = runCommand(program, arguments);
     ASSERT_EQ(result.exitCode, 0) << program.toStdString() << ": " << result.output.toStdString();
 }
 
@@ -38,14 +38,14 @@ protected:
         const QString driver = QStringLiteral(UPDATE_DRIVER_EXE);
         const QString unsignedNew = m_profile.home() + QStringLiteral("/new-unsigned");
         m_signedNew = m_profile.home() + QStringLiteral("/new-signed");
-        RunTool(stamp, {driver, m_profile.installedExe(), QStringLiteral("1.0.0.3")});
-        RunTool(stamp, {driver, unsignedNew, QStringLiteral("1.0.0.9")});
-        RunTool(QStringLiteral(SIGN_UPDATE_EXE),
+        runTool(stamp, {driver, m_profile.installedExe(), QStringLiteral("1.0.0.3")});
+        runTool(stamp, {driver, unsignedNew, QStringLiteral("1.0.0.9")});
+        runTool(QStringLiteral(SIGN_UPDATE_EXE),
                 {QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"),
                  unsignedNew, m_signedNew});
-        m_oldBytes = ReadFileBytes(m_profile.installedExe());
+        m_oldBytes = readFileBytes(m_profile.installedExe());
         m_server.route("/getClientVersion.php", [this](const QByteArray& target) {
-            return HttpReply(200,
+            return httpReply(200,
                              target.endsWith("v=1.0.0.3") ? fileUrl().toUtf8() : QByteArray("0"));
         });
     }
@@ -59,7 +59,7 @@ protected:
     // the log ends with lines.
     void runInstalledUntilLogEndsWith(const QStringList& lines)
     {
-        QStringList env = ChildEnvironment(m_profile.home());
+        QStringList env = childEnvironment(m_profile.home());
         env << QStringLiteral("LAUNCHER_TEST_UPDATE_BASE=") + m_server.baseUrl();
         m_output = m_profile.home() + QStringLiteral("/output.txt");
         QProcess process;
@@ -70,16 +70,16 @@ protected:
                       {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\""),
                        m_profile.installedExe() + QStringLiteral(" 1"), m_profile.installedExe()});
         ASSERT_TRUE(process.waitForStarted());
-        const bool ended = WaitFor(
+        const bool ended = waitFor(
             [&] {
-                const QStringList all = UpdateLogMessages(m_profile.updateLog());
+                const QStringList all = updateLogMessages(m_profile.updateLog());
                 return all.mid(qMax<qsizetype>(0, all.size() - lines.size())) == lines;
             },
             120000);
-        EXPECT_TRUE(ended) << UpdateLogMessages(m_profile.updateLog()).join(u'\n').toStdString()
+        EXPECT_TRUE(ended) << updateLogMessages(m_profile.updateLog()).join(u'\n').toStdString()
                            << "\n"
-                           << ReadFileBytes(m_output).toStdString();
-        EXPECT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000));
+                           << readFileBytes(m_output).toStdString();
+        EXPECT_TRUE(waitFor([&] { return process.state() == QProcess::NotRunning; }, 30000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
     }
@@ -94,8 +94,8 @@ protected:
 
 TEST_F(SelfUpdateE2e, AnOldInstalledLauncherUpdatesItselfAcrossThreeProcesses)
 {
-    const QByteArray update = ReadFileBytes(m_signedNew);
-    m_server.serve("/files/quorvel-launcher", HttpReply(200, update));
+    const QByteArray update = readFileBytes(m_signedNew);
+    m_server.serve("/files/quorvel-launcher", httpReply(200, update));
     const QStringList lastRun{kPage.mid(1).prepend(m_server.baseUrl() + u'/') +
                                   QStringLiteral("1.0.0.9"),
                               QStringLiteral("Http QueryInfoStatusCode:200"),
@@ -103,10 +103,10 @@ TEST_F(SelfUpdateE2e, AnOldInstalledLauncherUpdatesItselfAcrossThreeProcesses)
                               QStringLiteral("Finish Update."), kSeparator};
     runInstalledUntilLogEndsWith(lastRun);
 
-    EXPECT_EQ(ReadFileBytes(m_profile.installedExe()), update);
+    EXPECT_EQ(readFileBytes(m_profile.installedExe()), update);
     EXPECT_TRUE(QFileInfo(m_profile.installedExe()).isExecutable());
-    const QString digest = Md5SumOf(m_profile.installedExe());
-    EXPECT_EQ(UpdateLogMessages(m_profile.updateLog()),
+    const QString digest = md5SumOf(m_profile.installedExe());
+    EXPECT_EQ(updateLogMessages(m_profile.updateLog()),
               (QStringList{m_server.baseUrl() + kPage + QStringLiteral("1.0.0.3"),
                            QStringLiteral("Http QueryInfoStatusCode:200"),
                            QStringLiteral("Server response check version msg:") + fileUrl(),
@@ -126,12 +126,12 @@ TEST_F(SelfUpdateE2e, AnOldInstalledLauncherUpdatesItselfAcrossThreeProcesses)
 
 TEST_F(SelfUpdateE2e, ATamperedUpdateIsRefusedAndTheInstalledLauncherKept)
 {
-    QByteArray update = ReadFileBytes(m_signedNew);
+    QByteArray update = readFileBytes(m_signedNew);
     update[update.size() / 3] = static_cast<char>(update[update.size() / 3] ^ 0x20);
-    m_server.serve("/files/quorvel-launcher", HttpReply(200, update));
+    m_server.serve("/files/quorvel-launcher", httpReply(200, update));
     runInstalledUntilLogEndsWith(
         {QStringLiteral("Update refused.File content does not match its signature")});
-    EXPECT_EQ(ReadFileBytes(m_profile.installedExe()), m_oldBytes);
+    EXPECT_EQ(readFileBytes(m_profile.installedExe()), m_oldBytes);
     EXPECT_FALSE(QFile::exists(m_profile.updateDownload()));
     EXPECT_EQ(m_server.requests().size(), 2);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-int RunCheckOnly(int& argc, char** argv)
+int runCheckOnly(int& argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     launcher::UpdateSettings settings = launcher::UpdateSettings::fromProduct();
@@ -32,6 +32,6 @@ int main(int argc, char** argv)
     ModeHandlers handlers;
     handlers.uninstallConfirm = [] { return 2; };
     handlers.uninstallCleanup = [](const QString&) { return 2; };
-    handlers.windowRun = [&](const WindowRunArguments&) { return RunCheckOnly(argc, argv); };
+    handlers.windowRun = [&](const WindowRunArguments&) { return runCheckOnly(argc, argv); };
     return runStartup(command, currentExecutablePath(), handlers, ProcessStarter::system());
 }

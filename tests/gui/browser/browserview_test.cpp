@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace launcher;
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -38,7 +38,7 @@ class BrowserViewTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_profile = new WebProfile(testsupport::MakeTemporaryFolder(QStringLiteral("web")));
+        s_profile = new WebProfile(testsupport::makeTemporaryFolder(QStringLiteral("web")));
     }
     static void TearDownTestSuite() { delete s_profile; }
 
@@ -60,7 +60,7 @@ protected:
         m_view->applyPlacement();
         m_window->show();
         m_window->activateWindow();
-        return WaitFor([&] {
+        return waitFor([&] {
             return m_loads > 0 && m_window->windowHandle()->isExposed() &&
                    QGuiApplication::focusWindow() == m_window->windowHandle();
         });
@@ -86,7 +86,7 @@ TEST_F(BrowserViewTest, PageLoadsWhileTheViewShowsNothing)
 {
     m_window->show();
     m_page->setHtml(QString::fromUtf8(kKeyPage));
-    ASSERT_TRUE(WaitFor([&] { return m_loads > 0; }));
+    ASSERT_TRUE(waitFor([&] { return m_loads > 0; }));
     EXPECT_FALSE(m_view->isVisible());
     EXPECT_TRUE(m_view->geometry().isEmpty());
 
@@ -105,7 +105,7 @@ TEST_F(BrowserViewTest, BlockedKeyNeverReachesThePage)
     ASSERT_TRUE(xdo::key(QStringLiteral("a")));
     ASSERT_TRUE(xdo::key(QStringLiteral("Escape")));
     ASSERT_TRUE(xdo::key(QStringLiteral("b")));
-    ASSERT_TRUE(WaitFor([&] { return seenKeys().size() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return seenKeys().size() >= 2; }));
     EXPECT_EQ(seenKeys(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
@@ -115,7 +115,7 @@ TEST_F(BrowserViewTest, SpaceTypesIntoFieldsOnlyAndNeverReachesPageScriptsElsewh
     m_view->setFocus();
     runScript(*m_page, QStringLiteral("document.getElementById('field').focus()"));
     ASSERT_TRUE(xdo::run({QStringLiteral("type"), QStringLiteral("a b")}));
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         return runScript(*m_page, QStringLiteral("document.getElementById('field').value"))
                    .toString() == QStringLiteral("a b");
     }));
@@ -124,6 +124,6 @@ TEST_F(BrowserViewTest, SpaceTypesIntoFieldsOnlyAndNeverReachesPageScriptsElsewh
               QStringLiteral("window.seen = []; document.getElementById('panel').focus()"));
     ASSERT_TRUE(xdo::key(QStringLiteral("space")));
     ASSERT_TRUE(xdo::key(QStringLiteral("c")));
-    ASSERT_TRUE(WaitFor([&] { return !seenKeys().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !seenKeys().isEmpty(); }));
     EXPECT_EQ(seenKeys(), QStringList{QStringLiteral("c")});
 }

@@ -19,7 +19,7 @@
 #include <memory>
 
 using namespace launcher;
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_platform = new DemoPlatform();
-        s_profile = new WebProfile(testsupport::MakeTemporaryFolder(QStringLiteral("web")));
+        s_profile = new WebProfile(testsupport::makeTemporaryFolder(QStringLiteral("web")));
     }
     static void TearDownTestSuite()
     {
@@ -82,7 +82,7 @@ protected:
     {
         const qsizetype before = m_completed.size();
         m_page->load(QUrl(address));
-        return WaitFor([&] { return m_completed.size() > before || !m_failed.isEmpty(); }) &&
+        return waitFor([&] { return m_completed.size() > before || !m_failed.isEmpty(); }) &&
                m_failed.isEmpty();
     }
 
@@ -93,7 +93,7 @@ protected:
             QUrl(url(demoroutes::kLoginPage)),
             {{QStringLiteral("user"), QStringLiteral("player")},
              {QStringLiteral("password"), QStringLiteral("quorvel")}}));
-        return WaitFor([&] { return m_completed.size() > before; }) &&
+        return waitFor([&] { return m_completed.size() > before; }) &&
                m_completed.last().endsWith(QStringLiteral("/serverlist.php"));
     }
 
@@ -162,7 +162,7 @@ TEST_P(WebPageMarkerRoute, NavigationIsReportedBeforeItHappensAndCancelled)
     const qsizetype completedBefore = m_completed.size();
 
     runScript(*m_page, QString::fromUtf8(route.script));
-    ASSERT_TRUE(WaitFor([&] { return cancelled() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return cancelled() != nullptr; }));
 
     const Navigation* target = cancelled();
     EXPECT_EQ(target->url, url(QString::fromUtf8(route.target)));
@@ -186,7 +186,7 @@ TEST_F(WebPageTest, OrdinaryLinkIsAllowedAndItsLoadCompleted)
     ASSERT_TRUE(logIn());
     const qsizetype before = m_completed.size();
     runScript(*m_page, QStringLiteral("document.querySelector('a[href=\"/news\"]').click()"));
-    ASSERT_TRUE(WaitFor([&] { return m_completed.size() > before; }));
+    ASSERT_TRUE(waitFor([&] { return m_completed.size() > before; }));
     EXPECT_EQ(m_completed.last(), url(QStringLiteral("/news")));
     EXPECT_EQ(cancelled(), nullptr);
     ASSERT_FALSE(m_navigations.isEmpty());
@@ -197,7 +197,7 @@ TEST_F(WebPageTest, UnreachableAddressIsReportedAsFailedLoad)
 {
     // Port 1 on loopback: nobody listens there.
     m_page->load(QUrl(QStringLiteral("http://127.0.0.1:1/ostrels/qnbx/loginexe.php")));
-    ASSERT_TRUE(WaitFor([&] { return !m_failed.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_failed.isEmpty(); }));
     EXPECT_EQ(m_failed.first(), QStringLiteral("http://127.0.0.1:1/ostrels/qnbx/loginexe.php"));
     EXPECT_NE(m_lastErrorCode, 0);
     EXPECT_TRUE(m_completed.isEmpty());
@@ -210,7 +210,7 @@ TEST_F(WebPageTest, PageWhoseRendererDiesIsLoadedAgain)
     ASSERT_GT(pid, 0);
     const qsizetype before = m_completed.size();
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
-    ASSERT_TRUE(WaitFor([&] { return m_completed.size() > before; }));
+    ASSERT_TRUE(waitFor([&] { return m_completed.size() > before; }));
     EXPECT_EQ(m_completed.last(), url(QStringLiteral("/news")));
     EXPECT_NE(m_page->renderProcessPid(), pid);
 }

@@ -15,7 +15,7 @@ using namespace launcher;
 
 namespace {
 
-QStringList FilesOutside(const QString& root, const QString& folder)
+QStringList filesOutside(const QString& root, const QString& folder)
 {
     QStringList outside;
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -29,7 +29,7 @@ QStringList FilesOutside(const QString& root, const QString& folder)
 
 TEST(WebProfileStorage, TheEngineWritesOnlyIntoTheProfileFolder)
 {
-    const QString dataHome = testsupport::MakeTemporaryFolder(QStringLiteral("data-home"));
+    const QString dataHome = testsupport::makeTemporaryFolder(QStringLiteral("data-home"));
     const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", dataHome.toUtf8());
     const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldDataHome); });
@@ -41,7 +41,7 @@ TEST(WebProfileStorage, TheEngineWritesOnlyIntoTheProfileFolder)
     EXPECT_EQ(QCoreApplication::applicationName(), applicationName);
     profile.reset();
 
-    EXPECT_EQ(FilesOutside(dataHome, folder), QStringList())
+    EXPECT_EQ(filesOutside(dataHome, folder), QStringList())
         << "the engine wrote beside its folder";
 }
 

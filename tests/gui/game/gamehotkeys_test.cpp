@@ -56,7 +56,7 @@ protected:
         }
         ASSERT_TRUE(activateGame());
         ASSERT_TRUE(activate(m_peer->id));
-        ASSERT_TRUE(WaitFor([] { return QGuiApplication::focusWindow() == nullptr; }));
+        ASSERT_TRUE(waitFor([] { return QGuiApplication::focusWindow() == nullptr; }));
     }
 
     // Through the window manager, as a click on a task bar entry does.
@@ -69,7 +69,7 @@ protected:
     bool activateGame()
     {
         return activate(m_window->winId()) &&
-               WaitFor([&] { return QGuiApplication::focusWindow() == m_window->windowHandle(); });
+               waitFor([&] { return QGuiApplication::focusWindow() == m_window->windowHandle(); });
     }
 
     // Whether the focused peer window got the key: "x" follows it, and
@@ -80,7 +80,7 @@ protected:
         EXPECT_TRUE(xdo::key(key));
         EXPECT_TRUE(xdo::key(QStringLiteral("x")));
         const QString marker = QStringLiteral("press %1").arg(XK_x);
-        EXPECT_TRUE(WaitFor([&] { return m_peer->process.lines().mid(seen).contains(marker); }));
+        EXPECT_TRUE(waitFor([&] { return m_peer->process.lines().mid(seen).contains(marker); }));
         return m_peer->process.lines().mid(seen).contains(QStringLiteral("press %1").arg(keysym));
     }
 
@@ -96,9 +96,9 @@ TEST_F(GameHotKeysTest, BossKeyActsFromAnywhereRefreshAndFullScreenOnlyInTheGame
     focusPeer();
 
     ASSERT_TRUE(xdo::key(QStringLiteral("F10")));
-    ASSERT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_window->isVisible(); }));
     ASSERT_TRUE(xdo::key(QStringLiteral("F10")));
-    ASSERT_TRUE(WaitFor([&] { return m_window->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return m_window->isVisible(); }));
 
     // The other application keeps F5 and F11 while it is active.
     focusPeer();
@@ -110,13 +110,13 @@ TEST_F(GameHotKeysTest, BossKeyActsFromAnywhereRefreshAndFullScreenOnlyInTheGame
     // In the game window they act, and the peer no longer gets them.
     ASSERT_TRUE(activateGame());
     ASSERT_TRUE(xdo::key(QStringLiteral("F11")));
-    ASSERT_TRUE(WaitFor([&] { return m_window->isFullScreenLayout(); }));
-    EXPECT_TRUE(WaitFor(
+    ASSERT_TRUE(waitFor([&] { return m_window->isFullScreenLayout(); }));
+    EXPECT_TRUE(waitFor(
         [&] { return m_window->frameGeometry() == QGuiApplication::primaryScreen()->geometry(); }));
     ASSERT_TRUE(xdo::key(QStringLiteral("F11")));
-    ASSERT_TRUE(WaitFor([&] { return !m_window->isFullScreenLayout(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_window->isFullScreenLayout(); }));
     ASSERT_TRUE(xdo::key(QStringLiteral("F5")));
-    EXPECT_TRUE(WaitFor([&] { return m_loaded.size() == 2; }));
+    EXPECT_TRUE(waitFor([&] { return m_loaded.size() == 2; }));
 
     focusPeer();
     EXPECT_TRUE(peerReceives(QStringLiteral("F11"), XK_F11));
@@ -183,13 +183,13 @@ TEST_P(BossKeySettingTest, SettingChoosesTheBossKey)
     if (bossCase.press.isEmpty()) {
         // The button still hides the window.
         ASSERT_TRUE(clickButton(Button::Hide));
-        EXPECT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
+        EXPECT_TRUE(waitFor([&] { return !m_window->isVisible(); }));
         return;
     }
     ASSERT_TRUE(xdo::key(bossCase.press));
-    EXPECT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return !m_window->isVisible(); }));
     ASSERT_TRUE(xdo::key(bossCase.press));
-    EXPECT_TRUE(WaitFor([&] { return m_window->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return m_window->isVisible(); }));
 }
 
 TEST_F(GameHotKeysTest, BossKeyHeldByAnotherClientIsLoggedAndTheRestWorks)
@@ -208,7 +208,7 @@ TEST_F(GameHotKeysTest, BossKeyHeldByAnotherClientIsLoggedAndTheRestWorks)
     EXPECT_TRUE(logged) << log.lines().join(u'\n').toStdString();
     ASSERT_TRUE(activateGame());
     ASSERT_TRUE(xdo::key(QStringLiteral("F11")));
-    EXPECT_TRUE(WaitFor([&] { return m_window->isFullScreenLayout(); }));
+    EXPECT_TRUE(waitFor([&] { return m_window->isFullScreenLayout(); }));
 }
 
 TEST_F(GameHotKeysTest, MinimisedByButtonRestoredFromTheTaskBarThenBossKeyTwice)
@@ -216,32 +216,32 @@ TEST_F(GameHotKeysTest, MinimisedByButtonRestoredFromTheTaskBarThenBossKeyTwice)
     writeSettings(QStringLiteral("F10"));
     openWindow();
     ASSERT_TRUE(clickButton(Button::Minimize));
-    ASSERT_TRUE(WaitFor([&] { return m_window->isMinimized(); }));
+    ASSERT_TRUE(waitFor([&] { return m_window->isMinimized(); }));
 
     // What a task bar entry's click asks of the window manager.
     ASSERT_TRUE(activate(m_window->winId()));
-    ASSERT_TRUE(WaitFor([&] { return !m_window->isMinimized(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_window->isMinimized(); }));
     EXPECT_TRUE(m_window->isMinimizedByButton());
     const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
-    ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == workArea; }));
+    ASSERT_TRUE(waitFor([&] { return m_window->frameGeometry() == workArea; }));
 
     // Full screen and back by its key leaves the mark as it was.
     ASSERT_TRUE(xdo::key(QStringLiteral("F11")));
-    ASSERT_TRUE(WaitFor([&] { return m_window->isFullScreenLayout(); }));
+    ASSERT_TRUE(waitFor([&] { return m_window->isFullScreenLayout(); }));
     ASSERT_TRUE(xdo::key(QStringLiteral("F11")));
-    ASSERT_TRUE(WaitFor([&] { return !m_window->isFullScreenLayout(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_window->isFullScreenLayout(); }));
     EXPECT_TRUE(m_window->isMinimizedByButton());
-    ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == workArea; }));
+    ASSERT_TRUE(waitFor([&] { return m_window->frameGeometry() == workArea; }));
 
     // First press: the window stays, in its layout, and forgets the button.
     ASSERT_TRUE(xdo::key(QStringLiteral("F10")));
-    ASSERT_TRUE(WaitFor([&] { return !m_window->isMinimizedByButton(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_window->isMinimizedByButton(); }));
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_TRUE(m_window->isMaximizedLayout());
     EXPECT_EQ(m_window->frameGeometry(), workArea);
     // Second press hides it.
     ASSERT_TRUE(xdo::key(QStringLiteral("F10")));
-    EXPECT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return !m_window->isVisible(); }));
 }
 
 TEST_F(GameHotKeysTest, AKeyGivenTwiceActsOnlyAsTheBossKey)
@@ -257,9 +257,9 @@ TEST_F(GameHotKeysTest, AKeyGivenTwiceActsOnlyAsTheBossKey)
     // In the game window F11 hides it instead of filling the screen.
     ASSERT_TRUE(activateGame());
     ASSERT_TRUE(xdo::key(QStringLiteral("F11")));
-    ASSERT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_window->isVisible(); }));
     EXPECT_FALSE(m_window->isFullScreenLayout());
     ASSERT_TRUE(xdo::key(QStringLiteral("F11")));
-    ASSERT_TRUE(WaitFor([&] { return m_window->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return m_window->isVisible(); }));
     EXPECT_FALSE(m_window->isFullScreenLayout());
 }

@@ -19,7 +19,7 @@ TEST_F(GameWindowTest, OpensMaximisedToTheWorkAreaWithTheViewBelowTheBand)
     openWindow();
     const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_LT(workArea.height(), QGuiApplication::primaryScreen()->geometry().height());
-    EXPECT_TRUE(WaitFor([&] { return m_window->frameGeometry() == workArea; }))
+    EXPECT_TRUE(waitFor([&] { return m_window->frameGeometry() == workArea; }))
         << m_window->frameGeometry().width() << "x" << m_window->frameGeometry().height();
     EXPECT_EQ(viewRect(), QRect(0, 30, workArea.width(), workArea.height() - 30));
     EXPECT_TRUE(m_window->isMaximizedLayout());
@@ -45,7 +45,7 @@ TEST_F(GameWindowTest, ButtonsAndTheBandMoveBetweenTheStates)
     restored.moveCenter(screen.center());
 
     ASSERT_TRUE(clickButton(Button::Restore));
-    ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == restored; }));
+    ASSERT_TRUE(waitFor([&] { return m_window->frameGeometry() == restored; }));
     EXPECT_EQ(viewRect(), QRect(0, 30, 1000, 670));
     EXPECT_FALSE(m_window->isMaximizedLayout());
     EXPECT_TRUE(m_window->button(Button::Maximize)->isVisible());
@@ -59,23 +59,23 @@ TEST_F(GameWindowTest, ButtonsAndTheBandMoveBetweenTheStates)
     for (int step = 1; step <= 6; ++step)
         ASSERT_TRUE(xdo::moveTo(start + QPoint(10 * step, 6 * step)));
     ASSERT_TRUE(xdo::run({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    EXPECT_TRUE(WaitFor([&] { return m_window->frameGeometry().topLeft() != restored.topLeft(); }));
+    EXPECT_TRUE(waitFor([&] { return m_window->frameGeometry().topLeft() != restored.topLeft(); }));
     const QRect dragged = m_window->frameGeometry();
     EXPECT_EQ(dragged.size(), restored.size());
 
     // Double-clicks on the band toggle maximised and restored.
     ASSERT_TRUE(xdo::moveTo(bandPoint()));
     ASSERT_TRUE(xdo::click(2));
-    ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == workArea; }));
+    ASSERT_TRUE(waitFor([&] { return m_window->frameGeometry() == workArea; }));
     EXPECT_TRUE(m_window->isMaximizedLayout());
     ASSERT_TRUE(xdo::moveTo(bandPoint()));
     ASSERT_TRUE(xdo::click(2));
-    ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == dragged; }));
+    ASSERT_TRUE(waitFor([&] { return m_window->frameGeometry() == dragged; }));
     EXPECT_FALSE(m_window->isMaximizedLayout());
 
     // A press on the band of the maximised window does not move it.
     ASSERT_TRUE(clickButton(Button::Maximize));
-    ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == workArea; }));
+    ASSERT_TRUE(waitFor([&] { return m_window->frameGeometry() == workArea; }));
     ASSERT_TRUE(xdo::moveTo(bandPoint()));
     ASSERT_TRUE(xdo::run({QStringLiteral("mousedown"), QStringLiteral("1")}));
     ASSERT_TRUE(xdo::moveTo(bandPoint() + QPoint(60, 40)));
@@ -84,7 +84,7 @@ TEST_F(GameWindowTest, ButtonsAndTheBandMoveBetweenTheStates)
 
     // Full screen covers the dock; Enter and Escape do not leave it.
     ASSERT_TRUE(clickButton(Button::FullScreen));
-    ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == screen; }));
+    ASSERT_TRUE(waitFor([&] { return m_window->frameGeometry() == screen; }));
     EXPECT_TRUE(m_window->isFullScreenLayout());
     EXPECT_EQ(viewRect(), QRect(0, 30, screen.width(), screen.height() - 30));
     for (Button which : TitleBand::kButtons)
@@ -100,7 +100,7 @@ TEST_F(GameWindowTest, ButtonsAndTheBandMoveBetweenTheStates)
 
     // The full-screen hot key's slot leaves it for the work area.
     m_window->toggleFullScreen();
-    ASSERT_TRUE(WaitFor([&] { return m_window->frameGeometry() == workArea; }));
+    ASSERT_TRUE(waitFor([&] { return m_window->frameGeometry() == workArea; }));
     EXPECT_FALSE(m_window->isFullScreenLayout());
     EXPECT_TRUE(m_window->button(Button::Restore)->isVisible());
     EXPECT_FALSE(m_window->button(Button::Maximize)->isVisible());
@@ -110,7 +110,7 @@ TEST_F(GameWindowTest, MinimiseButtonMinimisesAndRemembersIt)
 {
     openWindow();
     ASSERT_TRUE(clickButton(Button::Minimize));
-    ASSERT_TRUE(WaitFor([&] { return m_window->isMinimized(); }));
+    ASSERT_TRUE(waitFor([&] { return m_window->isMinimized(); }));
     EXPECT_TRUE(m_window->isMinimizedByButton());
     saveScreenshot(QStringLiteral("game-minimised.png"));
 
@@ -124,29 +124,29 @@ TEST_F(GameWindowTest, HiddenWindowComesBackFromTheTrayAndItsMenu)
     openWindow();
     GameTrayIcon* tray = m_window->trayIcon();
     ASSERT_TRUE(tray->isShown());
-    ASSERT_TRUE(WaitFor([&] { return tray->iconGeometry().isValid(); })) << "no icon in the tray";
+    ASSERT_TRUE(waitFor([&] { return tray->iconGeometry().isValid(); })) << "no icon in the tray";
 
     ASSERT_TRUE(clickButton(Button::Hide));
-    ASSERT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_window->isVisible(); }));
     saveScreenshot(QStringLiteral("game-hidden.png"));
     ASSERT_TRUE(xdo::moveTo(tray->iconGeometry().center()));
     ASSERT_TRUE(xdo::click());
-    ASSERT_TRUE(WaitFor([&] { return m_window->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return m_window->isVisible(); }));
 
     // The menu opens on a right press; its first item hides and shows.
     QMenu* menu = tray->menu();
     const auto chooseFromMenu = [&](int index) {
         if (!menu->isVisible() && (!xdo::moveTo(tray->iconGeometry().center()) ||
                                    !xdo::run({QStringLiteral("click"), QStringLiteral("3")}) ||
-                                   !WaitFor([&] { return menu->isVisible(); })))
+                                   !waitFor([&] { return menu->isVisible(); })))
             return false;
         const QRect item = menu->actionGeometry(menu->actions().at(index));
         return xdo::moveTo(menu->mapToGlobal(item.center())) && xdo::click() &&
-               WaitFor([&] { return !menu->isVisible(); });
+               waitFor([&] { return !menu->isVisible(); });
     };
     ASSERT_TRUE(xdo::moveTo(tray->iconGeometry().center()));
     ASSERT_TRUE(xdo::run({QStringLiteral("click"), QStringLiteral("3")}));
-    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
     ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral(u"隐藏/显示(F10)"));
     EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral(u"清理缓存"));
@@ -155,13 +155,13 @@ TEST_F(GameWindowTest, HiddenWindowComesBackFromTheTrayAndItsMenu)
     menu->grab().save(screenshotPath(QStringLiteral("game-tray-menu-popup.png")));
 
     ASSERT_TRUE(chooseFromMenu(0));
-    ASSERT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_window->isVisible(); }));
     ASSERT_TRUE(chooseFromMenu(0));
-    ASSERT_TRUE(WaitFor([&] { return m_window->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return m_window->isVisible(); }));
 
     ASSERT_TRUE(chooseFromMenu(1));
-    EXPECT_TRUE(WaitFor([&] { return m_window->overlay()->isVisible(); }));
-    ASSERT_TRUE(WaitFor([&] { return !m_window->cacheCleaner()->isRunning(); }));
+    EXPECT_TRUE(waitFor([&] { return m_window->overlay()->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_window->cacheCleaner()->isRunning(); }));
 
     // Exit from the menu asks first; Cancel keeps everything.
     answerNextQuestion(QStringLiteral("Escape"));
@@ -196,7 +196,7 @@ TEST_F(GameWindowTest, DeclinedWindowManagerCloseLeavesFullScreen)
 {
     openWindow();
     m_window->enterFullScreen();
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(waitFor(
         [&] { return m_window->frameGeometry() == QGuiApplication::primaryScreen()->geometry(); }));
     answerNextQuestion(QStringLiteral("Escape"));
     // The window manager's close (openbox binds it to Alt+F4).
@@ -206,7 +206,7 @@ TEST_F(GameWindowTest, DeclinedWindowManagerCloseLeavesFullScreen)
     ASSERT_TRUE(questionAnswered());
     EXPECT_EQ(m_ended, 0);
     EXPECT_FALSE(m_window->isFullScreenLayout());
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(waitFor([&] {
         return m_window->frameGeometry() == QGuiApplication::primaryScreen()->availableGeometry();
     }));
 }
@@ -245,7 +245,7 @@ TEST_F(GameWindowTest, RightButtonNeverReachesThePageOtherInputDoes)
         // everything sent before.
         const int before = pageMouseCounts().value(QStringLiteral("mouseup/0")).toInt();
         EXPECT_TRUE(clickCanvas(QStringLiteral("1"), 1));
-        EXPECT_TRUE(WaitFor([&] {
+        EXPECT_TRUE(waitFor([&] {
             return pageMouseCounts().value(QStringLiteral("mouseup/0")).toInt() == before + 1;
         }));
         return pageMouseCounts();
@@ -264,8 +264,8 @@ TEST_F(GameWindowTest, RightButtonNeverReachesThePageOtherInputDoes)
     QUrl other(s_platform->url(demoroutes::gamePage(2)));
     other.setHost(QStringLiteral("localhost"));
     m_window->view()->load(other);
-    ASSERT_TRUE(WaitFor([&] { return m_loaded.size() == 2; }));
-    ASSERT_TRUE(WaitFor([&] { return connectionState() == QStringLiteral("connected"); }));
+    ASSERT_TRUE(waitFor([&] { return m_loaded.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return connectionState() == QStringLiteral("connected"); }));
     ASSERT_TRUE(clickCanvas(QStringLiteral("3"), 2));
     counts = countsAfterLeftClick();
     for (const QString& key : counts.keys())
@@ -341,7 +341,7 @@ TEST_P(LinkClickTest, ClickInsideALinkReportsItOnceAndFollowsIt)
     LogCollector log("launcher.browser");
     ASSERT_TRUE(clickLink(click));
     const QString line = QString::fromUtf8(click.report);
-    ASSERT_TRUE(WaitFor([&] { return log.count(line) >= 1; }))
+    ASSERT_TRUE(waitFor([&] { return log.count(line) >= 1; }))
         << log.lines().join(u'\n').toStdString();
     // A round trip through the page: a second report of the same click
     // would have come before its answer.
@@ -374,7 +374,7 @@ TEST_F(GameWindowTest, ConsoleLinesOfThePageAreNoReports)
     ASSERT_TRUE(xdo::moveTo(m_window->view()->mapToGlobal(
         QPoint(qRound(point[0].toDouble()), qRound(point[1].toDouble())))));
     ASSERT_TRUE(xdo::click());
-    ASSERT_TRUE(WaitFor([&] { return log.count(QStringLiteral(u"单击事件:")) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return log.count(QStringLiteral(u"单击事件:")) == 1; }));
     for (const QString& entry : log.lines())
         EXPECT_FALSE(entry.contains(QStringLiteral("forged"))) << entry.toStdString();
 }
@@ -383,15 +383,15 @@ TEST_F(GameWindowTest, CacheCleaningRefetchesAssetsKeepsTheLoginAndThePage)
 {
     openWindow();
     m_window->restore();
-    ASSERT_TRUE(WaitFor([&] { return m_window->size() == GameWindow::kRestoredSize; }));
+    ASSERT_TRUE(waitFor([&] { return m_window->size() == GameWindow::kRestoredSize; }));
     const QString coin = QStringLiteral("/static/coin.svg");
-    ASSERT_TRUE(WaitFor([&] { return s_platform->requestCount(coin) >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return s_platform->requestCount(coin) >= 1; }));
     const int coinFetches = s_platform->requestCount(coin);
 
     // A refresh alone takes the picture from the cache.
     ASSERT_TRUE(clickButton(Button::Refresh));
-    ASSERT_TRUE(WaitFor([&] { return m_loaded.size() == 2; }));
-    ASSERT_TRUE(WaitFor([&] { return connectionState() == QStringLiteral("connected"); }));
+    ASSERT_TRUE(waitFor([&] { return m_loaded.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return connectionState() == QStringLiteral("connected"); }));
     ASSERT_EQ(s_platform->requestCount(coin), coinFetches) << "the picture was not cached";
 
     // Planted in the cache folder: a read-only file and a spared desktop.ini.
@@ -411,7 +411,7 @@ TEST_F(GameWindowTest, CacheCleaningRefetchesAssetsKeepsTheLoginAndThePage)
 
     LogCollector log("launcher.cache");
     ASSERT_TRUE(clickButton(Button::ClearCache));
-    ASSERT_TRUE(WaitFor([&] { return m_window->overlay()->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return m_window->overlay()->isVisible(); }));
     EXPECT_EQ(m_window->overlay()->geometry(), m_window->rect());
     const QSize frame(23, 23);
     EXPECT_EQ(BusyOverlay::frameRect(m_window->size(), frame), QRect(488, 298, 23, 23));
@@ -419,7 +419,7 @@ TEST_F(GameWindowTest, CacheCleaningRefetchesAssetsKeepsTheLoginAndThePage)
     m_window->overlay()->grab().save(screenshotPath(QStringLiteral("game-busy-overlay.png")));
     saveScreenshot(QStringLiteral("game-cleaning.png"));
 
-    ASSERT_TRUE(WaitFor([&] { return !m_window->overlay()->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_window->overlay()->isVisible(); }));
     EXPECT_FALSE(m_window->cacheCleaner()->isRunning());
     EXPECT_EQ(log.count(QStringLiteral(u"临时文件夹路径为:") + cache), 1);
     EXPECT_EQ(log.count(QStringLiteral(u"开始清理") + cache + QStringLiteral(u"文件夹")), 1);
@@ -431,12 +431,12 @@ TEST_F(GameWindowTest, CacheCleaningRefetchesAssetsKeepsTheLoginAndThePage)
 
     // (a) the cached picture comes from the server again, (b) the session
     // cookie still logs the player in, (c) the page's periodic check goes on.
-    ASSERT_TRUE(WaitFor([&] { return m_loaded.size() == 3; }));
-    EXPECT_TRUE(WaitFor([&] { return s_platform->requestCount(coin) == coinFetches + 1; }));
-    EXPECT_TRUE(WaitFor([&] { return connectionState() == QStringLiteral("connected"); }));
+    ASSERT_TRUE(waitFor([&] { return m_loaded.size() == 3; }));
+    EXPECT_TRUE(waitFor([&] { return s_platform->requestCount(coin) == coinFetches + 1; }));
+    EXPECT_TRUE(waitFor([&] { return connectionState() == QStringLiteral("connected"); }));
     const int pings = s_platform->requestCount(demoroutes::kPing);
     EXPECT_TRUE(
-        WaitFor([&] { return s_platform->requestCount(demoroutes::kPing) > pings + 1; }, 20000));
+        waitFor([&] { return s_platform->requestCount(demoroutes::kPing) > pings + 1; }, 20000));
     EXPECT_EQ(connectionState(), QStringLiteral("connected"));
     const QStringList requests = s_platform->requestLog().lines;
     ASSERT_FALSE(requests.isEmpty());
@@ -446,8 +446,8 @@ TEST_F(GameWindowTest, CacheCleaningRefetchesAssetsKeepsTheLoginAndThePage)
     // A second request while one runs joins it: one walk, one reload.
     m_window->startCacheCleaning();
     m_window->startCacheCleaning();
-    ASSERT_TRUE(WaitFor([&] { return !m_window->overlay()->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_window->overlay()->isVisible(); }));
     EXPECT_EQ(log.count(QStringLiteral("a cleaning is already running; this request joins it")), 1);
     EXPECT_EQ(log.count(QStringLiteral(u"临时文件夹路径为:") + cache), 2);
-    EXPECT_TRUE(WaitFor([&] { return m_loaded.size() == 4; }));
+    EXPECT_TRUE(waitFor([&] { return m_loaded.size() == 4; }));
 }

@@ -36,7 +36,7 @@
 #include <memory>
 
 using namespace launcher;
-using testsupport::WaitFor;
+using testsupport::waitFor;
 using Button = TitleBand::Button;
 
 // Debug lines of one category, collected while a test runs.
@@ -78,7 +78,7 @@ protected:
         QLoggingCategory::setFilterRules(QStringLiteral("launcher.*.debug=true"));
         s_desktop = new DesktopSession;
         s_platform = new DemoPlatform;
-        s_profile = new WebProfile(testsupport::MakeTemporaryFolder(QStringLiteral("web")));
+        s_profile = new WebProfile(testsupport::makeTemporaryFolder(QStringLiteral("web")));
     }
     static void TearDownTestSuite()
     {
@@ -92,7 +92,7 @@ protected:
         ASSERT_TRUE(s_desktop->isReady())
             << "openbox and trayer did not come up: " << s_desktop->describe();
         ASSERT_TRUE(s_platform->isListening());
-        ASSERT_TRUE(WaitFor([] {
+        ASSERT_TRUE(waitFor([] {
             return QGuiApplication::primaryScreen()->availableGeometry() ==
                    DesktopSession::announcedWorkArea();
         }));
@@ -125,9 +125,9 @@ protected:
         QObject::connect(m_window->view()->gamePage(), &GamePage::loadCompleted,
                          [this](const QUrl& url) { m_loaded.append(url); });
         m_window->showGame();
-        ASSERT_TRUE(WaitFor([&] { return m_window->windowHandle()->isExposed(); }));
-        ASSERT_TRUE(WaitFor([&] { return m_loaded.size() == 1; }));
-        ASSERT_TRUE(WaitFor([&] { return connectionState() == QStringLiteral("connected"); }));
+        ASSERT_TRUE(waitFor([&] { return m_window->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(waitFor([&] { return m_loaded.size() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return connectionState() == QStringLiteral("connected"); }));
     }
 
     QString connectionState()
@@ -181,7 +181,7 @@ protected:
 
     bool questionAnswered()
     {
-        return WaitFor([&] {
+        return waitFor([&] {
             return !m_questionTitle.isEmpty() && QApplication::activeModalWidget() == nullptr;
         });
     }

@@ -27,7 +27,7 @@ protected:
     // Waits for the next message line of the peer after the ones seen.
     static bool nextMessageIs(PeerWindow& peer, qsizetype& seen, const QString& expected)
     {
-        const bool arrived = WaitFor([&] {
+        const bool arrived = waitFor([&] {
             for (const QString& line : peer.process.lines().mid(seen)) {
                 if (line.startsWith(QStringLiteral("message ")))
                     return true;
@@ -51,32 +51,32 @@ TEST_F(SecondaryHostTest, ChildThatAttachesHearsLayoutRefreshAndTheEnd)
     PeerWindow child(static_cast<quint32>(m_window->winId()));
     ASSERT_NE(child.id, 0U);
     sendAttach(child.id);
-    ASSERT_TRUE(WaitFor([&] { return m_window->attachedWindow() == child.id; }));
+    ASSERT_TRUE(waitFor([&] { return m_window->attachedWindow() == child.id; }));
     qsizetype seen = child.process.lines().size();
 
     ASSERT_TRUE(clickButton(Button::FullScreen));
     EXPECT_TRUE(nextMessageIs(child, seen, QStringLiteral("message _QUORVEL_GAMEWND_RESIZE 1")));
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(waitFor(
         [&] { return m_window->frameGeometry() == QGuiApplication::primaryScreen()->geometry(); }));
     m_window->toggleFullScreen();
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         return m_window->frameGeometry() == QGuiApplication::primaryScreen()->availableGeometry();
     }));
     // The last layout message says where the host ended up.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         return child.process.lines().last() == QStringLiteral("message _QUORVEL_GAMEWND_RESIZE 0");
     }));
     seen = child.process.lines().size();
 
     ASSERT_TRUE(clickButton(Button::Refresh));
     EXPECT_TRUE(nextMessageIs(child, seen, QStringLiteral("message _QUORVEL_GAMEWND_REFRESH 0")));
-    ASSERT_TRUE(WaitFor([&] { return m_loaded.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return m_loaded.size() == 2; }));
 
     answerNextQuestion(QStringLiteral("Return"));
     ASSERT_TRUE(clickButton(Button::Exit));
     ASSERT_TRUE(questionAnswered());
     EXPECT_EQ(m_ended, 1);
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(waitFor([&] {
         return child.process.lines().last().startsWith(QStringLiteral("message WM_PROTOCOLS "));
     }));
 }
@@ -88,7 +88,7 @@ TEST_F(SecondaryHostTest, AttachOfAWindowThatIsNoChildIsIgnored)
     ASSERT_NE(foreign.id, 0U);
     LogCollector log("launcher.platform");
     sendAttach(foreign.id);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         for (const QString& line : log.lines()) {
             if (line.startsWith(QStringLiteral("ignored an attach")))
                 return true;
@@ -100,7 +100,7 @@ TEST_F(SecondaryHostTest, AttachOfAWindowThatIsNoChildIsIgnored)
     // A real child attaching afterwards is taken: the ignored one changed nothing.
     PeerWindow child(static_cast<quint32>(m_window->winId()));
     sendAttach(child.id);
-    ASSERT_TRUE(WaitFor([&] { return m_window->attachedWindow() == child.id; }));
+    ASSERT_TRUE(waitFor([&] { return m_window->attachedWindow() == child.id; }));
     qsizetype seen = child.process.lines().size();
     m_window->refresh();
     EXPECT_TRUE(nextMessageIs(child, seen, QStringLiteral("message _QUORVEL_GAMEWND_REFRESH 0")));

@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace launcher;
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -32,7 +32,7 @@ class LoginWindowsTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_profile = new WebProfile(testsupport::MakeTemporaryFolder(QStringLiteral("web")));
+        s_profile = new WebProfile(testsupport::makeTemporaryFolder(QStringLiteral("web")));
     }
     static void TearDownTestSuite() { delete s_profile; }
 
@@ -74,10 +74,10 @@ protected:
 WebProfile* LoginWindowsTest::s_profile = nullptr;
 
 // Answers the question box that the next modal run opens with a real key.
-void AnswerNextBoxWith(const QString& key)
+void answerNextBoxWith(const QString& key)
 {
     QTimer::singleShot(0, [key] {
-        WaitFor([] {
+        waitFor([] {
             QWidget* box = QApplication::activeModalWidget();
             return box && box->windowHandle() && box->windowHandle()->isExposed() &&
                    QGuiApplication::focusWindow() == box->windowHandle();
@@ -95,15 +95,15 @@ TEST_F(LoginWindowsTest, MarkerSeenBeforeTheCheckEndsTheWindowOnlyAfterIt)
     QString seen;
     QObject::connect(window.loginDialog()->page(), &LoginPage::gameAddressSeen,
                      [&](const QString& address) { seen = address; });
-    ASSERT_TRUE(WaitFor([&] { return !seen.isEmpty(); }));
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(waitFor([&] { return !seen.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] {
         return m_platform->requestLog().lines.join(u'\n').contains(QStringLiteral("pending"));
     }));
     EXPECT_TRUE(window.gameAddress().isEmpty());
     EXPECT_FALSE(window.loginDialog()->updateCheckFinished());
 
     releaseCheck();
-    ASSERT_TRUE(WaitFor([&] { return !window.gameAddress().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !window.gameAddress().isEmpty(); }));
     EXPECT_EQ(window.gameAddress(), m_platform->url(demoroutes::gamePage(1)));
 }
 
@@ -112,13 +112,13 @@ TEST_F(LoginWindowsTest, MarkerInCapitalsIsAnOrdinaryNavigation)
     releaseCheck();
     ServerSelectionWindow window(setup(QStringLiteral("/news")));
     LoginDialog* dialog = window.loginDialog();
-    ASSERT_TRUE(WaitFor([&] { return dialog->updateCheckFinished(); }));
+    ASSERT_TRUE(waitFor([&] { return dialog->updateCheckFinished(); }));
     const QString capitals = m_platform->url(QStringLiteral("/PLAY_GAMECODE/1"));
     bool loaded = false;
     QObject::connect(dialog->page(), &LoginPage::loadCompleted, [&] { loaded = true; });
     QObject::connect(dialog->page(), &LoginPage::loadFailed, [&] { loaded = true; });
     dialog->page()->load(QUrl(capitals));
-    ASSERT_TRUE(WaitFor([&] { return loaded; }));
+    ASSERT_TRUE(waitFor([&] { return loaded; }));
     EXPECT_EQ(dialog->page()->latestAddress(), capitals);
     EXPECT_TRUE(window.gameAddress().isEmpty());
 }
@@ -130,16 +130,16 @@ TEST_F(LoginWindowsTest, MinimiseTakesBothWindowsAndRestoreBringsBothBack)
     LoginDialog* dialog = window.loginDialog();
     window.show();
     dialog->alignToOwner();
-    ASSERT_TRUE(WaitFor([&] { return dialog->windowHandle()->isExposed(); }));
+    ASSERT_TRUE(waitFor([&] { return dialog->windowHandle()->isExposed(); }));
     EXPECT_EQ(dialog->pos(), window.pos() + LoginDialog::kOffset);
 
     ASSERT_TRUE(xdo::moveOnto(dialog->minimiseButton()));
     ASSERT_TRUE(xdo::click());
-    ASSERT_TRUE(WaitFor([&] { return window.isMinimized(); }));
+    ASSERT_TRUE(waitFor([&] { return window.isMinimized(); }));
     EXPECT_FALSE(dialog->isVisible());
 
     window.showNormal();
-    ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return dialog->isVisible(); }));
     EXPECT_EQ(dialog->pos(), window.pos() + LoginDialog::kOffset);
 }
 
@@ -150,13 +150,13 @@ TEST_F(LoginWindowsTest, WindowCloseAsksAndOnlyOkEndsTheProcess)
     window.show();
     window.loginDialog()->alignToOwner();
 
-    AnswerNextBoxWith(QStringLiteral("Escape"));
+    answerNextBoxWith(QStringLiteral("Escape"));
     window.close();
     EXPECT_TRUE(m_exitCodes.isEmpty());
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.loginDialog()->isVisible());
 
-    AnswerNextBoxWith(QStringLiteral("Return"));
+    answerNextBoxWith(QStringLiteral("Return"));
     window.loginDialog()->close();
     EXPECT_EQ(m_exitCodes, QList<int>{0});
 }

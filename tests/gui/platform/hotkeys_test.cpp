@@ -15,7 +15,7 @@
 #include <ostream>
 
 using namespace launcher;
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -65,7 +65,7 @@ protected:
         m_activations.clear();
         EXPECT_TRUE(xdo::run(xdotoolArguments));
         EXPECT_TRUE(xdo::key(QStringLiteral("F9")));
-        EXPECT_TRUE(WaitFor(
+        EXPECT_TRUE(waitFor(
             [&] { return !m_activations.empty() && m_activations.back() == kSentinelId; }, 20000));
         std::vector<int> result = m_activations;
         if (!result.empty())
@@ -86,7 +86,7 @@ protected:
         EXPECT_TRUE(xdo::key(key));
         EXPECT_TRUE(xdo::key(QStringLiteral("x")));
         const QString marker = QStringLiteral("press %1").arg(XK_x);
-        EXPECT_TRUE(WaitFor(
+        EXPECT_TRUE(waitFor(
             [&] { return m_focused.process.lines().mid(m_seenLines).contains(marker); }, 20000));
         const QStringList received = m_focused.process.lines().mid(m_seenLines);
         return received.contains(QStringLiteral("press %1").arg(keysym));

@@ -17,7 +17,7 @@
 #include <ostream>
 
 using namespace launcher;
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -43,7 +43,7 @@ protected:
     {
         m_window.setGeometry(100, 100, 400, 300);
         m_window.show();
-        ASSERT_TRUE(WaitFor([&] { return m_window.windowHandle()->isExposed(); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return m_window.windowHandle()->isExposed(); }, 20000));
         m_id = static_cast<WindowId>(m_window.winId());
         m_messages = WindowMessages::create();
         QObject::connect(m_messages.get(), &WindowMessages::received,
@@ -60,7 +60,7 @@ protected:
         EXPECT_TRUE(m_messages->send(m_id, WindowMessage::Refresh, 4242).ok());
         const Received sentinel{m_id, WindowMessage::Refresh, 4242};
         EXPECT_TRUE(
-            WaitFor([&] { return !m_received.empty() && m_received.back() == sentinel; }, 20000));
+            waitFor([&] { return !m_received.empty() && m_received.back() == sentinel; }, 20000));
         std::vector<Received> result = m_received;
         if (!result.empty())
             result.pop_back();
@@ -123,7 +123,7 @@ TEST_F(WindowMessagesTest, MessagesForWindowsWeDoNotListenOnAreNotReported)
     ASSERT_TRUE(m_messages->listen(otherId).ok());
     ASSERT_TRUE(m_messages->send(otherId, WindowMessage::Refresh, 7).ok());
 
-    EXPECT_TRUE(WaitFor([&] { return !m_received.empty(); }, 20000));
+    EXPECT_TRUE(waitFor([&] { return !m_received.empty(); }, 20000));
     EXPECT_EQ(m_received, (std::vector<Received>{{otherId, WindowMessage::Refresh, 7}}));
 }
 
@@ -166,10 +166,10 @@ TEST_F(WindowMessagesTest, TreeAnswersAreThoseOfTheServerNow)
     EXPECT_TRUE(m_messages->exists(m_id));
     EXPECT_TRUE(m_messages->exists(child.id));
     EXPECT_FALSE(m_messages->exists(0));
-    EXPECT_TRUE(WaitFor([&] { return m_messages->size(m_id) == m_window.size(); }, 20000));
+    EXPECT_TRUE(waitFor([&] { return m_messages->size(m_id) == m_window.size(); }, 20000));
     EXPECT_EQ(m_messages->size(child.id), QSize(200, 100));
     child.process.kill();
-    EXPECT_TRUE(WaitFor([&] { return !m_messages->exists(child.id); }, 20000));
+    EXPECT_TRUE(waitFor([&] { return !m_messages->exists(child.id); }, 20000));
     EXPECT_TRUE(m_messages->size(child.id).isEmpty());
     EXPECT_FALSE(m_messages->isDescendant(child.id, m_id));
     const Status toGone = m_messages->send(child.id, WindowMessage::Refresh, 0);
@@ -202,11 +202,11 @@ TEST_F(WindowMessagesTest, CloseReachesAWindowInsideAnotherProcesssWindow)
     guest.setGeometry(0, 30, 200, 70);
     guest.show();
     const auto guestId = static_cast<WindowId>(guest.winId());
-    ASSERT_TRUE(WaitFor([&] { return m_messages->isDescendant(guestId, host.id); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return m_messages->isDescendant(guestId, host.id); }, 20000));
 
     ASSERT_TRUE(m_messages->send(guestId, WindowMessage::Close).ok());
 
-    EXPECT_TRUE(WaitFor([&] { return guest.closeRequested; }, 20000));
+    EXPECT_TRUE(waitFor([&] { return guest.closeRequested; }, 20000));
 }
 
 } // namespace

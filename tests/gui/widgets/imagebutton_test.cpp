@@ -23,7 +23,7 @@
 #include <memory>
 
 using namespace launcher;
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -124,7 +124,7 @@ bool showAndWait(QWidget& widget, QPoint at)
 {
     widget.move(at);
     widget.show();
-    return WaitFor([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); });
+    return waitFor([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); });
 }
 
 class ImageButtonTest : public ::testing::Test
@@ -271,20 +271,20 @@ TEST_F(ImageButtonTest, RealPointerHoversPressesAndLeaves)
     const QImage background = bandBehind(button);
 
     ASSERT_TRUE(xdo::moveOnto(&button));
-    ASSERT_TRUE(WaitFor([&] { return button.currentLook() == ImageButton::Look::Hover; }));
+    ASSERT_TRUE(waitFor([&] { return button.currentLook() == ImageButton::Look::Hover; }));
     const QImage hover = ImageButton::brightenForHover(loadPngImage(refresh.hover));
     EXPECT_EQ(differingPixels(shown(button), composite(background, hover)), 0);
 
     ASSERT_TRUE(xdo::run({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    ASSERT_TRUE(WaitFor([&] { return button.currentLook() == ImageButton::Look::Pressed; }));
+    ASSERT_TRUE(waitFor([&] { return button.currentLook() == ImageButton::Look::Pressed; }));
     EXPECT_EQ(differingPixels(shown(button), composite(background, loadPngImage(refresh.pressed))),
               0);
     ASSERT_TRUE(xdo::run({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    ASSERT_TRUE(WaitFor([&] { return clicks == 1; }));
+    ASSERT_TRUE(waitFor([&] { return clicks == 1; }));
     EXPECT_EQ(button.currentLook(), ImageButton::Look::Hover);
 
     ASSERT_TRUE(xdo::moveTo(QPoint(5, 1000)));
-    ASSERT_TRUE(WaitFor([&] { return button.currentLook() == ImageButton::Look::Normal; }));
+    ASSERT_TRUE(waitFor([&] { return button.currentLook() == ImageButton::Look::Normal; }));
     EXPECT_EQ(differingPixels(shown(button), composite(background, loadPngImage(refresh.normal))),
               0);
 }
@@ -308,9 +308,9 @@ TEST_F(ImageButtonTest, DoubleClickGivesTwoClicks)
     button.installEventFilter(&counter);
 
     ASSERT_TRUE(xdo::moveOnto(&button));
-    ASSERT_TRUE(WaitFor([&] { return button.currentLook() == ImageButton::Look::Hover; }));
+    ASSERT_TRUE(waitFor([&] { return button.currentLook() == ImageButton::Look::Hover; }));
     ASSERT_TRUE(xdo::click(2));
-    ASSERT_TRUE(WaitFor([&] { return clicks >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return clicks >= 2; }));
     EXPECT_EQ(doubleClicks, 1); // it really was a double click
     EXPECT_EQ(clicks, 2);
 }
@@ -327,14 +327,14 @@ TEST_F(ImageButtonTest, TooltipShowsItsTextAfterTheDelay)
 
     QElapsedTimer rest;
     ASSERT_TRUE(xdo::moveOnto(&button));
-    ASSERT_TRUE(WaitFor([&] { return button.currentLook() == ImageButton::Look::Hover; }));
+    ASSERT_TRUE(waitFor([&] { return button.currentLook() == ImageButton::Look::Hover; }));
     rest.start();
-    ASSERT_TRUE(WaitFor([&] { return QToolTip::isVisible(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return QToolTip::isVisible(); }, 15000));
     EXPECT_GE(rest.elapsed(), ImageButton::kTooltipDelayMs - 100);
     EXPECT_EQ(QToolTip::text(), QStringLiteral(u"清除缓存"));
 
     ASSERT_TRUE(xdo::moveTo(QPoint(5, 1000)));
-    EXPECT_TRUE(WaitFor([&] { return !QToolTip::isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return !QToolTip::isVisible(); }));
 }
 
 // Loading again replaces every picture; the failure names the missing ids.

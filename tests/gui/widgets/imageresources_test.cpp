@@ -140,7 +140,7 @@ TEST(LookResources, LoginBitmapIs24BitWithGreenBandAndNoStrayGreen)
     ASSERT_EQ(bitmap.size(), QSize(714, 488));
     EXPECT_FALSE(bitmap.hasAlphaChannel());
     const QRgb green = qRgb(0, 255, 0);
-    auto isGreen = [green](QRgb p) { return (p & 0xFFFFFF) == (green & 0xFFFFFF); };
+    auto isGreen = [](QRgb p) { return (p & 0xFFFFFF) == (green & 0xFFFFFF); };
     // The band that carries the buttons shows the picture below; nothing else does.
     EXPECT_EQ(countPixels(bitmap, QRect(0, 0, 714, 47), isGreen), 714 * 47);
     EXPECT_EQ(countPixels(bitmap, QRect(0, 47, 714, 441), isGreen), 0);
@@ -235,9 +235,9 @@ TEST(LookResources, ArialFontIsUsableInPixelSizes)
 // that was not regenerated (or a regenerated one not committed) shows here.
 TEST(LookResources, CommittedImagesMatchTheGenerator)
 {
-    const QString out = testsupport::MakeTemporaryFolder(QStringLiteral("look-images"));
+    const QString out = testsupport::makeTemporaryFolder(QStringLiteral("look-images"));
     const testsupport::ProcessResult run =
-        testsupport::RunCommand(QStringLiteral(LOOK_IMAGES_EXE), {out});
+        testsupport::runCommand(QStringLiteral(LOOK_IMAGES_EXE), {out});
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
 

@@ -24,7 +24,7 @@
 #include <optional>
 
 using namespace launcher;
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -52,7 +52,7 @@ Outcome runBox(const std::function<void(MessageBoxWindow&)>& act)
     box.setMessage(kExitTitle, kExitText);
     MessageBoxWindow& window = *box.window();
     QTimer::singleShot(0, &window, [&] {
-        outcome.actedOnReadyBox = WaitFor([&] { return isReady(window); }, 20000);
+        outcome.actedOnReadyBox = waitFor([&] { return isReady(window); }, 20000);
         act(window);
     });
     QTimer::singleShot(30000, &window, [&] {
@@ -119,12 +119,12 @@ TEST_F(MessageBoxTest, TitleNamesTheWindowAndItHasTheFocus)
     QString boxId;
     const Outcome outcome = runBox([&](MessageBoxWindow& box) {
         boxId = QString::number(box.winId());
-        const testsupport::ProcessResult search = testsupport::RunCommand(
+        const testsupport::ProcessResult search = testsupport::runCommand(
             QStringLiteral("xdotool"),
             {QStringLiteral("search"), QStringLiteral("--name"), kExitTitle});
         found = search.output;
         const testsupport::ProcessResult focus =
-            testsupport::RunCommand(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+            testsupport::runCommand(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
         focused = focus.output.trimmed() == boxId;
         box.reject();
     });
@@ -145,17 +145,17 @@ TEST_F(MessageBoxTest, DraggingTheBackgroundMovesItButPressingAButtonDoesNot)
         xdo::moveTo(grip + QPoint(30, 20));
         xdo::moveTo(grip + QPoint(60, 40));
         xdo::run({QStringLiteral("mouseup"), QStringLiteral("1")});
-        WaitFor([&] { return box.pos() == start + QPoint(60, 40); }, 10000);
+        waitFor([&] { return box.pos() == start + QPoint(60, 40); }, 10000);
         movedBy = box.pos() - start;
 
         const QPoint before = box.pos();
         const QPoint onCancel = centreOf(box.cancelButton());
         xdo::moveTo(onCancel);
         xdo::run({QStringLiteral("mousedown"), QStringLiteral("1")});
-        WaitFor([&] { return box.cancelButton()->isDown(); }, 10000);
+        waitFor([&] { return box.cancelButton()->isDown(); }, 10000);
         xdo::moveTo(onCancel + QPoint(0, 80)); // off the button: no click on release
         xdo::run({QStringLiteral("mouseup"), QStringLiteral("1")});
-        WaitFor([&] { return !box.cancelButton()->isDown(); }, 10000);
+        waitFor([&] { return !box.cancelButton()->isDown(); }, 10000);
         movedWhilePressingButton = box.pos() - before;
         box.accept();
     });
@@ -176,7 +176,7 @@ TEST(MessageBoxLayout, SizeButtonsAndDefaultTitle)
     EXPECT_TRUE(box.isModal());
     box.resize(600, 400); // whatever else asks
     box.show();
-    ASSERT_TRUE(WaitFor([&] { return box.windowHandle() && box.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(waitFor([&] { return box.windowHandle() && box.windowHandle()->isExposed(); }));
     EXPECT_EQ(box.size(), QSize(256, 110));
     EXPECT_EQ(box.closeButton()->geometry(), QRect(237, 10, 9, 9));
     EXPECT_EQ(box.okButton()->geometry(), QRect(36, 66, 82, 34));
@@ -230,7 +230,7 @@ namespace {
 QImage showAndShoot(MessageBoxWindow& box, const QString& name)
 {
     box.show();
-    if (!WaitFor([&] { return isReady(box); }, 10000)) {
+    if (!waitFor([&] { return isReady(box); }, 10000)) {
         return {};
     }
     QImage shot = box.screen()->grabWindow(box.winId()).toImage();

@@ -8,8 +8,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 
-using testsupport::RunCommand;
-using testsupport::WaitFor;
+using testsupport::runCommand;
+using testsupport::waitFor;
 
 namespace {
 
@@ -40,7 +40,7 @@ void stop(QProcess& process)
 void forgetWindowManager()
 {
     for (const char* property : {"_NET_WORKAREA", "_NET_SUPPORTING_WM_CHECK"}) {
-        RunCommand(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"),
+        runCommand(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"),
                                              QString::fromLatin1(property)});
     }
 }
@@ -56,8 +56,8 @@ bool DesktopSession::start()
     if (!m_windowManager.waitForStarted(10000))
         return false;
     // The dock only reserves its strip once a window manager reads it.
-    WaitFor([] {
-        return RunCommand(QStringLiteral("xprop"),
+    waitFor([] {
+        return runCommand(QStringLiteral("xprop"),
                           {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
             .output.contains(QStringLiteral("window id"));
     });
@@ -71,13 +71,13 @@ bool DesktopSession::start()
     const auto announced = [screenHeight] {
         return announcedWorkArea().height() == screenHeight - kDockHeight && trayHostRunning();
     };
-    if (WaitFor(announced, 3000))
+    if (waitFor(announced, 3000))
         return true;
     // Now and then openbox drops the dock's map request when it comes while
     // openbox itself is still starting: the strip stays unmapped and unmanaged
     // for good. A second request is handled.
     mapDockAgain();
-    return WaitFor(announced, 20000);
+    return waitFor(announced, 20000);
 }
 
 DesktopSession::~DesktopSession()
@@ -90,7 +90,7 @@ DesktopSession::~DesktopSession()
 
 QRect DesktopSession::announcedWorkArea()
 {
-    const QString text = RunCommand(QStringLiteral("xprop"),
+    const QString text = runCommand(QStringLiteral("xprop"),
                                     {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
                              .output;
     static const QRegularExpression numbers(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));

@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     if (::testing::GTEST_FLAG(list_tests)) {
         return RUN_ALL_TESTS();
     }
-    testsupport::SetUpTemporaryHome();
+    testsupport::setUpTemporaryHome();
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 LauncherRun::LauncherRun()
 {
@@ -51,14 +51,14 @@ QString LauncherRun::log()
 bool LauncherRun::waitForLog(const QString& text, int timeoutMs)
 {
     // With a log file, processes this one started may still write to it.
-    WaitFor([&] { return log().contains(text) || (!isRunning() && m_logFile.isEmpty()); },
+    waitFor([&] { return log().contains(text) || (!isRunning() && m_logFile.isEmpty()); },
             timeoutMs);
     return log().contains(text);
 }
 
 int LauncherRun::waitForExit(int timeoutMs)
 {
-    WaitFor([&] { return !isRunning(); }, timeoutMs);
+    waitFor([&] { return !isRunning(); }, timeoutMs);
     log();
     if (isRunning() || m_process.exitStatus() != QProcess::NormalExit)
         return -1;
@@ -79,7 +79,7 @@ QRect LauncherRun::geometry(quint64 window) const
 
 bool LauncherRun::waitForWindows()
 {
-    return WaitFor(
+    return waitFor(
                [&] {
                    const QStringList byPid{QStringLiteral("--pid"),
                                            QString::number(m_process.processId())};

@@ -13,8 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using testsupport::RunCommand;
-using testsupport::WaitFor;
+using testsupport::runCommand;
+using testsupport::waitFor;
 
 namespace {
 
@@ -26,7 +26,7 @@ QList<quint64> visibleWindowsOf(pid_t pid)
 // The processes whose windows carry the launcher's title.
 QList<pid_t> titledLaunchers()
 {
-    const testsupport::ProcessResult found = RunCommand(
+    const testsupport::ProcessResult found = runCommand(
         QStringLiteral("xdotool"),
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
          QStringLiteral(u"Quorvel登录器"), QStringLiteral("getwindowpid"), QStringLiteral("%@")});
@@ -115,20 +115,20 @@ QString LauncherSession::log() const
 bool LauncherSession::waitForLog(const QString& text, qsizetype offset, int timeoutMs) const
 {
     const auto found = [&] { return log().indexOf(text, offset) >= 0; };
-    WaitFor([&] { return found() || !isAnyRunning(); }, timeoutMs);
+    waitFor([&] { return found() || !isAnyRunning(); }, timeoutMs);
     return found();
 }
 
 int LauncherSession::waitForExit(pid_t pid, int timeoutMs)
 {
     if (pid == firstPid() || !m_adopted.contains(pid)) {
-        WaitFor([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
+        waitFor([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
         if (m_process.state() != QProcess::NotRunning ||
             m_process.exitStatus() != QProcess::NormalExit)
             return -1;
         return m_process.exitCode();
     }
-    if (!WaitFor([&] { return hasEnded(pid); }, timeoutMs))
+    if (!waitFor([&] { return hasEnded(pid); }, timeoutMs))
         return -1;
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -139,7 +139,7 @@ int LauncherSession::waitForExit(pid_t pid, int timeoutMs)
 pid_t LauncherSession::waitForFreshLauncher(pid_t starter, QSize windowSize, int timeoutMs)
 {
     pid_t fresh = 0;
-    WaitFor(
+    waitFor(
         [&] {
             for (const pid_t pid : titledLaunchers()) {
                 if (pid == starter || parentOf(pid) != ::getpid())
@@ -160,7 +160,7 @@ pid_t LauncherSession::waitForFreshLauncher(pid_t starter, QSize windowSize, int
 quint64 LauncherSession::waitForWindow(pid_t pid, QSize size, int timeoutMs)
 {
     quint64 shown = 0;
-    WaitFor(
+    waitFor(
         [&] {
             for (const quint64 window : visibleWindowsOf(pid)) {
                 if (geometry(window).size() == size)

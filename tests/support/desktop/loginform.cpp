@@ -6,7 +6,7 @@
 
 #include "support/processrunner.h"
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 LoginForm::LoginForm(const LauncherRun& run) : m_dialogWindow([&run] { return run.dialogWindow(); })
 {
@@ -25,7 +25,7 @@ bool LoginForm::panelChangesAfter(const std::function<bool()>& input) const
 {
     const QRect panel = panelOnScreen();
     const QImage before = grabScreen(panel);
-    return input() && WaitFor([&] { return grabScreen(panel) != before; });
+    return input() && waitFor([&] { return grabScreen(panel) != before; });
 }
 
 bool LoginForm::clickPage(QPoint pagePoint) const

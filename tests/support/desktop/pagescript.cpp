@@ -11,6 +11,6 @@ QVariant runScript(QWebEnginePage& page, const QString& source)
     // Shared: the answer may come after we stopped waiting.
     auto answer = std::make_shared<std::optional<QVariant>>();
     page.runJavaScript(source, [answer](const QVariant& value) { *answer = value; });
-    testsupport::WaitFor([&] { return answer->has_value(); }, 30000);
+    testsupport::waitFor([&] { return answer->has_value(); }, 30000);
     return answer->value_or(QVariant());
 }

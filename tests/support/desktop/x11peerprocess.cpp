@@ -29,7 +29,7 @@ QStringList X11PeerProcess::lines()
 QString X11PeerProcess::waitForLine(const QString& prefix, int timeoutMs)
 {
     QString found;
-    testsupport::WaitFor(
+    testsupport::waitFor(
         [&] {
             for (const QString& line : lines()) {
                 if (line.startsWith(prefix)) {

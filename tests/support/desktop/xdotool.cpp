@@ -9,7 +9,7 @@ namespace xdo {
 bool run(const QStringList& arguments)
 {
     const testsupport::ProcessResult result =
-        testsupport::RunCommand(QStringLiteral("xdotool"), arguments, 20000);
+        testsupport::runCommand(QStringLiteral("xdotool"), arguments, 20000);
     return result.finished && result.exitCode == 0;
 }
 
@@ -69,7 +69,7 @@ bool focusWindowNamed(const QString& title, FocusBy how)
 
 QList<quint64> visibleWindows(const QStringList& searchArguments)
 {
-    const testsupport::ProcessResult found = testsupport::RunCommand(
+    const testsupport::ProcessResult found = testsupport::runCommand(
         QStringLiteral("xdotool"),
         QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + searchArguments,
         20000);
@@ -81,7 +81,7 @@ QList<quint64> visibleWindows(const QStringList& searchArguments)
 
 QRect geometry(quint64 window)
 {
-    const testsupport::ProcessResult result = testsupport::RunCommand(
+    const testsupport::ProcessResult result = testsupport::runCommand(
         QStringLiteral("xdotool"),
         {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)},
         20000);

@@ -15,8 +15,8 @@
 #include <string>
 
 using namespace launcher;
-using testsupport::ReadFileBytes;
-using testsupport::WriteFileBytes;
+using testsupport::readFileBytes;
+using testsupport::writeFileBytes;
 
 namespace {
 
@@ -77,10 +77,10 @@ protected:
     {
         QDir().mkpath(resourceDir());
         QFile::remove(updateLogPath());
-        m_self = testsupport::MakeTemporaryFolder(QStringLiteral("download")) +
+        m_self = testsupport::makeTemporaryFolder(QStringLiteral("download")) +
                  QStringLiteral("/quorvel-launcher");
-        ASSERT_TRUE(WriteFileBytes(m_self, "new launcher"));
-        ASSERT_TRUE(WriteFileBytes(m_installed, "old launcher"));
+        ASSERT_TRUE(writeFileBytes(m_self, "new launcher"));
+        ASSERT_TRUE(writeFileBytes(m_installed, "old launcher"));
         m_handlers.uninstallConfirm = [this] {
             m_ran << QStringLiteral("confirm");
             return 3;
@@ -116,9 +116,9 @@ TEST_P(StartupTest, RunsTheOneModeTheLineAsksFor)
     EXPECT_EQ(runStartup(parseCommandLine(line), m_self, m_handlers, m_starter), c.exitCode);
     const QString ran = QString::fromUtf8(c.ran);
     EXPECT_EQ(m_ran, ran.isEmpty() ? QStringList() : QStringList{ran});
-    EXPECT_EQ(testsupport::UpdateLogMessages(updateLogPath()), c.log);
+    EXPECT_EQ(testsupport::updateLogMessages(updateLogPath()), c.log);
     const bool handedOver = ran.isEmpty();
-    EXPECT_EQ(ReadFileBytes(m_installed), QByteArray(handedOver ? "new launcher" : "old launcher"));
+    EXPECT_EQ(readFileBytes(m_installed), QByteArray(handedOver ? "new launcher" : "old launcher"));
     using Starts = QList<QPair<QString, QString>>;
     const Starts expectedStarts = handedOver ? Starts{{m_installed, QString()}} : Starts{};
     EXPECT_EQ(m_starter.starts, expectedStarts);

@@ -17,19 +17,19 @@
 
 using namespace launcher;
 using namespace testarchives;
-using testsupport::ReadFileBytes;
-using testsupport::WriteFileBytes;
+using testsupport::readFileBytes;
+using testsupport::writeFileBytes;
 
 namespace {
 
-QJsonObject Entry(const QString& name, const QString& data, const char* method = "deflated")
+QJsonObject entry(const QString& name, const QString& data, const char* method = "deflated")
 {
     return QJsonObject{{QStringLiteral("name"), name},
                        {QStringLiteral("data"), data},
                        {QStringLiteral("method"), QString::fromLatin1(method)}};
 }
 
-QStringList FilesUnder(const QString& root)
+QStringList filesUnder(const QString& root)
 {
     QStringList files;
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -46,7 +46,7 @@ class ArchiveReaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_sandbox = testsupport::MakeTemporaryFolder(QStringLiteral("archive"));
+        m_sandbox = testsupport::makeTemporaryFolder(QStringLiteral("archive"));
         m_base = m_sandbox + QStringLiteral("/res");
     }
 
@@ -70,9 +70,9 @@ TEST_F(ArchiveReaderTest, ExtractsStoredAndDeflatedEntriesOfAPythonArchiveIntoNe
 {
     const QString big = QString(40000, u'x') + QStringLiteral("end"); // several output buffers
     auto reader =
-        open(MakeWithPython({Entry(QStringLiteral("a.txt"), QStringLiteral("alpha"), "stored"),
-                             Entry(QStringLiteral("sub/dir/file.txt"), big),
-                             Entry(QStringLiteral("名字.txt"), QStringLiteral("名"))}));
+        open(makeWithPython({entry(QStringLiteral("a.txt"), QStringLiteral("alpha"), "stored"),
+                             entry(QStringLiteral("sub/dir/file.txt"), big),
+                             entry(QStringLiteral("名字.txt"), QStringLiteral("名"))}));
     ASSERT_TRUE(reader);
     ArchiveEntry count;
     ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), -1), count));
@@ -82,10 +82,10 @@ TEST_F(ArchiveReaderTest, ExtractsStoredAndDeflatedEntriesOfAPythonArchiveIntoNe
         ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), i), entry));
         EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), i, entry.name)), kOk) << i;
     }
-    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/a.txt")), QByteArray("alpha"));
-    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/sub/dir/file.txt")), big.toUtf8());
-    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/名字.txt")), QStringLiteral("名").toUtf8());
-    EXPECT_EQ(FilesUnder(m_sandbox),
+    EXPECT_EQ(readFileBytes(m_base + QStringLiteral("/a.txt")), QByteArray("alpha"));
+    EXPECT_EQ(readFileBytes(m_base + QStringLiteral("/sub/dir/file.txt")), big.toUtf8());
+    EXPECT_EQ(readFileBytes(m_base + QStringLiteral("/名字.txt")), QStringLiteral("名").toUtf8());
+    EXPECT_EQ(filesUnder(m_sandbox),
               (QStringList{QStringLiteral("res/a.txt"), QStringLiteral("res/sub/dir/file.txt"),
                            QStringLiteral("res/名字.txt")}));
     reader->close();
@@ -94,10 +94,10 @@ TEST_F(ArchiveReaderTest, ExtractsStoredAndDeflatedEntriesOfAPythonArchiveIntoNe
 TEST_F(ArchiveReaderTest, RecordsCarryCleanedNamesSizesAttributesAndTimes)
 {
     QJsonObject readOnly =
-        Entry(QStringLiteral("C:\\dir\\ro.txt"), QStringLiteral("12345"), "stored");
+        entry(QStringLiteral("C:\\dir\\ro.txt"), QStringLiteral("12345"), "stored");
     readOnly[QStringLiteral("external_attr")] = 0x21;
     readOnly[QStringLiteral("date_time")] = QJsonArray{2013, 11, 22, 11, 28, 40};
-    auto reader = open(MakeWithPython({readOnly}));
+    auto reader = open(makeWithPython({readOnly}));
     ASSERT_TRUE(reader);
     ArchiveEntry entry;
     ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 0), entry));
@@ -117,11 +117,11 @@ TEST_F(ArchiveReaderTest, RecordsCarryCleanedNamesSizesAttributesAndTimes)
 TEST_F(ArchiveReaderTest, UtFieldsInTheLocalHeaderReplaceTheDosTime)
 {
     // 13 data bytes with flags 7: all three times; 5 bytes with flags 7: modification only.
-    QJsonObject full = Entry(QStringLiteral("full"), QStringLiteral("1"));
+    QJsonObject full = entry(QStringLiteral("full"), QStringLiteral("1"));
     full[QStringLiteral("extra")] = QStringLiteral("55540d0007e8030000d0070000b80b0000");
-    QJsonObject shortForm = Entry(QStringLiteral("short"), QStringLiteral("2"));
+    QJsonObject shortForm = entry(QStringLiteral("short"), QStringLiteral("2"));
     shortForm[QStringLiteral("extra")] = QStringLiteral("0a000400000000005554050007e8030000");
-    auto reader = open(MakeWithPython({full, shortForm}));
+    auto reader = open(makeWithPython({full, shortForm}));
     ASSERT_TRUE(reader);
     ArchiveEntry entry;
     ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 0), entry));
@@ -138,8 +138,8 @@ TEST_F(ArchiveReaderTest, UtFieldsInTheLocalHeaderReplaceTheDosTime)
 
 TEST_F(ArchiveReaderTest, IndexesOutsideTheArchiveAndMissingReadersAreRefused)
 {
-    auto reader = open(MakeWithPython({Entry(QStringLiteral("a"), QStringLiteral("1")),
-                                       Entry(QStringLiteral("b"), QStringLiteral("2"))}));
+    auto reader = open(makeWithPython({entry(QStringLiteral("a"), QStringLiteral("1")),
+                                       entry(QStringLiteral("b"), QStringLiteral("2"))}));
     ASSERT_TRUE(reader);
     ArchiveEntry entry;
     EXPECT_EQ(outcome(archiveEntry(reader.get(), -2)), ArchiveError::BadIndex);
@@ -160,15 +160,15 @@ TEST_F(ArchiveReaderTest, IndexesOutsideTheArchiveAndMissingReadersAreRefused)
     EXPECT_EQ(first.name, QStringLiteral("a"));
     EXPECT_EQ(again, second);
     EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, QStringLiteral("copy"))), kOk);
-    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/copy")), QByteArray("1"));
-    EXPECT_EQ(FilesUnder(m_sandbox), QStringList{QStringLiteral("res/copy")});
+    EXPECT_EQ(readFileBytes(m_base + QStringLiteral("/copy")), QByteArray("1"));
+    EXPECT_EQ(filesUnder(m_sandbox), QStringList{QStringLiteral("res/copy")});
 }
 
 TEST_F(ArchiveReaderTest, BlocksThatAreNoArchiveGiveNoReader)
 {
     EXPECT_EQ(outcome(openArchive(QByteArrayView())), ArchiveError::CannotOpen);
     EXPECT_EQ(outcome(openArchive("PK\x03\x04 not really")), ArchiveError::CannotOpen);
-    const QByteArray zip = MakeWithPython({Entry(QStringLiteral("a"), QStringLiteral("1"))});
+    const QByteArray zip = makeWithPython({entry(QStringLiteral("a"), QStringLiteral("1"))});
     // directory end cut off
     EXPECT_EQ(outcome(openArchive(QByteArrayView(zip).first(zip.size() - 10))),
               ArchiveError::CannotOpen);
@@ -177,10 +177,10 @@ TEST_F(ArchiveReaderTest, BlocksThatAreNoArchiveGiveNoReader)
 TEST_F(ArchiveReaderTest, NamesThatClimbOutOfTheBaseAreRefusedAndNothingLandsOutside)
 {
     auto reader =
-        open(MakeWithPython({Entry(QStringLiteral("../escape.txt"), QStringLiteral("e1")),
-                             Entry(QStringLiteral("x\\..\\..\\up.txt"), QStringLiteral("e2")),
-                             Entry(QStringLiteral("/abs/in.txt"), QStringLiteral("ok1")),
-                             Entry(QStringLiteral("D:\\drive.txt"), QStringLiteral("ok2"))}));
+        open(makeWithPython({entry(QStringLiteral("../escape.txt"), QStringLiteral("e1")),
+                             entry(QStringLiteral("x\\..\\..\\up.txt"), QStringLiteral("e2")),
+                             entry(QStringLiteral("/abs/in.txt"), QStringLiteral("ok1")),
+                             entry(QStringLiteral("D:\\drive.txt"), QStringLiteral("ok2"))}));
     ASSERT_TRUE(reader);
     QStringList names;
     QList<Outcome> results;
@@ -196,29 +196,29 @@ TEST_F(ArchiveReaderTest, NamesThatClimbOutOfTheBaseAreRefusedAndNothingLandsOut
               (QList<Outcome>{ArchiveError::UnsafeName, ArchiveError::UnsafeName, kOk, kOk}));
     EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, QStringLiteral("C:\\x"))),
               ArchiveError::UnsafeName);
-    EXPECT_EQ(FilesUnder(m_sandbox),
+    EXPECT_EQ(filesUnder(m_sandbox),
               (QStringList{QStringLiteral("res/abs/in.txt"), QStringLiteral("res/drive.txt")}));
     // An absolute destination chosen by the caller is honoured.
     const QString chosen = m_sandbox + QStringLiteral("/chosen/out.txt");
     EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 2, chosen)), kOk);
-    EXPECT_EQ(ReadFileBytes(chosen), QByteArray("ok1"));
+    EXPECT_EQ(readFileBytes(chosen), QByteArray("ok1"));
 }
 
 TEST_F(ArchiveReaderTest, DirectoryEntriesMakeFoldersOnly)
 {
-    QJsonObject dir = Entry(QStringLiteral("folder/inner/"), QString(), "stored");
+    QJsonObject dir = entry(QStringLiteral("folder/inner/"), QString(), "stored");
     dir[QStringLiteral("external_attr")] = 0x10;
-    auto reader = open(MakeWithPython({dir}));
+    auto reader = open(makeWithPython({dir}));
     ASSERT_TRUE(reader);
     ArchiveEntry entry;
     ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 0), entry));
     EXPECT_TRUE(entry.isDirectory());
     EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, entry.name)), kOk);
     EXPECT_TRUE(QFileInfo(m_base + QStringLiteral("/folder/inner")).isDir());
-    EXPECT_TRUE(FilesUnder(m_sandbox).isEmpty());
+    EXPECT_TRUE(filesUnder(m_sandbox).isEmpty());
 
     // A folder that cannot be made is a failure, not a success.
-    ASSERT_TRUE(WriteFileBytes(m_sandbox + QStringLiteral("/plainfile"), "in the way"));
+    ASSERT_TRUE(writeFileBytes(m_sandbox + QStringLiteral("/plainfile"), "in the way"));
     reader->setBaseDirectory(m_sandbox + QStringLiteral("/plainfile"));
     EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, entry.name)), ArchiveError::CannotOpen);
 }
@@ -226,13 +226,13 @@ TEST_F(ArchiveReaderTest, DirectoryEntriesMakeFoldersOnly)
 TEST_F(ArchiveReaderTest, ExtractingOverAnExistingFileReplacesContentAndTimes)
 {
     QDir().mkpath(m_base);
-    ASSERT_TRUE(WriteFileBytes(m_base + QStringLiteral("/a.txt"), "an older and longer content"));
-    auto reader = open(MakeWithPython({Entry(QStringLiteral("a.txt"), QStringLiteral("new"))}));
+    ASSERT_TRUE(writeFileBytes(m_base + QStringLiteral("/a.txt"), "an older and longer content"));
+    auto reader = open(makeWithPython({entry(QStringLiteral("a.txt"), QStringLiteral("new"))}));
     ASSERT_TRUE(reader);
     ArchiveEntry entry;
     ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 0), entry));
     ASSERT_EQ(outcome(extractArchiveEntry(reader.get(), 0, entry.name)), kOk);
-    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/a.txt")), QByteArray("new"));
+    EXPECT_EQ(readFileBytes(m_base + QStringLiteral("/a.txt")), QByteArray("new"));
     EXPECT_EQ(QFileInfo(m_base + QStringLiteral("/a.txt")).lastModified().toUTC(),
               dateTimeFromFileTime(entry.modificationTime));
 }
@@ -260,12 +260,12 @@ TEST_P(DamagedArchive, GivesItsResultAndLeavesTheExistingFileAlone)
 {
     const QString content =
         QStringLiteral("entry content that is long enough to deflate well, ") + QString(200, u'z');
-    QByteArray zip = MakeWithPython({Entry(QStringLiteral("good.txt"), content, "deflated"),
-                                     Entry(QStringLiteral("stored.txt"), content, "stored")});
+    QByteArray zip = makeWithPython({entry(QStringLiteral("good.txt"), content, "deflated"),
+                                     entry(QStringLiteral("stored.txt"), content, "stored")});
     GetParam().damage(zip);
     QDir().mkpath(m_base);
     for (const QString& name : {QStringLiteral("/good.txt"), QStringLiteral("/stored.txt")})
-        ASSERT_TRUE(WriteFileBytes(m_base + name, "the player's good file"));
+        ASSERT_TRUE(writeFileBytes(m_base + name, "the player's good file"));
     auto reader = open(zip);
     ASSERT_TRUE(reader);
     for (int i = 0; i < 2; ++i) {
@@ -279,9 +279,9 @@ TEST_P(DamagedArchive, GivesItsResultAndLeavesTheExistingFileAlone)
             EXPECT_EQ(extracted, kOk); // the undamaged neighbour still works
         }
     }
-    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/stored.txt")),
+    EXPECT_EQ(readFileBytes(m_base + QStringLiteral("/stored.txt")),
               QByteArray("the player's good file"));
-    EXPECT_EQ(FilesUnder(m_sandbox),
+    EXPECT_EQ(filesUnder(m_sandbox),
               (QStringList{QStringLiteral("res/good.txt"), QStringLiteral("res/stored.txt")}));
 }
 
@@ -289,33 +289,33 @@ INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedArchive,
     ::testing::Values(
         DamageCase{"local method differs",
-                   [](QByteArray& z) { Write16(z, LocalHeaderOffset(z, 1) + local::Method, 8); },
+                   [](QByteArray& z) { write16(z, localHeaderOffset(z, 1) + local::kMethod, 8); },
                    ArchiveError::HeaderMismatch, ArchiveError::HeaderMismatch},
         DamageCase{
             "local name length differs",
-            [](QByteArray& z) { Write16(z, LocalHeaderOffset(z, 1) + local::NameLength, 9); },
+            [](QByteArray& z) { write16(z, localHeaderOffset(z, 1) + local::kNameLength, 9); },
             ArchiveError::HeaderMismatch, ArchiveError::HeaderMismatch},
         DamageCase{"local signature broken",
-                   [](QByteArray& z) { z[LocalHeaderOffset(z, 1)] = 'X'; },
+                   [](QByteArray& z) { z[localHeaderOffset(z, 1)] = 'X'; },
                    ArchiveError::HeaderMismatch, ArchiveError::HeaderMismatch},
         DamageCase{"data changed, CRC-32 no longer matches",
-                   [](QByteArray& z) { z[DataOffset(z, 1) + 3] = '#'; }, kOk,
+                   [](QByteArray& z) { z[dataOffset(z, 1) + 3] = '#'; }, kOk,
                    ArchiveError::DataCorrupt},
         DamageCase{"entry longer than its data",
                    [](QByteArray& z) {
                        const quint32 size =
-                           Read32(z, CentralHeaderOffset(z, 1) + central::UncompressedSize) + 100;
-                       for (qsizetype at : {LocalHeaderOffset(z, 1) + local::CompressedSize,
-                                            LocalHeaderOffset(z, 1) + local::UncompressedSize,
-                                            CentralHeaderOffset(z, 1) + central::CompressedSize,
-                                            CentralHeaderOffset(z, 1) + central::UncompressedSize})
-                           Write32(z, at, size);
+                           read32(z, centralHeaderOffset(z, 1) + central::kUncompressedSize) + 100;
+                       for (qsizetype at : {localHeaderOffset(z, 1) + local::kCompressedSize,
+                                            localHeaderOffset(z, 1) + local::kUncompressedSize,
+                                            centralHeaderOffset(z, 1) + central::kCompressedSize,
+                                            centralHeaderOffset(z, 1) + central::kUncompressedSize})
+                           write32(z, at, size);
                    },
                    kOk, ArchiveError::DataCorrupt},
         DamageCase{"encrypted",
                    [](QByteArray& z) {
-                       z[LocalHeaderOffset(z, 1) + local::Flags] |= 1;
-                       z[CentralHeaderOffset(z, 1) + central::Flags] |= 1;
+                       z[localHeaderOffset(z, 1) + local::kFlags] |= 1;
+                       z[centralHeaderOffset(z, 1) + central::kFlags] |= 1;
                    },
                    kOk, ArchiveError::Encrypted}),
     [](const auto& testInfo) {
@@ -326,23 +326,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ArchiveReaderTest, ATruncatedDeflateStreamFailsWithoutAFile)
 {
-    QByteArray zip = MakeWithPython(
-        {Entry(QStringLiteral("cut.txt"), QString(5000, u'q') + QStringLiteral("tail"))});
-    const quint32 compressed = Read32(zip, CentralHeaderOffset(zip, 0) + central::CompressedSize);
-    Write32(zip, LocalHeaderOffset(zip, 0) + local::CompressedSize, compressed / 2);
-    Write32(zip, CentralHeaderOffset(zip, 0) + central::CompressedSize, compressed / 2);
+    QByteArray zip = makeWithPython(
+        {entry(QStringLiteral("cut.txt"), QString(5000, u'q') + QStringLiteral("tail"))});
+    const quint32 compressed = read32(zip, centralHeaderOffset(zip, 0) + central::kCompressedSize);
+    write32(zip, localHeaderOffset(zip, 0) + local::kCompressedSize, compressed / 2);
+    write32(zip, centralHeaderOffset(zip, 0) + central::kCompressedSize, compressed / 2);
     auto reader = open(zip);
     ASSERT_TRUE(reader);
     EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, QStringLiteral("cut.txt"))),
               ArchiveError::DataCorrupt);
-    EXPECT_TRUE(FilesUnder(m_sandbox).isEmpty());
+    EXPECT_TRUE(filesUnder(m_sandbox).isEmpty());
 }
 
 TEST_F(ArchiveReaderTest, ZipCommandArchivesKeepUnixReadOnlyAndDirectoryBits)
 {
-    const QString source = testsupport::MakeTemporaryFolder(QStringLiteral("zipsrc"));
+    const QString source = testsupport::makeTemporaryFolder(QStringLiteral("zipsrc"));
     QDir(source).mkpath(QStringLiteral("d"));
-    ASSERT_TRUE(WriteFileBytes(source + QStringLiteral("/d/ro.txt"), "read only"));
+    ASSERT_TRUE(writeFileBytes(source + QStringLiteral("/d/ro.txt"), "read only"));
     QFile::setPermissions(source + QStringLiteral("/d/ro.txt"),
                           QFile::ReadOwner | QFile::ReadGroup);
     const QString zipPath = source + QStringLiteral("/out.zip");
@@ -352,7 +352,7 @@ TEST_F(ArchiveReaderTest, ZipCommandArchivesKeepUnixReadOnlyAndDirectoryBits)
               {QStringLiteral("-q"), QStringLiteral("-r"), zipPath, QStringLiteral("d")});
     ASSERT_TRUE(zip.waitForFinished(30000));
     ASSERT_EQ(zip.exitCode(), 0);
-    auto reader = open(ReadFileBytes(zipPath));
+    auto reader = open(readFileBytes(zipPath));
     ASSERT_TRUE(reader);
     ArchiveEntry dir, file;
     ASSERT_TRUE(takeRecord(archiveEntry(reader.get(), 0), dir));
@@ -362,17 +362,17 @@ TEST_F(ArchiveReaderTest, ZipCommandArchivesKeepUnixReadOnlyAndDirectoryBits)
     EXPECT_EQ(file.attributes, attributes::ReadOnly | attributes::Archive);
     EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, dir.name)), kOk);
     EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 1, file.name)), kOk);
-    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/d/ro.txt")), QByteArray("read only"));
+    EXPECT_EQ(readFileBytes(m_base + QStringLiteral("/d/ro.txt")), QByteArray("read only"));
     EXPECT_FALSE(QFileInfo(m_base + QStringLiteral("/d/ro.txt")).isWritable() && ::geteuid() != 0);
     EXPECT_EQ(QFile::permissions(m_base + QStringLiteral("/d/ro.txt")) & QFile::WriteOwner, 0);
 }
 
 TEST_F(ArchiveReaderTest, AFailedMoveToABrokenEntryLeavesTheEarlierEntriesReadable)
 {
-    QByteArray zip = MakeWithPython({Entry(QStringLiteral("a"), QStringLiteral("first")),
-                                     Entry(QStringLiteral("b"), QStringLiteral("second")),
-                                     Entry(QStringLiteral("c"), QStringLiteral("third"))});
-    zip[CentralHeaderOffset(zip, 1)] = 'X'; // the walk cannot step past entry 1
+    QByteArray zip = makeWithPython({entry(QStringLiteral("a"), QStringLiteral("first")),
+                                     entry(QStringLiteral("b"), QStringLiteral("second")),
+                                     entry(QStringLiteral("c"), QStringLiteral("third"))});
+    zip[centralHeaderOffset(zip, 1)] = 'X'; // the walk cannot step past entry 1
     auto reader = open(zip);
     ASSERT_TRUE(reader);
     ArchiveEntry entry;
@@ -381,22 +381,22 @@ TEST_F(ArchiveReaderTest, AFailedMoveToABrokenEntryLeavesTheEarlierEntriesReadab
     EXPECT_EQ(entry.name, QStringLiteral("a"));
     EXPECT_EQ(outcome(archiveEntry(reader.get(), 1)), ArchiveError::HeaderMismatch);
     EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, QStringLiteral("a"))), kOk);
-    EXPECT_EQ(ReadFileBytes(m_base + QStringLiteral("/a")), QByteArray("first"));
+    EXPECT_EQ(readFileBytes(m_base + QStringLiteral("/a")), QByteArray("first"));
 }
 
 TEST_F(ArchiveReaderTest, EntriesOfAnotherCompressionMethodAreNotWrittenAsTheirRawBytes)
 {
-    QByteArray zip = MakeWithPython(
-        {Entry(QStringLiteral("packed.txt"), QString(300, u'b') + QStringLiteral("end"), "bzip2")});
+    QByteArray zip = makeWithPython(
+        {entry(QStringLiteral("packed.txt"), QString(300, u'b') + QStringLiteral("end"), "bzip2")});
     // Sizes that agree, so only the method can tell the bytes are still packed.
-    const quint32 compressed = Read32(zip, CentralHeaderOffset(zip, 0) + central::CompressedSize);
-    Write32(zip, LocalHeaderOffset(zip, 0) + local::UncompressedSize, compressed);
-    Write32(zip, CentralHeaderOffset(zip, 0) + central::UncompressedSize, compressed);
+    const quint32 compressed = read32(zip, centralHeaderOffset(zip, 0) + central::kCompressedSize);
+    write32(zip, localHeaderOffset(zip, 0) + local::kUncompressedSize, compressed);
+    write32(zip, centralHeaderOffset(zip, 0) + central::kUncompressedSize, compressed);
     auto reader = open(zip);
     ASSERT_TRUE(reader);
     EXPECT_EQ(outcome(extractArchiveEntry(reader.get(), 0, QStringLiteral("packed.txt"))),
               ArchiveError::DataCorrupt);
-    EXPECT_TRUE(FilesUnder(m_sandbox).isEmpty());
+    EXPECT_TRUE(filesUnder(m_sandbox).isEmpty());
 }
 
 // Every central record takes at least 46 bytes: an end record that announces
@@ -418,13 +418,13 @@ TEST_F(ArchiveReaderTest, EntryCountsBeyondWhatTheBytesCanHoldAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        QByteArray zip = ReadFileBytes(corpus + QString::fromUtf8(c.file));
+        QByteArray zip = readFileBytes(corpus + QString::fromUtf8(c.file));
         ASSERT_FALSE(zip.isEmpty());
         EXPECT_EQ(outcome(openArchive(zip)), ArchiveError::CannotOpen);
         const qsizetype end = zip.lastIndexOf(c.endRecord);
         ASSERT_GE(end, 0);
         for (const int field : c.countFields)
-            c.wide ? Write32(zip, end + field, 1) : Write16(zip, end + field, 1);
+            c.wide ? write32(zip, end + field, 1) : write16(zip, end + field, 1);
         auto reader = open(zip);
         ASSERT_TRUE(reader);
         ArchiveEntry entry;

@@ -19,7 +19,7 @@
 using namespace launcher;
 using namespace testarchives;
 using testsupport::kDefaultSettings;
-using testsupport::ReadFileBytes;
+using testsupport::readFileBytes;
 
 namespace {
 
@@ -28,7 +28,7 @@ const QString kCommitted = QStringLiteral(LAUNCHER_SOURCE_DIR "/res/zip/269.zip"
 const QString kIconSource = QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/archive/uninstall.png");
 
 // Python's zipfile describes every entry.
-QJsonArray DescribeWithPython(const QString& zipPath)
+QJsonArray describeWithPython(const QString& zipPath)
 {
     const QString script = QStringLiteral(
         "import json,sys,zipfile\n"
@@ -38,12 +38,12 @@ QJsonArray DescribeWithPython(const QString& zipPath)
         "time=list(i.date_time),size=i.file_size,method=i.compress_type,extra=i.extra.hex(),"
         "flags=i.flag_bits) for i in z.infolist()]))\n");
     const testsupport::ProcessResult result =
-        testsupport::RunCommand(QStringLiteral("python3"), {QStringLiteral("-c"), script, zipPath});
+        testsupport::runCommand(QStringLiteral("python3"), {QStringLiteral("-c"), script, zipPath});
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
     return QJsonDocument::fromJson(result.output.toUtf8()).array();
 }
 
-qint64 LocalStamp(int y, int mo, int d, int h, int mi, int s)
+qint64 localStamp(int y, int mo, int d, int h, int mi, int s)
 {
     return fileTimeFromUnixSeconds(
         QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime).toSecsSinceEpoch());
@@ -58,29 +58,29 @@ TEST(EmbeddedArchive, IsTheCommittedFileAndTheToolMakesItAgainByteForByte)
     QResource resource(kResource);
     ASSERT_TRUE(resource.isValid());
     EXPECT_EQ(resource.compressionAlgorithm(), QResource::NoCompression); // read in place
-    EXPECT_EQ(resource.uncompressedData(), ReadFileBytes(kCommitted));
+    EXPECT_EQ(resource.uncompressedData(), readFileBytes(kCommitted));
 
     const QString fresh =
-        testsupport::MakeTemporaryFolder(QStringLiteral("regen")) + QStringLiteral("/269.zip");
+        testsupport::makeTemporaryFolder(QStringLiteral("regen")) + QStringLiteral("/269.zip");
     const testsupport::ProcessResult made =
-        testsupport::RunCommand(QStringLiteral(MAKE_ARCHIVE_EXE), {kIconSource, fresh});
+        testsupport::runCommand(QStringLiteral(MAKE_ARCHIVE_EXE), {kIconSource, fresh});
     ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
-    EXPECT_EQ(ReadFileBytes(fresh), ReadFileBytes(kCommitted))
+    EXPECT_EQ(readFileBytes(fresh), readFileBytes(kCommitted))
         << "res/zip/269.zip is stale: run make-archive";
 }
 
 TEST(EmbeddedArchive, ToolRefusesAnIconThatIsNoSixteenPixelPng)
 {
-    const QString folder = testsupport::MakeTemporaryFolder(QStringLiteral("badicon"));
+    const QString folder = testsupport::makeTemporaryFolder(QStringLiteral("badicon"));
     const QString notPng = folder + QStringLiteral("/text.png");
-    ASSERT_TRUE(testsupport::WriteFileBytes(notPng, "not a picture"));
+    ASSERT_TRUE(testsupport::writeFileBytes(notPng, "not a picture"));
     const QString wrongSize = QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/png/320.png");
     for (const QString& icon :
          QStringList{wrongSize, notPng, folder + QStringLiteral("/missing.png")}) {
         SCOPED_TRACE(icon.toStdString());
         const QString out = folder + QStringLiteral("/out.zip");
         const testsupport::ProcessResult made =
-            testsupport::RunCommand(QStringLiteral(MAKE_ARCHIVE_EXE), {icon, out});
+            testsupport::runCommand(QStringLiteral(MAKE_ARCHIVE_EXE), {icon, out});
         EXPECT_EQ(made.exitCode, 1) << made.output.toStdString();
         EXPECT_TRUE(made.output.contains(QStringLiteral("no readable 16x16 PNG")));
         EXPECT_FALSE(QFile::exists(out));
@@ -89,7 +89,7 @@ TEST(EmbeddedArchive, ToolRefusesAnIconThatIsNoSixteenPixelPng)
 
 TEST(EmbeddedArchive, OutsideReadersSeeTwoDeflatedDosEntriesWithTheirStamps)
 {
-    const QJsonArray entries = DescribeWithPython(kCommitted);
+    const QJsonArray entries = describeWithPython(kCommitted);
     ASSERT_EQ(entries.size(), 2);
     const QString ntfsHeader = QStringLiteral("0a002000000000000100180000");
     struct Expected
@@ -115,7 +115,7 @@ TEST(EmbeddedArchive, OutsideReadersSeeTwoDeflatedDosEntriesWithTheirStamps)
     EXPECT_TRUE(iconExtra.startsWith(ntfsHeader)) << iconExtra.toStdString();
 
     const testsupport::ProcessResult unzip =
-        testsupport::RunCommand(QStringLiteral("unzip"), {QStringLiteral("-p"), kCommitted,
+        testsupport::runCommand(QStringLiteral("unzip"), {QStringLiteral("-p"), kCommitted,
                                                           QStringLiteral("systemset.ini")});
     EXPECT_EQ(unzip.output.toUtf8(), kDefaultSettings);
 }
@@ -126,16 +126,16 @@ TEST(EmbeddedArchive, OurReaderListsAndExtractsBothEntries)
     auto opened = openArchive(QByteArrayView(resource.data(), resource.size()));
     ASSERT_TRUE(opened) << opened.errorText().toStdString();
     ArchiveReader* reader = opened.value().get();
-    const QString base = testsupport::MakeTemporaryFolder(QStringLiteral("embedded"));
+    const QString base = testsupport::makeTemporaryFolder(QStringLiteral("embedded"));
     reader->setBaseDirectory(base);
     ArchiveEntry count, ini, icon;
     ASSERT_TRUE(takeRecord(archiveEntry(reader, -1), count));
     EXPECT_EQ(count.index, 2);
     ASSERT_TRUE(takeRecord(archiveEntry(reader, 0), ini));
     ASSERT_TRUE(takeRecord(archiveEntry(reader, 1), icon));
-    const qint64 iniTime = LocalStamp(2013, 11, 27, 9, 52, 6);
+    const qint64 iniTime = localStamp(2013, 11, 27, 9, 52, 6);
     // The icon's NTFS field is skipped: it keeps its DOS time.
-    const qint64 iconTime = LocalStamp(2013, 11, 22, 11, 28, 40);
+    const qint64 iconTime = localStamp(2013, 11, 22, 11, 28, 40);
     EXPECT_EQ(ini, (ArchiveEntry{0, QStringLiteral("systemset.ini"), 0x20, iniTime, iniTime,
                                  iniTime, ini.compressedSize, 137}));
     EXPECT_EQ(icon, (ArchiveEntry{1, QStringLiteral("uninstall.ico"), 0x20, iconTime, iconTime,
@@ -144,8 +144,8 @@ TEST(EmbeddedArchive, OurReaderListsAndExtractsBothEntries)
     EXPECT_EQ(outcome(extractArchiveEntry(reader, 1, icon.name)), kOk);
     reader->close();
 
-    EXPECT_EQ(ReadFileBytes(base + QStringLiteral("/systemset.ini")), kDefaultSettings);
-    const QByteArray ico = ReadFileBytes(base + QStringLiteral("/uninstall.ico"));
+    EXPECT_EQ(readFileBytes(base + QStringLiteral("/systemset.ini")), kDefaultSettings);
+    const QByteArray ico = readFileBytes(base + QStringLiteral("/uninstall.ico"));
     ASSERT_EQ(ico.size(), 1150);
     // One 16x16 image of 32 bits per pixel.
     EXPECT_EQ(qFromLittleEndian<quint16>(ico.constData() + 2), 1);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr qint64 kOld = 42;
 
-QByteArray Field(quint16 tag, const QByteArray& data)
+QByteArray field(quint16 tag, const QByteArray& data)
 {
     QByteArray out(4, '\0');
     qToLittleEndian<quint16>(tag, out.data());
@@ -22,14 +22,14 @@ QByteArray Field(quint16 tag, const QByteArray& data)
     return out + data;
 }
 
-QByteArray Seconds(qint32 value)
+QByteArray seconds(qint32 value)
 {
     QByteArray out(4, '\0');
     qToLittleEndian<qint32>(value, out.data());
     return out;
 }
 
-EntryTimes Old()
+EntryTimes old()
 {
     return EntryTimes{kOld, kOld, kOld};
 }
@@ -38,9 +38,9 @@ EntryTimes Old()
 
 TEST(ExtendedTimestamp, ThirteenDataBytesWithAllFlagsSetAllThreeTimes)
 {
-    EntryTimes times = Old();
+    EntryTimes times = old();
     const QByteArray ut =
-        Field(0x5455, QByteArray(1, '\x07') + Seconds(1000) + Seconds(2000) + Seconds(-3000));
+        field(0x5455, QByteArray(1, '\x07') + seconds(1000) + seconds(2000) + seconds(-3000));
     applyExtendedTimestamp(ut, times);
     EXPECT_EQ(times.modification, fileTimeFromUnixSeconds(1000));
     EXPECT_EQ(times.access, fileTimeFromUnixSeconds(2000));
@@ -51,9 +51,9 @@ TEST(ExtendedTimestamp, ThirteenDataBytesWithAllFlagsSetAllThreeTimes)
 TEST(ExtendedTimestamp, FiveDataBytesWithAllFlagsSetOnlyTheModificationTime)
 {
     // The local form of the field: the other times are announced but not there.
-    EntryTimes times = Old();
-    const QByteArray extra = Field(0x5455, QByteArray(1, '\x07') + Seconds(1000)) +
-                             Field(0x7875, QByteArray(11, '\x01'));
+    EntryTimes times = old();
+    const QByteArray extra = field(0x5455, QByteArray(1, '\x07') + seconds(1000)) +
+                             field(0x7875, QByteArray(11, '\x01'));
     applyExtendedTimestamp(extra, times);
     EXPECT_EQ(times.modification, fileTimeFromUnixSeconds(1000));
     EXPECT_EQ(times.access, kOld);
@@ -62,10 +62,10 @@ TEST(ExtendedTimestamp, FiveDataBytesWithAllFlagsSetOnlyTheModificationTime)
 
 TEST(ExtendedTimestamp, OtherFieldsAreSkippedAndOnlyTheFirstUtFieldCounts)
 {
-    EntryTimes times = Old();
-    const QByteArray ntfs = Field(0x000A, QByteArray(32, '\x11'));
-    const QByteArray extra = ntfs + Field(0x5455, QByteArray(1, '\x02') + Seconds(77)) +
-                             Field(0x5455, QByteArray(1, '\x01') + Seconds(88));
+    EntryTimes times = old();
+    const QByteArray ntfs = field(0x000A, QByteArray(32, '\x11'));
+    const QByteArray extra = ntfs + field(0x5455, QByteArray(1, '\x02') + seconds(77)) +
+                             field(0x5455, QByteArray(1, '\x01') + seconds(88));
     applyExtendedTimestamp(extra, times);
     EXPECT_EQ(times.access, fileTimeFromUnixSeconds(77));
     EXPECT_EQ(times.modification, kOld);
@@ -73,14 +73,14 @@ TEST(ExtendedTimestamp, OtherFieldsAreSkippedAndOnlyTheFirstUtFieldCounts)
 
 TEST(ExtendedTimestamp, FieldsThatClaimMoreThanThereIsAreNotReadPastTheEnd)
 {
-    EntryTimes times = Old();
-    const QByteArray cut = Field(0x5455, QByteArray(1, '\x07') + Seconds(1000)).left(7);
+    EntryTimes times = old();
+    const QByteArray cut = field(0x5455, QByteArray(1, '\x07') + seconds(1000)).left(7);
     applyExtendedTimestamp(cut, times); // the value is cut: nothing taken
     EXPECT_EQ(times.modification, kOld);
-    applyExtendedTimestamp(Field(0x000A, QByteArray(8, '\0')).left(6), times);
+    applyExtendedTimestamp(field(0x000A, QByteArray(8, '\0')).left(6), times);
     applyExtendedTimestamp(QByteArray("UT"), times);
     EXPECT_EQ(times.modification, kOld);
-    applyExtendedTimestamp(Field(0x5455, {}), times); // flags byte missing: nothing taken
+    applyExtendedTimestamp(field(0x5455, {}), times); // flags byte missing: nothing taken
     EXPECT_EQ(times.modification, kOld);
 }
 

@@ -45,25 +45,25 @@ takeRecord(const launcher::ArchiveResult<launcher::ArchiveEntry>& result,
 
 // An archive written by Python's zipfile from a list of entry descriptions
 // (see makezip.py).
-QByteArray MakeWithPython(const QJsonArray& entries);
+QByteArray makeWithPython(const QJsonArray& entries);
 
 // Field offsets inside the headers of one entry.
 namespace local {
-inline constexpr int Flags = 6, Method = 8, Crc = 14, CompressedSize = 18, UncompressedSize = 22,
-                     NameLength = 26, Size = 30;
+inline constexpr int kFlags = 6, kMethod = 8, kCrc = 14, kCompressedSize = 18,
+                     kUncompressedSize = 22, kNameLength = 26, kSize = 30;
 }
 namespace central {
-inline constexpr int VersionMadeBy = 4, Flags = 8, Method = 10, Crc = 16, CompressedSize = 20,
-                     UncompressedSize = 24, ExternalAttributes = 38;
+inline constexpr int kVersionMadeBy = 4, kFlags = 8, kMethod = 10, kCrc = 16, kCompressedSize = 20,
+                     kUncompressedSize = 24, kExternalAttributes = 38;
 }
 
 // Where the headers of entry index start in an archive.
-qsizetype CentralHeaderOffset(const QByteArray& zip, int index);
-qsizetype LocalHeaderOffset(const QByteArray& zip, int index);
-qsizetype DataOffset(const QByteArray& zip, int index);
+qsizetype centralHeaderOffset(const QByteArray& zip, int index);
+qsizetype localHeaderOffset(const QByteArray& zip, int index);
+qsizetype dataOffset(const QByteArray& zip, int index);
 
-quint32 Read32(const QByteArray& bytes, qsizetype at);
-void Write16(QByteArray& bytes, qsizetype at, quint32 value);
-void Write32(QByteArray& bytes, qsizetype at, quint32 value);
+quint32 read32(const QByteArray& bytes, qsizetype at);
+void write16(QByteArray& bytes, qsizetype at, quint32 value);
+void write32(QByteArray& bytes, qsizetype at, quint32 value);
 
 } // namespace testarchives

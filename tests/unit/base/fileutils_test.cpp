@@ -13,9 +13,9 @@ using namespace launcher;
 
 namespace {
 
-QString WriteFile(const QString& path, const QByteArray& bytes)
+QString writeFile(const QString& path, const QByteArray& bytes)
 {
-    EXPECT_TRUE(testsupport::WriteFileBytes(path, bytes)) << path.toStdString();
+    EXPECT_TRUE(testsupport::writeFileBytes(path, bytes)) << path.toStdString();
     return path;
 }
 
@@ -23,18 +23,18 @@ QString WriteFile(const QString& path, const QByteArray& bytes)
 
 TEST(FileMd5, MatchesMd5sumAndReportsFailure)
 {
-    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("md5"));
-    const Result<QString> empty = fileMd5(WriteFile(dir + QStringLiteral("/empty"), ""));
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("md5"));
+    const Result<QString> empty = fileMd5(writeFile(dir + QStringLiteral("/empty"), ""));
     ASSERT_TRUE(empty) << empty.errorText().toStdString();
     EXPECT_EQ(empty.value(), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
 
     QByteArray big(3 * 1024 * 1024 + 17, 'x');
     for (qsizetype i = 0; i < big.size(); i += 4093)
         big[i] = static_cast<char>(i);
-    const QString bigPath = WriteFile(dir + QStringLiteral("/big"), big);
+    const QString bigPath = writeFile(dir + QStringLiteral("/big"), big);
     const Result<QString> whole = fileMd5(bigPath);
     ASSERT_TRUE(whole) << whole.errorText().toStdString();
-    EXPECT_EQ(whole.value(), testsupport::Md5SumOf(bigPath));
+    EXPECT_EQ(whole.value(), testsupport::md5SumOf(bigPath));
 
     const Result<QString> missing = fileMd5(dir + QStringLiteral("/missing"));
     ASSERT_FALSE(missing);
@@ -44,11 +44,11 @@ TEST(FileMd5, MatchesMd5sumAndReportsFailure)
 
 TEST(FolderEmpty, OnlyAFolderWithoutEntriesIsEmpty)
 {
-    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("empty"));
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("empty"));
     QDir(dir).mkpath(QStringLiteral("empty"));
     QDir(dir).mkpath(QStringLiteral("withsub/sub"));
     QDir(dir).mkpath(QStringLiteral("withhidden"));
-    WriteFile(dir + QStringLiteral("/withhidden/.hidden"), "x");
+    writeFile(dir + QStringLiteral("/withhidden/.hidden"), "x");
     EXPECT_TRUE(isFolderEmpty(dir + QStringLiteral("/empty")));
     EXPECT_TRUE(isFolderEmpty(dir + QStringLiteral("/missing")));
     EXPECT_FALSE(isFolderEmpty(dir + QStringLiteral("/withsub")));

@@ -29,7 +29,7 @@ void plant(const QString& path, QFile::Permissions permissions = {})
 
 TEST(CleanFolder, EmptiesNestedFoldersAndSparesDesktopIniInAnyCase)
 {
-    const QString root = testsupport::MakeTemporaryFolder(QStringLiteral("cache"));
+    const QString root = testsupport::makeTemporaryFolder(QStringLiteral("cache"));
     plant(root + QStringLiteral("/index"));
     plant(root + QStringLiteral("/a/b/entry_0"));
     plant(root + QStringLiteral("/read-only/entry_1"), QFile::ReadOwner);
@@ -55,7 +55,7 @@ TEST(CleanFolder, EmptiesNestedFoldersAndSparesDesktopIniInAnyCase)
 
 TEST(CleanFolder, MissingFolderFailsAndTouchesNothing)
 {
-    const QString root = testsupport::MakeTemporaryFolder(QStringLiteral("cache"));
+    const QString root = testsupport::makeTemporaryFolder(QStringLiteral("cache"));
     const Status cleaned = cleanFolder(root + QStringLiteral("/absent"));
     EXPECT_FALSE(cleaned.ok());
     EXPECT_EQ(cleaned.errorCode(), ErrorCode::NotFound);

@@ -17,13 +17,13 @@ using namespace testsupport;
 TEST(StartUninstallCleanup, CopiesItselfIntoTheCacheAndStartsTheCopyWithItsOwnPath)
 {
     const QString self =
-        MakeTemporaryFolder(QStringLiteral("installed")) + QStringLiteral("/quorvel-launcher");
+        makeTemporaryFolder(QStringLiteral("installed")) + QStringLiteral("/quorvel-launcher");
     RecordingStarter starter;
     for (const QByteArray& content : {QByteArray("first build"), QByteArray("second build")}) {
-        ASSERT_TRUE(WriteFileBytes(self, content));
+        ASSERT_TRUE(writeFileBytes(self, content));
         ASSERT_TRUE(startUninstallCleanup(self, starter).ok());
         // A later confirmation replaces the earlier copy.
-        EXPECT_EQ(ReadFileBytes(uninstallerCopyPath()), content);
+        EXPECT_EQ(readFileBytes(uninstallerCopyPath()), content);
         EXPECT_TRUE(QFileInfo(uninstallerCopyPath()).isExecutable());
     }
     EXPECT_EQ(QFileInfo(uninstallerCopyPath()).absolutePath(), cacheDir());
@@ -35,9 +35,9 @@ TEST(StartUninstallCleanup, WithoutAFreshCopyNothingIsStarted)
 {
     RecordingStarter starter;
     ASSERT_TRUE(QDir().mkpath(cacheDir()));
-    ASSERT_TRUE(WriteFileBytes(uninstallerCopyPath(), "an old copy"));
+    ASSERT_TRUE(writeFileBytes(uninstallerCopyPath(), "an old copy"));
     EXPECT_FALSE(
         startUninstallCleanup(QStringLiteral("/nonexistent/quorvel-launcher"), starter).ok());
     EXPECT_TRUE(starter.starts.isEmpty());
-    EXPECT_EQ(ReadFileBytes(uninstallerCopyPath()), QByteArray("an old copy"));
+    EXPECT_EQ(readFileBytes(uninstallerCopyPath()), QByteArray("an old copy"));
 }

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 using namespace launcher;
-using testsupport::ReadFileBytes;
-using testsupport::WriteFileBytes;
+using testsupport::readFileBytes;
+using testsupport::writeFileBytes;
 
 namespace {
 
@@ -21,9 +21,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(QDir().mkpath(resourceDir()));
-        ASSERT_TRUE(WriteFileBytes(m_installed, "installed launcher"));
-        ASSERT_TRUE(WriteFileBytes(m_settings, "[Info]\n"));
-        ASSERT_TRUE(WriteFileBytes(m_players, "the player's file"));
+        ASSERT_TRUE(writeFileBytes(m_installed, "installed launcher"));
+        ASSERT_TRUE(writeFileBytes(m_settings, "[Info]\n"));
+        ASSERT_TRUE(writeFileBytes(m_players, "the player's file"));
     }
 
     QString m_installed = installDir() + QStringLiteral("quorvel-launcher");
@@ -48,9 +48,9 @@ TEST_F(UninstallCleanupTest, RefusesAnythingButAFileDirectlyInTheInstallFolder)
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(uninstallCleanupMode(path), 1);
     }
-    EXPECT_EQ(ReadFileBytes(m_installed), QByteArray("installed launcher"));
-    EXPECT_EQ(ReadFileBytes(m_settings), QByteArray("[Info]\n"));
-    EXPECT_EQ(ReadFileBytes(m_players), QByteArray("the player's file"));
+    EXPECT_EQ(readFileBytes(m_installed), QByteArray("installed launcher"));
+    EXPECT_EQ(readFileBytes(m_settings), QByteArray("[Info]\n"));
+    EXPECT_EQ(readFileBytes(m_players), QByteArray("the player's file"));
 }
 
 TEST_F(UninstallCleanupTest, DeletesTheExecutableAndTrashesTheResFolder)
@@ -59,7 +59,7 @@ TEST_F(UninstallCleanupTest, DeletesTheExecutableAndTrashesTheResFolder)
     EXPECT_FALSE(QFileInfo::exists(m_installed));
     EXPECT_FALSE(QFileInfo::exists(resourceDir()));
     EXPECT_TRUE(QFileInfo(installDir()).isDir());
-    EXPECT_EQ(ReadFileBytes(appDataDir() + QStringLiteral("/Trash/files/res/systemset.ini")),
+    EXPECT_EQ(readFileBytes(appDataDir() + QStringLiteral("/Trash/files/res/systemset.ini")),
               QByteArray("[Info]\n"));
-    EXPECT_EQ(ReadFileBytes(m_players), QByteArray("the player's file"));
+    EXPECT_EQ(readFileBytes(m_players), QByteArray("the player's file"));
 }

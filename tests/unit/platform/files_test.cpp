@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 using namespace launcher;
-using testsupport::ReadFileBytes;
-using testsupport::WriteFileBytes;
+using testsupport::readFileBytes;
+using testsupport::writeFileBytes;
 
 TEST(Files, CurrentExecutableIsThisTestProgram)
 {
@@ -25,13 +25,13 @@ TEST(Files, CurrentExecutableIsThisTestProgram)
 
 TEST(Files, AtomicCopyReplacesTheWholeFileAndSetsTheMode)
 {
-    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("copy"));
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("copy"));
     const QString source = QStringLiteral(LAUNCHER_EXE);
     const QString destination = dir + QStringLiteral("/installed");
     // Longer than the source: no tail may remain.
-    ASSERT_TRUE(WriteFileBytes(destination, QByteArray(10 * 1024 * 1024, 'o')));
+    ASSERT_TRUE(writeFileBytes(destination, QByteArray(10 * 1024 * 1024, 'o')));
     ASSERT_TRUE(atomicCopyFile(source, destination, true).ok());
-    EXPECT_EQ(ReadFileBytes(destination), ReadFileBytes(source));
+    EXPECT_EQ(readFileBytes(destination), readFileBytes(source));
     EXPECT_TRUE(QFileInfo(destination).isExecutable());
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("installed")});
@@ -39,7 +39,7 @@ TEST(Files, AtomicCopyReplacesTheWholeFileAndSetsTheMode)
 
 TEST(Files, AtomicCopyFailuresLeaveNothingBehind)
 {
-    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("copy-fail"));
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("copy-fail"));
     const Status noFolder =
         atomicCopyFile(QStringLiteral(LAUNCHER_EXE), dir + QStringLiteral("/no/x"), true);
     EXPECT_EQ(noFolder.systemError(), ENOENT);
@@ -53,12 +53,12 @@ TEST(Files, AtomicCopyFailuresLeaveNothingBehind)
 
 TEST(Files, AtomicWriteKeepsTheModeOfTheFileItReplaces)
 {
-    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("write"));
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("write"));
     const QString path = dir + QStringLiteral("/settings.ini");
     ASSERT_TRUE(atomicWriteFile(path, "a").ok());
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_TRUE(atomicWriteFile(path, "bb").ok());
-    EXPECT_EQ(ReadFileBytes(path), QByteArray("bb"));
+    EXPECT_EQ(readFileBytes(path), QByteArray("bb"));
     const QFile::Permissions mode = QFile::permissions(path);
     EXPECT_TRUE(mode & QFile::WriteOwner);
     EXPECT_FALSE(mode & (QFile::ReadGroup | QFile::ReadOther));
@@ -80,7 +80,7 @@ TEST(AtomicTemporaries, OneNamingSchemeTellsThemFromOtherFiles)
     for (const auto& [name, temporary] : cases)
         EXPECT_EQ(isAtomicTemporaryName(QString::fromUtf8(name)), temporary) << name;
 
-    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("scheme"));
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("scheme"));
     AtomicFile file(dir + QStringLiteral("/systemset.ini"));
     ASSERT_TRUE(file.open());
     EXPECT_TRUE(isAtomicTemporaryName(QFileInfo(file.temporaryPath()).fileName()))
@@ -91,13 +91,13 @@ TEST(AtomicTemporaries, OneNamingSchemeTellsThemFromOtherFiles)
 // its folder; a live writer's is locked and stays.
 TEST(AtomicTemporaries, StaleOnesGoALiveWritersStays)
 {
-    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("stale"));
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("stale"));
     const QString stale = dir + QStringLiteral("/.quorvel-launcher.new-Ab12Cd");
     const QString others[] = {dir + QStringLiteral("/.quorvel-launcher.Ab12Cd"),
                               dir + QStringLiteral("/notes.txt")};
-    ASSERT_TRUE(WriteFileBytes(stale, "half a launcher"));
+    ASSERT_TRUE(writeFileBytes(stale, "half a launcher"));
     for (const QString& other : others)
-        ASSERT_TRUE(WriteFileBytes(other, "not ours"));
+        ASSERT_TRUE(writeFileBytes(other, "not ours"));
 
     AtomicFile live(dir + QStringLiteral("/systemset.ini"));
     ASSERT_TRUE(live.open());
@@ -112,18 +112,18 @@ TEST(AtomicTemporaries, StaleOnesGoALiveWritersStays)
 
     ASSERT_TRUE(live.commit());
     ASSERT_TRUE(next.commit());
-    EXPECT_EQ(ReadFileBytes(dir + QStringLiteral("/systemset.ini")), QByteArray("[Setting]\r\n"));
+    EXPECT_EQ(readFileBytes(dir + QStringLiteral("/systemset.ini")), QByteArray("[Setting]\r\n"));
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral(".quorvel-launcher.Ab12Cd"), QStringLiteral("notes.txt"),
                            QStringLiteral("quorvel-launcher"), QStringLiteral("systemset.ini")}));
 
-    ASSERT_TRUE(WriteFileBytes(stale, "half a launcher"));
+    ASSERT_TRUE(writeFileBytes(stale, "half a launcher"));
     EXPECT_EQ(removeStaleTemporaries(dir), QStringList{stale});
 }
 
 TEST(AtomicTemporaries, AnAbandonedWriteRemovesItsTemporary)
 {
-    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("abandoned"));
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("abandoned"));
     QString temporary;
     {
         AtomicFile file(dir + QStringLiteral("/x"));
@@ -139,7 +139,7 @@ TEST(AtomicTemporaries, AnAbandonedWriteRemovesItsTemporary)
 
 TEST(AtomicTemporaries, TheFileArrivesWithItsModeAndTimes)
 {
-    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("mode"));
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("mode"));
     const QString path = dir + QStringLiteral("/entry.desktop");
     const QDateTime access = QDateTime::fromSecsSinceEpoch(1385545926, Qt::UTC);
     const QDateTime modified = QDateTime::fromMSecsSinceEpoch(1385113720500, Qt::UTC);

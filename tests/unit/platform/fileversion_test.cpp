@@ -13,17 +13,17 @@
 #include <gtest/gtest.h>
 
 using namespace launcher;
-using testsupport::RunCommand;
+using testsupport::runCommand;
 
 namespace {
 
-QString WriteFile(const QString& path, const QByteArray& bytes)
+QString writeFile(const QString& path, const QByteArray& bytes)
 {
-    EXPECT_TRUE(testsupport::WriteFileBytes(path, bytes)) << path.toStdString();
+    EXPECT_TRUE(testsupport::writeFileBytes(path, bytes)) << path.toStdString();
     return path;
 }
 
-QByteArray Head(const QString& path, qint64 n)
+QByteArray head(const QString& path, qint64 n)
 {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
@@ -33,9 +33,9 @@ QByteArray Head(const QString& path, qint64 n)
 const QString kNoVersion = QStringLiteral("None VerSion Supprot");
 
 // The package metadata that readelf prints as text ("Packaging Metadata: {...}").
-QJsonObject ReadelfMetadata(const QString& path)
+QJsonObject readelfMetadata(const QString& path)
 {
-    const auto readelf = RunCommand(QStringLiteral("readelf"), {QStringLiteral("-n"), path});
+    const auto readelf = runCommand(QStringLiteral("readelf"), {QStringLiteral("-n"), path});
     EXPECT_EQ(readelf.exitCode, 0) << readelf.output.toStdString();
     const QString label = QStringLiteral("Packaging Metadata: ");
     for (const QString& line : readelf.output.split(u'\n')) {
@@ -47,9 +47,9 @@ QJsonObject ReadelfMetadata(const QString& path)
     return {};
 }
 
-QString Stamp(const QString& copy, const QString& version)
+QString stamp(const QString& copy, const QString& version)
 {
-    const auto stamped = RunCommand(QStringLiteral(STAMP_VERSION_EXE),
+    const auto stamped = runCommand(QStringLiteral(STAMP_VERSION_EXE),
                                     {QStringLiteral(LAUNCHER_EXE), copy, version});
     return stamped.exitCode == 0 ? QString() : stamped.output;
 }
@@ -60,7 +60,7 @@ TEST(FileVersion, ReadsTheNoteOfTheBuiltLauncherLikeReadelfDoes)
 {
     const QString exe = QStringLiteral(LAUNCHER_EXE);
     EXPECT_EQ(fileVersionText(exe), QStringLiteral("1.0.0.0"));
-    const QJsonObject metadata = ReadelfMetadata(exe);
+    const QJsonObject metadata = readelfMetadata(exe);
     EXPECT_EQ(metadata.value(QStringLiteral("version")).toString(), QStringLiteral("1.0.0.0"));
     EXPECT_EQ(metadata.value(QStringLiteral("name")).toString(), QFileInfo(exe).fileName());
     EXPECT_FALSE(metadata.value(QStringLiteral("type")).toString().isEmpty());
@@ -68,15 +68,15 @@ TEST(FileVersion, ReadsTheNoteOfTheBuiltLauncherLikeReadelfDoes)
 
 TEST(FileVersion, OtherFilesHaveNoVersionAndMissingOnesHaveNoText)
 {
-    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("version"));
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("version"));
     const QString exe = QStringLiteral(LAUNCHER_EXE);
     const std::pair<QString, QString> cases[] = {
         {dir + QStringLiteral("/missing"), QString()},
         {QString(), QString()},
         {dir, kNoVersion},
-        {WriteFile(dir + QStringLiteral("/text"), "just text\n"), kNoVersion},
-        {WriteFile(dir + QStringLiteral("/empty"), ""), kNoVersion},
-        {WriteFile(dir + QStringLiteral("/truncated-elf"), Head(exe, 200)), kNoVersion},
+        {writeFile(dir + QStringLiteral("/text"), "just text\n"), kNoVersion},
+        {writeFile(dir + QStringLiteral("/empty"), ""), kNoVersion},
+        {writeFile(dir + QStringLiteral("/truncated-elf"), head(exe, 200)), kNoVersion},
         {QStringLiteral("/bin/true"), kNoVersion},
     };
     for (const auto& [path, expected] : cases)
@@ -85,17 +85,17 @@ TEST(FileVersion, OtherFilesHaveNoVersionAndMissingOnesHaveNoText)
 
 TEST(FileVersion, AStampedCopyCarriesItsNewVersionForUsAndForReadelf)
 {
-    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("stamp"));
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("stamp"));
     // A quote must come back as written, not break the note's JSON.
     for (const QString& version : {QStringLiteral("1.0.0.10"), QStringLiteral("2.0 \"beta\"")}) {
         SCOPED_TRACE(version.toStdString());
         const QString copy = dir + QStringLiteral("/launcher-copy");
-        ASSERT_EQ(Stamp(copy, version), QString());
+        ASSERT_EQ(stamp(copy, version), QString());
         EXPECT_EQ(fileVersionText(copy), version);
-        const QJsonObject metadata = ReadelfMetadata(copy);
+        const QJsonObject metadata = readelfMetadata(copy);
         EXPECT_EQ(metadata.value(QStringLiteral("version")).toString(), version);
         EXPECT_EQ(metadata.value(QStringLiteral("name")),
-                  ReadelfMetadata(QStringLiteral(LAUNCHER_EXE)).value(QStringLiteral("name")));
+                  readelfMetadata(QStringLiteral(LAUNCHER_EXE)).value(QStringLiteral("name")));
         EXPECT_TRUE(QFileInfo(copy).isExecutable());
     }
 }
@@ -103,8 +103,8 @@ TEST(FileVersion, AStampedCopyCarriesItsNewVersionForUsAndForReadelf)
 TEST(FileVersion, AVersionThatDoesNotFitTheNoteIsRefusedAndWritesNothing)
 {
     const QString copy =
-        testsupport::MakeTemporaryFolder(QStringLiteral("stamp-long")) + QStringLiteral("/copy");
-    const QString output = Stamp(copy, QString(120, u'9'));
+        testsupport::makeTemporaryFolder(QStringLiteral("stamp-long")) + QStringLiteral("/copy");
+    const QString output = stamp(copy, QString(120, u'9'));
     EXPECT_TRUE(output.contains(QStringLiteral("no version note that fits")))
         << output.toStdString();
     EXPECT_FALSE(QFile::exists(copy));

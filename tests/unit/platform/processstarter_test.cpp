@@ -17,18 +17,18 @@ using namespace launcher;
 
 namespace {
 
-QString ReadWhenWritten(const QString& path)
+QString readWhenWritten(const QString& path)
 {
-    if (!testsupport::WaitFor([&] { return QFile::exists(path); }))
+    if (!testsupport::waitFor([&] { return QFile::exists(path); }))
         return QStringLiteral("<nothing written>");
-    return QString::fromUtf8(testsupport::ReadFileBytes(path));
+    return QString::fromUtf8(testsupport::readFileBytes(path));
 }
 
 } // namespace
 
 TEST(ProcessStarter, TheReceiverSeesExactlyTheCommandLine)
 {
-    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("starter"));
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("starter"));
     const QString probe = QStringLiteral(ARGV_PROBE_EXE);
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("-d /home/p/a folder/quorvel-launcher"),
@@ -42,13 +42,13 @@ TEST(ProcessStarter, TheReceiverSeesExactlyTheCommandLine)
         qputenv("ARGV_PROBE_OUT", QFile::encodeName(out));
         const Status started = ProcessStarter::system().startDetached(probe, commandLine);
         ASSERT_TRUE(started.ok()) << started.errorText().toStdString();
-        EXPECT_EQ(ReadWhenWritten(out), expected);
+        EXPECT_EQ(readWhenWritten(out), expected);
     }
 }
 
 TEST(ProcessStarter, FailuresCarryTheSystemError)
 {
-    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("starter-fail"));
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("starter-fail"));
     const Status missing =
         ProcessStarter::system().startDetached(dir + QStringLiteral("/none"), {});
     EXPECT_FALSE(missing.ok());
@@ -56,7 +56,7 @@ TEST(ProcessStarter, FailuresCarryTheSystemError)
     EXPECT_EQ(missing.errorCode(), ErrorCode::NotFound);
 
     const QString plain = dir + QStringLiteral("/plain");
-    ASSERT_TRUE(testsupport::WriteFileBytes(plain, "#!/bin/sh\n"));
+    ASSERT_TRUE(testsupport::writeFileBytes(plain, "#!/bin/sh\n"));
     QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner);
     const Status notExecutable = ProcessStarter::system().startDetached(plain, {});
     EXPECT_FALSE(notExecutable.ok());

@@ -22,13 +22,13 @@ class SettingsFileTest : public ::testing::Test
 protected:
     QString write(const QByteArray& bytes)
     {
-        EXPECT_TRUE(testsupport::WriteFileBytes(m_path, bytes));
+        EXPECT_TRUE(testsupport::writeFileBytes(m_path, bytes));
         return m_path;
     }
-    QByteArray bytes() const { return testsupport::ReadFileBytes(m_path); }
+    QByteArray bytes() const { return testsupport::readFileBytes(m_path); }
 
     QString m_path =
-        testsupport::MakeTemporaryFolder(QStringLiteral("ini")) + QStringLiteral("/systemset.ini");
+        testsupport::makeTemporaryFolder(QStringLiteral("ini")) + QStringLiteral("/systemset.ini");
     SettingsFile m_file{m_path};
 };
 
@@ -169,7 +169,7 @@ class SettingsNames : public ::testing::TestWithParam<CorpusWrite>
 protected:
     void SetUp() override
     {
-        const QByteArray input = testsupport::ReadFileBytes(
+        const QByteArray input = testsupport::readFileBytes(
             QStringLiteral(LAUNCHER_SOURCE_DIR "/tests/fuzz/corpus/ini/") +
             QString::fromUtf8(GetParam().file));
         const QList<QByteArray> parts = input.split('\0');
@@ -178,11 +178,11 @@ protected:
         m_key = QString::fromUtf8(parts[1]);
         m_value = QString::fromUtf8(parts[2]);
         m_before = input.mid(parts[0].size() + parts[1].size() + parts[2].size() + 3);
-        ASSERT_TRUE(testsupport::WriteFileBytes(m_path, m_before));
+        ASSERT_TRUE(testsupport::writeFileBytes(m_path, m_before));
     }
-    QByteArray bytes() const { return testsupport::ReadFileBytes(m_path); }
+    QByteArray bytes() const { return testsupport::readFileBytes(m_path); }
 
-    QString m_path = testsupport::MakeTemporaryFolder(QStringLiteral("names")) +
+    QString m_path = testsupport::makeTemporaryFolder(QStringLiteral("names")) +
                      QStringLiteral("/systemset.ini");
     SettingsFile m_file{m_path};
     QString m_section, m_key, m_value;

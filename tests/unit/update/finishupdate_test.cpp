@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 using namespace launcher;
-using testsupport::ReadFileBytes;
+using testsupport::readFileBytes;
 using testsupport::RecordingStarter;
-using testsupport::WriteFileBytes;
+using testsupport::writeFileBytes;
 
 namespace {
 
@@ -25,7 +25,7 @@ protected:
     {
         QDir().mkpath(installDir() + QStringLiteral("res"));
         QFile::remove(updateLogPath());
-        ASSERT_TRUE(WriteFileBytes(m_target, "old launcher"));
+        ASSERT_TRUE(writeFileBytes(m_target, "old launcher"));
     }
 
     QString m_target = installDir() + QStringLiteral("quorvel-launcher");
@@ -39,15 +39,15 @@ TEST_F(FinishUpdateTest, ReplacesTheInstalledFileLogsAndStartsIt)
 {
     EXPECT_EQ(finishUpdateMode(m_target, m_self, installDir(), m_starter),
               FinishOutcome::HandedOver);
-    EXPECT_EQ(ReadFileBytes(m_target), ReadFileBytes(m_self));
+    EXPECT_EQ(readFileBytes(m_target), readFileBytes(m_self));
     EXPECT_TRUE(QFileInfo(m_target).isExecutable());
     ASSERT_EQ(m_starter.starts.size(), 1);
     EXPECT_EQ(m_starter.starts[0].first, m_target);
     EXPECT_TRUE(m_starter.starts[0].second.isEmpty());
-    const QStringList lines = testsupport::ReadUtf16Lines(updateLogPath());
+    const QStringList lines = testsupport::readUtf16Lines(updateLogPath());
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tFinish download,current file md5=") +
-                                  testsupport::Md5SumOf(m_target)));
+                                  testsupport::md5SumOf(m_target)));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\tUpdate success.Current Version:1.0.0.0")));
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("\t=====================")));
 }
@@ -55,7 +55,7 @@ TEST_F(FinishUpdateTest, ReplacesTheInstalledFileLogsAndStartsIt)
 TEST_F(FinishUpdateTest, PathsOutsideTheInstallFolderAreRefused)
 {
     const QString outside = QDir::homePath() + QStringLiteral("/precious");
-    ASSERT_TRUE(WriteFileBytes(outside, "keep me"));
+    ASSERT_TRUE(writeFileBytes(outside, "keep me"));
     const QString targets[] = {
         outside,
         installDir() + QStringLiteral("../../../precious"),
@@ -69,10 +69,10 @@ TEST_F(FinishUpdateTest, PathsOutsideTheInstallFolderAreRefused)
                   FinishOutcome::RunWindow)
             << target.toStdString();
     }
-    EXPECT_EQ(ReadFileBytes(outside), QByteArray("keep me"));
-    EXPECT_EQ(ReadFileBytes(m_target), QByteArray("old launcher"));
+    EXPECT_EQ(readFileBytes(outside), QByteArray("keep me"));
+    EXPECT_EQ(readFileBytes(m_target), QByteArray("old launcher"));
     EXPECT_TRUE(m_starter.starts.isEmpty());
-    const QStringList lines = testsupport::ReadUtf16Lines(updateLogPath());
+    const QStringList lines = testsupport::readUtf16Lines(updateLogPath());
     ASSERT_EQ(lines.size(), 12);
     EXPECT_TRUE(lines[0].endsWith(
         QStringLiteral("\tUpdate refused.Target is not in the install folder:") + outside));
@@ -85,7 +85,7 @@ TEST_F(FinishUpdateTest, AFailedCopyLogsTheSystemErrorAndKeepsTheOldFile)
     const QString blocked = installDir() + QStringLiteral("blocked");
     QDir().mkpath(blocked + QStringLiteral("/inside"));
     EXPECT_EQ(finishUpdateMode(blocked, m_self, installDir(), m_starter), FinishOutcome::RunWindow);
-    const QStringList lines = testsupport::ReadUtf16Lines(updateLogPath());
+    const QStringList lines = testsupport::readUtf16Lines(updateLogPath());
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tUpdate failure.Error Code:21")));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\t=====================")));

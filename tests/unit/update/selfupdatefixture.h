@@ -54,7 +54,7 @@ inline const QString kRunning = QStringLiteral("1.0.0.5");
 inline const QString kSeparator = QStringLiteral("=====================");
 
 // Expects a success when failure is unset, else an error with that code.
-template <typename T> void ExpectOutcome(const Result<T>& result, std::optional<ErrorCode> failure)
+template <typename T> void expectOutcome(const Result<T>& result, std::optional<ErrorCode> failure)
 {
     ASSERT_EQ(result.ok(), !failure.has_value()) << result.errorText().toStdString();
     if (failure) {
@@ -72,7 +72,7 @@ protected:
         QFile::remove(updateLogPath());
         QFile::remove(updateDownloadPath());
         m_installed = installDir() + QStringLiteral("quorvel-launcher");
-        ASSERT_TRUE(WriteFileBytes(m_installed, LauncherAt(kRunning)));
+        ASSERT_TRUE(writeFileBytes(m_installed, launcherAt(kRunning)));
         m_settings = UpdateSettings::fromProduct();
         m_settings.baseUrl = m_server.baseUrl();
         m_settings.selfPath = m_installed;
@@ -89,7 +89,7 @@ protected:
     {
         return m_server.baseUrl() + QStringLiteral("/files/") + name;
     }
-    void answer(const QByteArray& text) { m_server.serve(kPage, HttpReply(200, text)); }
+    void answer(const QByteArray& text) { m_server.serve(kPage, httpReply(200, text)); }
     void offer(const CannedResponse& response)
     {
         answer(fileUrl().toUtf8());
@@ -108,8 +108,8 @@ protected:
         QObject::connect(&check, &UpdateCheck::finished,
                          [this](const UpdateRunEnd& end) { m_lastEnd = end; });
         check.start();
-        EXPECT_TRUE(WaitFor([&] { return check.isFinished(); }, 60000));
-        QStringList lines = UpdateLogMessages(updateLogPath());
+        EXPECT_TRUE(waitFor([&] { return check.isFinished(); }, 60000));
+        QStringList lines = updateLogMessages(updateLogPath());
         EXPECT_FALSE(lines.isEmpty());
         if (!lines.isEmpty()) {
             EXPECT_EQ(lines.takeFirst(), checkAddress(m_settings.baseUrl));
@@ -132,12 +132,12 @@ protected:
     {
         ASSERT_TRUE(m_lastEnd.has_value());
         EXPECT_EQ(m_lastEnd->stage, stage);
-        ExpectOutcome(m_lastEnd->status, failure);
+        expectOutcome(m_lastEnd->status, failure);
     }
 
     void expectNothingReplaced()
     {
-        EXPECT_EQ(ReadFileBytes(m_installed), LauncherAt(kRunning));
+        EXPECT_EQ(readFileBytes(m_installed), launcherAt(kRunning));
         EXPECT_TRUE(m_starter.starts.isEmpty());
         EXPECT_TRUE(m_exitCodes.isEmpty());
     }
@@ -151,7 +151,7 @@ protected:
     std::optional<UpdateRunEnd> m_lastEnd;
 };
 
-inline QStringList NoUpdate(const QString& answer)
+inline QStringList noUpdate(const QString& answer)
 {
     return {QStringLiteral("Server response check version msg:") + answer,
             QStringLiteral("Finish Update."), kSeparator};

@@ -16,7 +16,7 @@ namespace {
 
 constexpr qsizetype kHeldBack = 100;
 
-QByteArray RandomBytes(qsizetype size)
+QByteArray randomBytes(qsizetype size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     for (char& byte : bytes)
@@ -24,7 +24,7 @@ QByteArray RandomBytes(qsizetype size)
     return bytes;
 }
 
-QByteArray Sha256(const QByteArray& bytes)
+QByteArray sha256(const QByteArray& bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
@@ -35,7 +35,7 @@ QByteArray Sha256(const QByteArray& bytes)
 // smaller than it, exactly it, straddling it, one large chunk, empty ones.
 TEST(StreamDigests, DigestsDoNotDependOnHowTheStreamIsCut)
 {
-    const QByteArray stream = RandomBytes(1000);
+    const QByteArray stream = randomBytes(1000);
     const std::vector<std::vector<qsizetype>> cuts = {
         {1000},     {1, 999},         {99, 1, 900},      {100, 100, 800}, {900, 99, 1},
         {899, 101}, {0, 500, 0, 500}, {7, 7, 7, 7, 972}, {999, 1},        {50, 50, 50, 850},
@@ -50,10 +50,10 @@ TEST(StreamDigests, DigestsDoNotDependOnHowTheStreamIsCut)
         }
         bool done = false;
         digests.finish([&] { done = true; });
-        ASSERT_TRUE(testsupport::WaitFor([&] { return done; }));
+        ASSERT_TRUE(testsupport::waitFor([&] { return done; }));
         EXPECT_EQ(digests.md5(), QCryptographicHash::hash(stream, QCryptographicHash::Md5));
         for (const qint64 length : {900, 901, 950, 999, 1000})
-            EXPECT_EQ(digests.sha256Of(length), Sha256(stream.left(length))) << length;
+            EXPECT_EQ(digests.sha256Of(length), sha256(stream.left(length))) << length;
         // Prefixes already hashed past cannot be had.
         EXPECT_EQ(digests.sha256Of(899), std::nullopt);
         EXPECT_EQ(digests.sha256Of(1001), std::nullopt);
@@ -62,22 +62,22 @@ TEST(StreamDigests, DigestsDoNotDependOnHowTheStreamIsCut)
 
 TEST(StreamDigests, AStreamShorterThanTheTailKeepsEveryPrefix)
 {
-    const QByteArray stream = RandomBytes(60);
+    const QByteArray stream = randomBytes(60);
     StreamDigests digests(kHeldBack);
     digests.add(stream.left(30));
     digests.add(stream.mid(30));
     bool done = false;
     digests.finish([&] { done = true; });
-    ASSERT_TRUE(testsupport::WaitFor([&] { return done; }));
-    EXPECT_EQ(digests.sha256Of(0), Sha256({}));
-    EXPECT_EQ(digests.sha256Of(60), Sha256(stream));
+    ASSERT_TRUE(testsupport::waitFor([&] { return done; }));
+    EXPECT_EQ(digests.sha256Of(0), sha256({}));
+    EXPECT_EQ(digests.sha256Of(60), sha256(stream));
 }
 
 // Going away with chunks still queued and no finish must neither hang nor crash.
 TEST(StreamDigests, CanBeDroppedMidStream)
 {
     auto digests = std::make_unique<StreamDigests>(kHeldBack);
-    const QByteArray chunk = RandomBytes(1 << 20);
+    const QByteArray chunk = randomBytes(1 << 20);
     for (int i = 0; i < 64; ++i)
         digests->add(chunk);
     digests.reset();

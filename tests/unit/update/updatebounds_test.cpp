@@ -32,21 +32,20 @@ bool resetPeakMemory()
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
-QByteArray Head(int status, const QByteArray& headers)
+QByteArray head(int status, const QByteArray& headers)
 {
     return "HTTP/1.1 " + QByteArray::number(status) + " Canned\r\n" + headers +
            "Connection: close\r\n\r\n";
 }
 
-CannedResponse Drip(const QByteArray& head, int intervalMs)
+CannedResponse drip(const QByteArray& head, int intervalMs)
 {
     return {head, false, [] { return QByteArrayLiteral("x"); }, intervalMs};
 }
 
-CannedResponse Endless(const QByteArray& head)
+CannedResponse endless(const QByteArray& head)
 {
-    const QByteArray piece(64 * 1024, 'z');
-    return {head, false, [piece] { return piece; }, 0};
+    return {head, false, [piece = QByteArray(64 * 1024, 'z')] { return piece; }, 0};
 }
 
 class UpdateBoundsTest : public SelfUpdateTest
@@ -59,7 +58,7 @@ protected:
         const qint64 before = memoryFigure("VmRSS");
         QElapsedTimer clock;
         clock.start();
-        const QStringList lines = runCheck();
+        QStringList lines = runCheck();
         m_peakGrowth = memoryFigure("VmHWM") - before;
         std::printf("%s: %lld ms, peak memory +%lld KiB, server sent %lld KiB\n", name,
                     static_cast<long long>(clock.elapsed()),
@@ -79,12 +78,12 @@ TEST_F(UpdateBoundsTest, ADrippingVersionCheckFailsAtTheCheckBoundLoggedAsNoUpda
 {
     // One byte every 100 ms keeps the 1000 ms stall bound from ever firing.
     m_settings.checkTimeoutMs = 1500;
-    m_server.serve(kPage, Drip(Head(200, "Content-Length: 1000\r\n"), 100));
+    m_server.serve(kPage, drip(head(200, "Content-Length: 1000\r\n"), 100));
     EXPECT_EQ(measuredCheck("dripping check"),
               QStringList({QStringLiteral("Http QueryInfoStatusCode:200"),
                            QStringLiteral("Try Download File Exception"),
                            QStringLiteral("Transfer took longer than 1500 ms")}) +
-                  NoUpdate(QString()));
+                  noUpdate(QString()));
     expectEnded(UpdateRunEnd::Stage::Check, ErrorCode::Timeout);
     expectNothingReplaced();
 }
@@ -93,7 +92,7 @@ TEST_F(UpdateBoundsTest, ADrippingDownloadIsDroppedBelowTheRateFloor)
 {
     m_settings.rateWindowMs = 500;
     m_settings.minBytesPerSecond = 1024;
-    offer(Drip(Head(200, "Content-Length: 100000\r\n"), 50));
+    offer(drip(head(200, "Content-Length: 100000\r\n"), 50));
     const QStringList lines = measuredCheck("dripping download");
     ASSERT_EQ(lines.size(), 7) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.mid(0, 5), downloadStart(100000));
@@ -107,12 +106,12 @@ TEST_F(UpdateBoundsTest, ADrippingDownloadIsDroppedBelowTheRateFloor)
 
 TEST_F(UpdateBoundsTest, AnEndlessCheckAnswerStopsAtItsLimit)
 {
-    m_server.serve(kPage, Endless(Head(200, "")));
+    m_server.serve(kPage, endless(head(200, "")));
     EXPECT_EQ(
         measuredCheck("endless check answer"),
         QStringList({QStringLiteral("Http QueryInfoStatusCode:200"),
                      QStringLiteral("Server response too long(1024 bytes or more),ignored")}) +
-            NoUpdate(QString()));
+            noUpdate(QString()));
     expectEnded(UpdateRunEnd::Stage::Check, ErrorCode::InvalidInput);
     EXPECT_LT(m_peakGrowth, kMemoryBound);
 }
@@ -128,20 +127,20 @@ TEST_F(UpdateBoundsTest, RepliesRefusedOnTheirHeadersAreAbortedAndLeaveNoFile)
         QStringList tail;
     } cases[] = {
         {"no length",
-         Head(200, ""),
+         head(200, ""),
          {QStringLiteral("Http QueryInfoStatusCode:200"), QStringLiteral("Content length:0"),
           QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")}},
         {"over the cap",
-         Head(200, "Content-Length: 268435457\r\n"),
+         head(200, "Content-Length: 268435457\r\n"),
          {QStringLiteral("Http QueryInfoStatusCode:200"),
           QStringLiteral("Content length:268435457"),
           QStringLiteral("Update refused.Content length over limit:268435456")}},
-        {"error status", Head(500, ""), {QStringLiteral("Http QueryInfoStatusCode:500")}},
+        {"error status", head(500, ""), {QStringLiteral("Http QueryInfoStatusCode:500")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(updateLogPath());
-        offer(Endless(c.head));
+        offer(endless(c.head));
         EXPECT_EQ(measuredCheck(c.name), downloadStart(0).mid(0, 3) + c.tail);
         EXPECT_FALSE(QFile::exists(updateDownloadPath()));
         EXPECT_LT(m_peakGrowth, kMemoryBound);
@@ -154,7 +153,7 @@ TEST_F(UpdateBoundsTest, ALongDownloadHoldsABoundedAmountOfMemory)
 {
     constexpr qint64 kLength = 96 << 20;
     m_settings.transferBufferBytes = 256 * 1024;
-    offer(Endless(Head(200, "Content-Length: " + QByteArray::number(kLength) + "\r\n")));
+    offer(endless(head(200, "Content-Length: " + QByteArray::number(kLength) + "\r\n")));
     const QStringList lines = measuredCheck("96 MiB download");
     ASSERT_EQ(lines.size(), 8) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[5], QStringLiteral("Finish download,file size=%1").arg(kLength));

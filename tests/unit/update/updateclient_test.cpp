@@ -26,7 +26,7 @@ TEST_F(SelfUpdateTest, ShortOrNegativeAnswersMeanNoUpdate)
         QFile::remove(updateLogPath());
         answer(text);
         EXPECT_EQ(runCheck(), QStringList{QStringLiteral("Http QueryInfoStatusCode:200")} +
-                                  NoUpdate(QString::fromLatin1(text)))
+                                  noUpdate(QString::fromLatin1(text)))
             << text;
         ASSERT_TRUE(m_lastEnd.has_value());
         EXPECT_TRUE(m_lastEnd->noUpdate()) << text;
@@ -66,31 +66,31 @@ TEST_F(SelfUpdateTest, ErrorStatusesAndOverlongAnswersFailTheCheckLoggedAsNoUpda
         QStringList lines;
         ErrorCode failure;
     } cases[] = {
-        {HttpReply(404, "http://127.0.0.1/some/where/else"),
-         QStringList{QStringLiteral("Http QueryInfoStatusCode:404")} + NoUpdate(QString()),
+        {httpReply(404, "http://127.0.0.1/some/where/else"),
+         QStringList{QStringLiteral("Http QueryInfoStatusCode:404")} + noUpdate(QString()),
          ErrorCode::Network},
-        {HttpReply(500, "oops, not an address"),
-         QStringList{QStringLiteral("Http QueryInfoStatusCode:500")} + NoUpdate(QString()),
+        {httpReply(500, "oops, not an address"),
+         QStringList{QStringLiteral("Http QueryInfoStatusCode:500")} + noUpdate(QString()),
          ErrorCode::Network},
-        {HttpReply(200, "http://127.0.0.1/" + QByteArray(1100, 'x')),
+        {httpReply(200, "http://127.0.0.1/" + QByteArray(1100, 'x')),
          QStringList{QStringLiteral("Http QueryInfoStatusCode:200"),
                      QStringLiteral("Server response too long(1024 bytes or more),ignored")} +
-             NoUpdate(QString()),
+             noUpdate(QString()),
          ErrorCode::InvalidInput},
-        {HttpReply(302, "", std::nullopt, {{"Location", "file:///etc/passwd"}}),
+        {httpReply(302, "", std::nullopt, {{"Location", "file:///etc/passwd"}}),
          QStringList{
              QStringLiteral("Update refused.Redirect is not http or https:file:///etc/passwd")} +
-             NoUpdate(QString()),
+             noUpdate(QString()),
          ErrorCode::Refused},
     };
-    CannedResponse stalled = HttpReply(200, "http://127.0.0", "40");
+    CannedResponse stalled = httpReply(200, "http://127.0.0", "40");
     stalled.holdOpen = true;
     QFile::remove(updateLogPath());
     m_server.serve(kPage, stalled);
     EXPECT_EQ(runCheck(), QStringList({QStringLiteral("Http QueryInfoStatusCode:200"),
                                        QStringLiteral("Try Download File Exception"),
                                        QStringLiteral("Transfer stalled,no data for 1000 ms")}) +
-                              NoUpdate(QString()))
+                              noUpdate(QString()))
         << "a check that stalls after its headers";
     expectEnded(UpdateRunEnd::Stage::Check, ErrorCode::Timeout);
     for (const auto& c : cases) {
@@ -118,17 +118,17 @@ TEST_F(SelfUpdateTest, AServerThatNeverAcceptsIsGivenUpAfterTheConnectBound)
     m_settings.stallTimeoutMs = 60000;
     EXPECT_EQ(runCheck(), QStringList({QStringLiteral("Try Download File Exception"),
                                        QStringLiteral("Connection timed out after 5000 ms")}) +
-                              NoUpdate(QString()));
+                              noUpdate(QString()));
     expectEnded(UpdateRunEnd::Stage::Check, ErrorCode::Timeout);
     expectNothingReplaced();
 }
 
 TEST_F(SelfUpdateTest, AVerifiedDownloadIsHandedOverWithTheTargetPath)
 {
-    const QByteArray update = SignedLauncher(QStringLiteral("1.0.0.6"));
+    const QByteArray update = signedLauncher(QStringLiteral("1.0.0.6"));
     // The answer's trailing line break stays in the log and the address.
-    m_server.serve(kPage, HttpReply(200, fileUrl().toUtf8() + "\n"));
-    m_server.serve("/files/new", HttpReply(200, update));
+    m_server.serve(kPage, httpReply(200, fileUrl().toUtf8() + "\n"));
+    m_server.serve("/files/new", httpReply(200, update));
     const QString withBreak = fileUrl() + u'\n';
     const QStringList lines = runCheck();
     EXPECT_EQ(lines, (QStringList{QStringLiteral("Http QueryInfoStatusCode:200"),
@@ -138,8 +138,8 @@ TEST_F(SelfUpdateTest, AVerifiedDownloadIsHandedOverWithTheTargetPath)
                                   QStringLiteral("Content length:%1").arg(update.size()),
                                   QStringLiteral("Finish download,file size=%1").arg(update.size()),
                                   QStringLiteral("Finish download,file md5=") +
-                                      Md5SumOf(updateDownloadPath())}));
-    EXPECT_EQ(ReadFileBytes(updateDownloadPath()), update);
+                                      md5SumOf(updateDownloadPath())}));
+    EXPECT_EQ(readFileBytes(updateDownloadPath()), update);
     EXPECT_TRUE(QFileInfo(updateDownloadPath()).isExecutable());
     ASSERT_EQ(m_starter.starts.size(), 1);
     EXPECT_EQ(m_starter.starts[0].first, updateDownloadPath());
@@ -147,7 +147,7 @@ TEST_F(SelfUpdateTest, AVerifiedDownloadIsHandedOverWithTheTargetPath)
     EXPECT_EQ(m_exitCodes, QList<int>{0});
     expectEnded(UpdateRunEnd::Stage::Download, std::nullopt);
     EXPECT_EQ(m_lastProgress, (QList<qint64>{update.size(), update.size()}));
-    EXPECT_EQ(ReadFileBytes(m_installed), LauncherAt(kRunning))
+    EXPECT_EQ(readFileBytes(m_installed), launcherAt(kRunning))
         << "replacing is the new process's job";
 }
 
@@ -155,20 +155,20 @@ TEST_F(SelfUpdateTest, AVerifiedDownloadIsHandedOverWithTheTargetPath)
 // commonly do) must still deliver the announced bytes unchanged.
 TEST_F(SelfUpdateTest, AServerThatCompressesWhenAllowedStillDeliversTheExactFile)
 {
-    const QByteArray update = SignedLauncher(QStringLiteral("1.0.0.6"));
+    const QByteArray update = signedLauncher(QStringLiteral("1.0.0.6"));
     answer(fileUrl().toUtf8());
     m_server.route("/files/new", [this, update](const QByteArray&) {
         const QByteArray head = m_server.requestHeads().last().toLower();
         if (!head.contains("accept-encoding:") || head.contains("deflate")) {
             const QByteArray deflated = qCompress(update).mid(4); // zlib stream
-            return HttpReply(
+            return httpReply(
                 200, deflated, std::nullopt,
                 {{QByteArrayLiteral("Content-Encoding"), QByteArrayLiteral("deflate")}});
         }
-        return HttpReply(200, update);
+        return httpReply(200, update);
     });
     runCheck();
-    EXPECT_EQ(ReadFileBytes(updateDownloadPath()), update);
+    EXPECT_EQ(readFileBytes(updateDownloadPath()), update);
     ASSERT_EQ(m_starter.starts.size(), 1);
     EXPECT_EQ(m_exitCodes, QList<int>{0});
 }
@@ -177,31 +177,31 @@ TEST_F(SelfUpdateTest, DownloadsThatAreNotGenuineNewerUpdatesAreRefusedAndDelete
 {
     const auto foreign = generateEd25519KeyPair();
     ASSERT_TRUE(foreign.ok());
-    const QByteArray good = SignedLauncher(QStringLiteral("1.0.0.6"));
+    const QByteArray good = signedLauncher(QStringLiteral("1.0.0.6"));
     const struct
     {
         const char* name;
         QByteArray bytes;
         QString refusal;
     } cases[] = {
-        {"unsigned", LauncherAt(QStringLiteral("1.0.0.6")),
+        {"unsigned", launcherAt(QStringLiteral("1.0.0.6")),
          QStringLiteral("Update refused.File is not signed")},
-        {"flipped byte", FlipByte(good, good.size() / 2),
+        {"flipped byte", flipByte(good, good.size() / 2),
          QStringLiteral("Update refused.File content does not match its signature")},
-        {"foreign key", SignedLauncher(QStringLiteral("1.0.0.6"), foreign.value().privatePem),
+        {"foreign key", signedLauncher(QStringLiteral("1.0.0.6"), foreign.value().privatePem),
          QStringLiteral("Update refused.Signed with an unknown key:") +
              QString::fromLatin1(keyIdOf(foreign.value().publicKey).toHex())},
         {"other product",
-         SignedLauncher(QStringLiteral("1.0.0.6"), DemoPrivateKey(), QStringLiteral("abcd")),
+         signedLauncher(QStringLiteral("1.0.0.6"), demoPrivateKey(), QStringLiteral("abcd")),
          QStringLiteral("Update refused.Update is for another product:abcd")},
-        {"older", SignedLauncher(QStringLiteral("1.0.0.4")),
+        {"older", signedLauncher(QStringLiteral("1.0.0.4")),
          QStringLiteral("Update refused.Version is not newer:1.0.0.4,Current Version:1.0.0.5")},
-        {"equal", SignedLauncher(kRunning),
+        {"equal", signedLauncher(kRunning),
          QStringLiteral("Update refused.Version is not newer:1.0.0.5,Current Version:1.0.0.5")},
     };
     for (const auto& c : cases) {
         QFile::remove(updateLogPath());
-        offer(HttpReply(200, c.bytes));
+        offer(httpReply(200, c.bytes));
         const QString digest =
             QString::fromLatin1(QCryptographicHash::hash(c.bytes, QCryptographicHash::Md5).toHex());
         const QStringList expected =
@@ -222,11 +222,11 @@ TEST_F(SelfUpdateTest, StatusesLengthsAndStallsFollowTheDownloadAccounting)
     // when the server closes before the announced end; this test is about
     // the accounting of every byte sent, the bound has tests of its own.
     m_settings.transferBufferBytes = 0;
-    const QByteArray good = SignedLauncher(QStringLiteral("1.0.0.6"));
+    const QByteArray good = signedLauncher(QStringLiteral("1.0.0.6"));
     const QByteArray n = QByteArray::number(good.size());
     const QString head = QStringLiteral("Http QueryInfoStatusCode:200");
     const QStringList start = downloadStart(0).mid(0, 3);
-    CannedResponse stalled = HttpReply(200, good.left(good.size() / 2), n);
+    CannedResponse stalled = httpReply(200, good.left(good.size() / 2), n);
     stalled.holdOpen = true;
     const struct
     {
@@ -237,36 +237,36 @@ TEST_F(SelfUpdateTest, StatusesLengthsAndStallsFollowTheDownloadAccounting)
         ErrorCode failure;    // why the run ended without a hand-over
     } cases[] = {
         {"404",
-         HttpReply(404, "gone"),
+         httpReply(404, "gone"),
          {QStringLiteral("Http QueryInfoStatusCode:404")},
          -1,
          ErrorCode::Network},
         {"500",
-         HttpReply(500, good),
+         httpReply(500, good),
          {QStringLiteral("Http QueryInfoStatusCode:500")},
          -1,
          ErrorCode::Network},
         {"no length",
-         HttpReply(200, good, QByteArray()),
+         httpReply(200, good, QByteArray()),
          {head, QStringLiteral("Content length:0"),
           QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")},
          -1,
          ErrorCode::Refused},
         {"length not a number",
-         HttpReply(200, good, "abc"),
+         httpReply(200, good, "abc"),
          {head, QStringLiteral("Content length:0"),
           QStringLiteral("ERROR!Before download dwFileSize == dwToatlSize,exit")},
          -1,
          ErrorCode::Refused},
         {"one byte short",
-         HttpReply(200, good, QByteArray::number(good.size() + 1)),
+         httpReply(200, good, QByteArray::number(good.size() + 1)),
          {head, QStringLiteral("Content length:%1").arg(good.size() + 1)},
          good.size(),
          ErrorCode::Network},
         // HTTP ends the body at the announced length: the extra byte never
         // arrives, and what did arrive lacks the end of its signature.
         {"one byte long",
-         HttpReply(200, good, QByteArray::number(good.size() - 1)),
+         httpReply(200, good, QByteArray::number(good.size() - 1)),
          {head, QStringLiteral("Content length:%1").arg(good.size() - 1),
           QStringLiteral("Finish download,file size=%1").arg(good.size() - 1),
           QStringLiteral("Finish download,file md5=") +
@@ -276,13 +276,13 @@ TEST_F(SelfUpdateTest, StatusesLengthsAndStallsFollowTheDownloadAccounting)
          -1,
          ErrorCode::Refused},
         {"over the cap",
-         HttpReply(200, "", "268435457"),
+         httpReply(200, "", "268435457"),
          {head, QStringLiteral("Content length:268435457"),
           QStringLiteral("Update refused.Content length over limit:268435456")},
          -1,
          ErrorCode::Refused},
         {"redirect to a file",
-         HttpReply(302, "", std::nullopt, {{"Location", "file:///etc/passwd"}}),
+         httpReply(302, "", std::nullopt, {{"Location", "file:///etc/passwd"}}),
          {QStringLiteral("Update refused.Redirect is not http or https:file:///etc/passwd")},
          -1,
          ErrorCode::Refused},
@@ -309,10 +309,10 @@ TEST_F(SelfUpdateTest, StatusesLengthsAndStallsFollowTheDownloadAccounting)
 
 TEST_F(SelfUpdateTest, AnHttpRedirectIsFollowed)
 {
-    const QByteArray update = SignedLauncher(QStringLiteral("1.0.0.6"));
-    offer(HttpReply(301, "", std::nullopt,
+    const QByteArray update = signedLauncher(QStringLiteral("1.0.0.6"));
+    offer(httpReply(301, "", std::nullopt,
                     {{"Location", fileUrl(QStringLiteral("moved")).toUtf8()}}));
-    m_server.serve("/files/moved", HttpReply(200, update));
+    m_server.serve("/files/moved", httpReply(200, update));
     const QStringList lines = runCheck();
     ASSERT_EQ(lines.size(), 7) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[3], QStringLiteral("Http QueryInfoStatusCode:200"));
@@ -333,8 +333,8 @@ TEST_F(SelfUpdateTest, TheTargetIsTheProductsNameWhateverTheRunningFileIsCalled)
 // partial download: its bytes are never counted towards the new file.
 TEST_F(SelfUpdateTest, AFileAlreadyPresentIsReplacedNotSplicedIn)
 {
-    const QByteArray update = SignedLauncher(QStringLiteral("1.0.0.6"));
-    m_server.serve("/files/new", HttpReply(200, update));
+    const QByteArray update = signedLauncher(QStringLiteral("1.0.0.6"));
+    m_server.serve("/files/new", httpReply(200, update));
     answer(fileUrl().toUtf8());
     const QByteArray present[] = {update.left(1000), QByteArray(update.size(), 'x'),
                                   QByteArray(100, 'x')};
@@ -349,20 +349,20 @@ TEST_F(SelfUpdateTest, AFileAlreadyPresentIsReplacedNotSplicedIn)
         QObject::connect(&updater, &UpdateClient::versionChecked,
                          [&](const CheckOutcome& outcome) { checked = outcome; });
         updater.checkVersion(m_settings.baseUrl, m_settings.checkPage, kRunning);
-        ASSERT_TRUE(WaitFor([&] { return checked.has_value(); }, 60000));
+        ASSERT_TRUE(waitFor([&] { return checked.has_value(); }, 60000));
         ASSERT_TRUE(checked->ok() && checked->value().has_value());
         QFile::remove(updateLogPath());
-        EXPECT_TRUE(WriteFileBytes(updater.tempExePath(), bytes));
+        EXPECT_TRUE(writeFileBytes(updater.tempExePath(), bytes));
         std::optional<Status> ended;
         QObject::connect(&updater, &UpdateClient::downloadEnded,
                          [&](const Status& outcome) { ended = outcome; });
         updater.downloadUpdate(checked->value()->address);
-        ASSERT_TRUE(WaitFor([&] { return ended.has_value(); }, 60000));
-        ExpectOutcome(*ended, std::nullopt);
-        const QStringList lines = UpdateLogMessages(updateLogPath());
+        ASSERT_TRUE(waitFor([&] { return ended.has_value(); }, 60000));
+        expectOutcome(*ended, std::nullopt);
+        const QStringList lines = updateLogMessages(updateLogPath());
         ASSERT_EQ(lines.size(), 5) << lines.join(u'\n').toStdString();
         EXPECT_EQ(lines[2], QStringLiteral("Content length:%1").arg(update.size()));
-        EXPECT_EQ(ReadFileBytes(updateDownloadPath()), update);
+        EXPECT_EQ(readFileBytes(updateDownloadPath()), update);
         EXPECT_EQ(m_exitCodes, QList<int>{0});
     }
 }

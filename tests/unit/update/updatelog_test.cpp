@@ -18,12 +18,12 @@
 #include <unistd.h>
 
 using namespace launcher;
-using testsupport::ReadFileBytes;
-using testsupport::ReadUtf16Lines;
+using testsupport::readFileBytes;
+using testsupport::readUtf16Lines;
 
 namespace {
 
-QDateTime At(int y, int mo, int d, int h, int mi, int s)
+QDateTime at(int y, int mo, int d, int h, int mi, int s)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
 }
@@ -31,7 +31,7 @@ QDateTime At(int y, int mo, int d, int h, int mi, int s)
 class UpdateLogTest : public ::testing::Test
 {
 protected:
-    QString m_dir = testsupport::MakeTemporaryFolder(QStringLiteral("log"));
+    QString m_dir = testsupport::makeTemporaryFolder(QStringLiteral("log"));
     QString m_path = m_dir + QStringLiteral("/update.log");
 };
 
@@ -40,9 +40,9 @@ protected:
 TEST(UpdateLogFormat, NumbersArePaddedWithBlanks)
 {
     const std::pair<QDateTime, const char*> cases[] = {
-        {At(2016, 1, 18, 9, 5, 3), "2016- 1-18  9: 5: 3 : \tUpdateModule\tmsg"},
-        {At(2026, 12, 1, 23, 59, 0), "2026-12- 1 23:59: 0 : \tUpdateModule\tmsg"},
-        {At(2020, 10, 10, 0, 10, 45), "2020-10-10  0:10:45 : \tUpdateModule\tmsg"},
+        {at(2016, 1, 18, 9, 5, 3), "2016- 1-18  9: 5: 3 : \tUpdateModule\tmsg"},
+        {at(2026, 12, 1, 23, 59, 0), "2026-12- 1 23:59: 0 : \tUpdateModule\tmsg"},
+        {at(2020, 10, 10, 0, 10, 45), "2020-10-10  0:10:45 : \tUpdateModule\tmsg"},
     };
     for (const auto& [time, expected] : cases)
         EXPECT_EQ(formatUpdateLogLine(time, QStringLiteral("msg")), QString::fromUtf8(expected));
@@ -51,18 +51,18 @@ TEST(UpdateLogFormat, NumbersArePaddedWithBlanks)
 TEST_F(UpdateLogTest, LinesAreUtf16LittleEndianWithCrLfAndNoBom)
 {
     UpdateLogFile log(m_path);
-    ASSERT_TRUE(log.append(QStringLiteral("A"), At(2016, 1, 18, 9, 5, 3)));
-    ASSERT_TRUE(log.append(QStringLiteral("校验"), At(2016, 1, 18, 9, 5, 4)));
+    ASSERT_TRUE(log.append(QStringLiteral("A"), at(2016, 1, 18, 9, 5, 3)));
+    ASSERT_TRUE(log.append(QStringLiteral("校验"), at(2016, 1, 18, 9, 5, 4)));
 
-    const QByteArray bytes = ReadFileBytes(m_path);
-    const QString first = formatUpdateLogLine(At(2016, 1, 18, 9, 5, 3), QStringLiteral("A"));
+    const QByteArray bytes = readFileBytes(m_path);
+    const QString first = formatUpdateLogLine(at(2016, 1, 18, 9, 5, 3), QStringLiteral("A"));
     ASSERT_EQ(bytes.size(), (first.size() + 2) * 2 + (first.size() + 1 + 2) * 2);
     EXPECT_EQ(bytes.left(4), QByteArray("2\0000\000", 4)); // no BOM, low byte first
     const QByteArray crlf("\r\0\n\0", 4);
     EXPECT_EQ(bytes.mid((first.size()) * 2, 4), crlf);
     EXPECT_TRUE(
         bytes.endsWith(QByteArray(QByteArray("\x21\x68\x8c\x9a", 4) + crlf))); // U+6821 U+9A8C
-    EXPECT_EQ(ReadUtf16Lines(m_path).size(), 2);
+    EXPECT_EQ(readUtf16Lines(m_path).size(), 2);
 }
 
 TEST_F(UpdateLogTest, AppendsToAnExistingLogAndNeverCreatesFolders)
@@ -70,7 +70,7 @@ TEST_F(UpdateLogTest, AppendsToAnExistingLogAndNeverCreatesFolders)
     UpdateLogFile log(m_path);
     ASSERT_TRUE(log.append(QStringLiteral("one"), QDateTime::currentDateTime()));
     ASSERT_TRUE(log.append(QStringLiteral("two"), QDateTime::currentDateTime()));
-    const QStringList lines = ReadUtf16Lines(m_path);
+    const QStringList lines = readUtf16Lines(m_path);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tUpdateModule\tone")));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\tUpdateModule\ttwo")));
@@ -104,27 +104,27 @@ TEST_F(UpdateLogTest, ALogHeldByAnotherProcessLosesTheLineAndKeepsItsBytes)
 {
     UpdateLogFile log(m_path);
     ASSERT_TRUE(log.append(QStringLiteral("before"), QDateTime::currentDateTime()));
-    const QByteArray before = ReadFileBytes(m_path);
+    const QByteArray before = readFileBytes(m_path);
 
     QProcess holder;
     holder.start(QStringLiteral("flock"),
                  {QStringLiteral("--exclusive"), m_path, QStringLiteral("sh"), QStringLiteral("-c"),
                   QStringLiteral("echo held; read _")});
     ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(testsupport::WaitFor([&] {
+    ASSERT_TRUE(testsupport::waitFor([&] {
         holder.waitForReadyRead(100);
         return holder.readAll().contains("held") || holder.state() != QProcess::Running;
     }));
     ASSERT_EQ(holder.state(), QProcess::Running);
 
     EXPECT_FALSE(log.append(QStringLiteral("lost"), QDateTime::currentDateTime()));
-    EXPECT_EQ(ReadFileBytes(m_path), before);
+    EXPECT_EQ(readFileBytes(m_path), before);
 
     holder.write("\n");
     holder.closeWriteChannel();
     ASSERT_TRUE(holder.waitForFinished(30000));
     EXPECT_TRUE(log.append(QStringLiteral("after"), QDateTime::currentDateTime()));
-    EXPECT_EQ(ReadUtf16Lines(m_path).size(), 2);
+    EXPECT_EQ(readUtf16Lines(m_path).size(), 2);
 }
 
 // A pipe where the log should be has no size to judge: trimming leaves it

@@ -47,7 +47,7 @@ CannedResponse answerFor(ServedFile& file, const QByteArray& head)
                                              QByteArray::number(file.bytes.size() - 1) + '/' +
                                              QByteArray::number(file.bytes.size())});
     }
-    CannedResponse response = HttpReply(status, body, std::nullopt, headers);
+    CannedResponse response = httpReply(status, body, std::nullopt, headers);
     if (file.cutAt >= 0) {
         response.bytes.chop(body.size() - file.cutAt);
         file.cutAt = -1;
@@ -55,7 +55,7 @@ CannedResponse answerFor(ServedFile& file, const QByteArray& head)
     return response;
 }
 
-QString Md5Of(const QByteArray& bytes)
+QString md5Of(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
@@ -80,7 +80,7 @@ protected:
     {
         m_file.cutAt = m_file.bytes.size() / 2;
         const QStringList lines = runCheck();
-        const QByteArray kept = ReadFileBytes(updateDownloadPath());
+        const QByteArray kept = readFileBytes(updateDownloadPath());
         m_kept = kept.size();
         EXPECT_EQ(lines.mid(5),
                   QStringList{QStringLiteral("Download interrupted,%1 of %2 bytes kept for resume")
@@ -105,13 +105,13 @@ protected:
 
     void expectHandedOver(const QByteArray& bytes)
     {
-        EXPECT_EQ(ReadFileBytes(updateDownloadPath()), bytes);
+        EXPECT_EQ(readFileBytes(updateDownloadPath()), bytes);
         EXPECT_FALSE(QFile::exists(resumeRecordPath(updateDownloadPath())));
         EXPECT_EQ(m_starter.starts.size(), 1);
         EXPECT_EQ(m_exitCodes, QList<int>{0});
     }
 
-    ServedFile m_file{SignedLauncher(QStringLiteral("1.0.0.6")), "\"v1\""};
+    ServedFile m_file{signedLauncher(QStringLiteral("1.0.0.6")), "\"v1\""};
     qint64 m_kept = 0;
 };
 
@@ -132,7 +132,7 @@ TEST_F(UpdateResumeTest, ACutTransferResumesToTheExactSignedFile)
                         .arg(size - 1)
                         .arg(size),
                     QStringLiteral("Finish download,file size=%1").arg(size),
-                    QStringLiteral("Finish download,file md5=") + Md5Of(m_file.bytes)};
+                    QStringLiteral("Finish download,file md5=") + md5Of(m_file.bytes)};
     EXPECT_EQ(runCheck(), expected);
     const QByteArray rangeLine = "Range: bytes=" + QByteArray::number(half) + '-';
     EXPECT_TRUE(m_server.requestHeads().last().contains(rangeLine));
@@ -143,7 +143,7 @@ TEST_F(UpdateResumeTest, ACutTransferResumesToTheExactSignedFile)
 // with 200; a server that sends a part of another file is not believed.
 TEST_F(UpdateResumeTest, AWholeReplyOrAnotherFilesPartStartsOver)
 {
-    const QByteArray other = SignedLauncher(QStringLiteral("1.0.0.7"));
+    const QByteArray other = signedLauncher(QStringLiteral("1.0.0.7"));
     const struct
     {
         const char* name;
@@ -179,7 +179,7 @@ TEST_F(UpdateResumeTest, AWholeReplyOrAnotherFilesPartStartsOver)
         EXPECT_TRUE(lines.contains(restartLine)) << lines.join(u'\n').toStdString();
         EXPECT_EQ(lines.mid(lines.size() - 2),
                   (QStringList{QStringLiteral("Finish download,file size=%1").arg(c.bytes.size()),
-                               QStringLiteral("Finish download,file md5=") + Md5Of(c.bytes)}));
+                               QStringLiteral("Finish download,file md5=") + md5Of(c.bytes)}));
         expectHandedOver(c.bytes);
     }
 }
@@ -190,7 +190,7 @@ TEST_F(UpdateResumeTest, AResumedTailThatDoesNotMatchFailsTheSignatureCheckAndIs
 {
     const QByteArray whole = m_file.bytes;
     cutHalfWay();
-    m_file.bytes = FlipByte(whole, whole.size() * 3 / 4);
+    m_file.bytes = flipByte(whole, whole.size() * 3 / 4);
     const QStringList lines = runCheck();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.last(),
@@ -205,7 +205,7 @@ TEST_F(UpdateResumeTest, AnotherAddressDoesNotResume)
 {
     cutHalfWay();
     m_server.serve("/files/other",
-                   HttpReply(200, m_file.bytes, std::nullopt, {{"ETag", "\"v1\""}}));
+                   httpReply(200, m_file.bytes, std::nullopt, {{"ETag", "\"v1\""}}));
     answer(fileUrl(QStringLiteral("other")).toUtf8());
     const QStringList lines = runCheck();
     EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("Resume")));

@@ -23,7 +23,7 @@ namespace {
 enum class Target { Server, ClosedPort, NotHttp };
 
 // An address where connections are refused: a port bound once, then let go.
-QString ClosedPortUrl()
+QString closedPortUrl()
 {
     QTcpServer server;
     if (!server.listen(QHostAddress::LocalHost))
@@ -33,16 +33,16 @@ QString ClosedPortUrl()
     return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
-CannedResponse Stalled()
+CannedResponse stalled()
 {
-    CannedResponse response = HttpReply(200, "-1", "40");
+    CannedResponse response = httpReply(200, "-1", "40");
     response.holdOpen = true;
     return response;
 }
 
-CannedResponse RedirectToFile()
+CannedResponse redirectToFile()
 {
-    return HttpReply(302, "", std::nullopt, {{"Location", "file:///etc/passwd"}});
+    return httpReply(302, "", std::nullopt, {{"Location", "file:///etc/passwd"}});
 }
 
 class SignalTest : public SelfUpdateTest
@@ -54,7 +54,7 @@ protected:
         case Target::Server:
             return checkAddress(m_server.baseUrl());
         case Target::ClosedPort:
-            return checkAddress(ClosedPortUrl());
+            return checkAddress(closedPortUrl());
         case Target::NotHttp:
             return QStringLiteral("ftp://127.0.0.1/getClientVersion.php");
         }
@@ -63,7 +63,7 @@ protected:
 
     static void expectLogEndsWith(const QStringList& tail)
     {
-        const QStringList lines = UpdateLogMessages(updateLogPath());
+        const QStringList lines = updateLogMessages(updateLogPath());
         EXPECT_EQ(lines.mid(lines.size() - tail.size()), tail);
     }
 };
@@ -91,17 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, ReplyTextFetchTest,
     ::testing::Values(
         // An empty answer is a text like any other, not a failure.
-        FetchCase{"EmptyBody", HttpReply(200, ""), Target::Server, std::nullopt, QString(), 0},
-        FetchCase{"TextUpToItsFirstNul", HttpReply(200, QByteArray("-1\0tail", 7)), Target::Server,
+        FetchCase{"EmptyBody", httpReply(200, ""), Target::Server, std::nullopt, QString(), 0},
+        FetchCase{"TextUpToItsFirstNul", httpReply(200, QByteArray("-1\0tail", 7)), Target::Server,
                   std::nullopt, QStringLiteral("-1"), 0},
-        FetchCase{"ErrorStatus", HttpReply(404, "http://127.0.0.1/new"), Target::Server,
+        FetchCase{"ErrorStatus", httpReply(404, "http://127.0.0.1/new"), Target::Server,
                   ErrorCode::Network, QStringLiteral("Http status 404"), 404},
-        FetchCase{"TooLong", HttpReply(200, QByteArray(1100, 'x')), Target::Server,
+        FetchCase{"TooLong", httpReply(200, QByteArray(1100, 'x')), Target::Server,
                   ErrorCode::InvalidInput,
                   QStringLiteral("Server response too long(1024 bytes or more),ignored"), 0},
-        FetchCase{"StalledAfterHeaders", Stalled(), Target::Server, ErrorCode::Timeout,
+        FetchCase{"StalledAfterHeaders", stalled(), Target::Server, ErrorCode::Timeout,
                   QStringLiteral("Transfer stalled,no data for 1000 ms"), 0},
-        FetchCase{"RedirectToAFile", RedirectToFile(), Target::Server, ErrorCode::Refused,
+        FetchCase{"RedirectToAFile", redirectToFile(), Target::Server, ErrorCode::Refused,
                   QStringLiteral("Update refused.Redirect is not http or https:file:///etc/passwd"),
                   0},
         FetchCase{"ConnectionRefused",
@@ -135,8 +135,8 @@ TEST_P(ReplyTextFetchTest, GivesTheTextOrWhyThereIsNone)
         reply = r;
         ++replies;
     });
-    ASSERT_TRUE(WaitFor([&] { return reply.has_value(); }));
-    ASSERT_NO_FATAL_FAILURE(ExpectOutcome(*reply, c.failure));
+    ASSERT_TRUE(waitFor([&] { return reply.has_value(); }));
+    ASSERT_NO_FATAL_FAILURE(expectOutcome(*reply, c.failure));
     EXPECT_EQ(reply->ok() ? reply->value() : reply->errorText(), c.text);
     EXPECT_EQ(reply->systemError(), c.systemError);
     EXPECT_EQ(replies, 1);
@@ -166,16 +166,16 @@ class CheckOutcomeTest : public SignalTest, public ::testing::WithParamInterface
 INSTANTIATE_TEST_SUITE_P(
     Answers, CheckOutcomeTest,
     ::testing::Values(
-        CheckCase{"EmptyAnswer", HttpReply(200, ""), Target::Server, std::nullopt, QString(),
+        CheckCase{"EmptyAnswer", httpReply(200, ""), Target::Server, std::nullopt, QString(),
                   QString()},
-        CheckCase{"NegativeAnswer", HttpReply(200, "-1 come back later"), Target::Server,
+        CheckCase{"NegativeAnswer", httpReply(200, "-1 come back later"), Target::Server,
                   std::nullopt, QString(), QStringLiteral("-1 come back later")},
-        CheckCase{"Address", HttpReply(200, "http://127.0.0.1:9/new\n"), Target::Server,
+        CheckCase{"Address", httpReply(200, "http://127.0.0.1:9/new\n"), Target::Server,
                   std::nullopt, QStringLiteral("http://127.0.0.1:9/new\n"), QString()},
         // Each of these logs the same lines as the empty answer above.
-        CheckCase{"ErrorStatus", HttpReply(503, "http://127.0.0.1:9/new"), Target::Server,
+        CheckCase{"ErrorStatus", httpReply(503, "http://127.0.0.1:9/new"), Target::Server,
                   ErrorCode::Network, QString(), QString()},
-        CheckCase{"Stalled", Stalled(), Target::Server, ErrorCode::Timeout, QString(), QString()},
+        CheckCase{"Stalled", stalled(), Target::Server, ErrorCode::Timeout, QString(), QString()},
         CheckCase{
             "ConnectionRefused", {}, Target::ClosedPort, ErrorCode::Network, QString(), QString()}),
     testsupport::CaseName{});
@@ -190,15 +190,15 @@ TEST_P(CheckOutcomeTest, TellsAnOfferNoUpdateAndAFailureApart)
     std::optional<CheckOutcome> outcome;
     QObject::connect(&updater, &UpdateClient::versionChecked,
                      [&](const CheckOutcome& o) { outcome = o; });
-    const QString base = c.target == Target::ClosedPort ? ClosedPortUrl() : m_server.baseUrl();
+    const QString base = c.target == Target::ClosedPort ? closedPortUrl() : m_server.baseUrl();
     updater.checkVersion(base, m_settings.checkPage, kRunning);
-    ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
-    ASSERT_NO_FATAL_FAILURE(ExpectOutcome(*outcome, c.failure));
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    ASSERT_NO_FATAL_FAILURE(expectOutcome(*outcome, c.failure));
     if (c.failure)
-        return expectLogEndsWith(NoUpdate(QString()));
+        return expectLogEndsWith(noUpdate(QString()));
     if (c.offer.isEmpty()) {
         EXPECT_FALSE(outcome->value().has_value());
-        return expectLogEndsWith(NoUpdate(c.loggedAnswer));
+        return expectLogEndsWith(noUpdate(c.loggedAnswer));
     }
     ASSERT_TRUE(outcome->value().has_value());
     EXPECT_EQ(outcome->value()->address, c.offer);

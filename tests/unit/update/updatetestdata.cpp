@@ -11,38 +11,38 @@
 
 namespace updatetest {
 
-QByteArray LauncherAt(const QString& version)
+QByteArray launcherAt(const QString& version)
 {
     static QHash<QString, QByteArray> cache;
     if (!cache.contains(version)) {
-        QByteArray image = testsupport::ReadFileBytes(QStringLiteral(LAUNCHER_EXE));
+        QByteArray image = testsupport::readFileBytes(QStringLiteral(LAUNCHER_EXE));
         EXPECT_TRUE(launcher::stampVersionNote(image, version.toUtf8()));
         cache.insert(version, image);
     }
     return cache.value(version);
 }
 
-QByteArray DemoPrivateKey()
+QByteArray demoPrivateKey()
 {
-    return testsupport::ReadFileBytes(
+    return testsupport::readFileBytes(
         QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"));
 }
 
-QByteArray DemoPublicKey()
+QByteArray demoPublicKey()
 {
     return QByteArray::fromBase64(
         launcher::productString(launcher::ids::UpdatePublicKey).toLatin1());
 }
 
-QByteArray SignedLauncher(const QString& version, const QByteArray& privateKey,
+QByteArray signedLauncher(const QString& version, const QByteArray& privateKey,
                           const QString& product)
 {
-    const auto signedImage = launcher::signUpdateImage(LauncherAt(version), privateKey, product);
+    const auto signedImage = launcher::signUpdateImage(launcherAt(version), privateKey, product);
     EXPECT_TRUE(signedImage.ok()) << signedImage.errorText().toStdString();
     return signedImage.ok() ? signedImage.value() : QByteArray();
 }
 
-QByteArray FlipByte(QByteArray bytes, qsizetype at)
+QByteArray flipByte(QByteArray bytes, qsizetype at)
 {
     bytes[at] = static_cast<char>(~bytes[at]);
     return bytes;

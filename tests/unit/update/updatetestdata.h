@@ -6,14 +6,14 @@
 namespace updatetest {
 
 // The built launcher with another version in its note (not signed).
-QByteArray LauncherAt(const QString& version);
+QByteArray launcherAt(const QString& version);
 // The demo key pair of the repository.
-QByteArray DemoPrivateKey();
-QByteArray DemoPublicKey();
+QByteArray demoPrivateKey();
+QByteArray demoPublicKey();
 // LauncherAt(version) signed with privateKey for product (default: ours).
-QByteArray SignedLauncher(const QString& version, const QByteArray& privateKey = DemoPrivateKey(),
+QByteArray signedLauncher(const QString& version, const QByteArray& privateKey = demoPrivateKey(),
                           const QString& product = QStringLiteral("qnbx"));
 // A copy of bytes with one byte inverted.
-QByteArray FlipByte(QByteArray bytes, qsizetype at);
+QByteArray flipByte(QByteArray bytes, qsizetype at);
 
 } // namespace updatetest

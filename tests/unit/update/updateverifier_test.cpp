@@ -15,18 +15,18 @@
 
 using namespace launcher;
 using namespace updatetest;
-using testsupport::ReadFileBytes;
-using testsupport::WriteFileBytes;
+using testsupport::readFileBytes;
+using testsupport::writeFileBytes;
 
 namespace {
 
 const QString kRunning = QStringLiteral("1.0.0.5");
 
-QString Verify(const QByteArray& bytes, const QByteArray& publicKey = DemoPublicKey())
+QString verify(const QByteArray& bytes, const QByteArray& publicKey = demoPublicKey())
 {
     const QString path =
-        testsupport::MakeTemporaryFolder(QStringLiteral("verify")) + QStringLiteral("/download");
-    EXPECT_TRUE(WriteFileBytes(path, bytes)) << path.toStdString();
+        testsupport::makeTemporaryFolder(QStringLiteral("verify")) + QStringLiteral("/download");
+    EXPECT_TRUE(writeFileBytes(path, bytes)) << path.toStdString();
     const Status status = verifyUpdateFile(path, {publicKey, QStringLiteral("qnbx"), kRunning});
     return status ? QStringLiteral("accepted") : status.errorText();
 }
@@ -35,7 +35,7 @@ QString Verify(const QByteArray& bytes, const QByteArray& publicKey = DemoPublic
 
 TEST(UpdateVerifier, AcceptsOnlyAGenuineNewerUpdateOfThisProduct)
 {
-    const QByteArray good = SignedLauncher(QStringLiteral("1.0.0.6"));
+    const QByteArray good = signedLauncher(QStringLiteral("1.0.0.6"));
     const auto trailer = readSignedTrailer(good);
     ASSERT_TRUE(trailer.has_value());
     const auto foreign = generateEd25519KeyPair();
@@ -55,18 +55,18 @@ TEST(UpdateVerifier, AcceptsOnlyAGenuineNewerUpdateOfThisProduct)
         QString expected;
     } cases[] = {
         {"signed newer", good, QStringLiteral("accepted")},
-        {"unsigned", LauncherAt(QStringLiteral("1.0.0.6")),
+        {"unsigned", launcherAt(QStringLiteral("1.0.0.6")),
          QStringLiteral("Update refused.File is not signed")},
         {"empty", QByteArray(), QStringLiteral("Update refused.File is not signed")},
-        {"flipped payload byte", FlipByte(good, 100),
+        {"flipped payload byte", flipByte(good, 100),
          QStringLiteral("Update refused.File content does not match its signature")},
-        {"flipped header byte", FlipByte(good, trailer->payloadEnd + 90),
+        {"flipped header byte", flipByte(good, trailer->payloadEnd + 90),
          QStringLiteral("Update refused.Signature does not match")},
         {"flipped signature byte",
-         FlipByte(good, trailer->payloadEnd + trailer->headerBytes.size()),
+         flipByte(good, trailer->payloadEnd + trailer->headerBytes.size()),
          QStringLiteral("Update refused.Signature does not match")},
         {"trailer cut short", good.chopped(1), QStringLiteral("Update refused.File is not signed")},
-        {"foreign key", SignedLauncher(QStringLiteral("1.0.0.6"), foreign.value().privatePem),
+        {"foreign key", signedLauncher(QStringLiteral("1.0.0.6"), foreign.value().privatePem),
          QStringLiteral("Update refused.Signed with an unknown key:") +
              QString::fromLatin1(foreignId)},
         {"forged key id",
@@ -75,18 +75,18 @@ TEST(UpdateVerifier, AcceptsOnlyAGenuineNewerUpdateOfThisProduct)
              : QByteArray(),
          QStringLiteral("Update refused.Signature does not match")},
         {"another product",
-         SignedLauncher(QStringLiteral("1.0.0.6"), DemoPrivateKey(), QStringLiteral("zzzz")),
+         signedLauncher(QStringLiteral("1.0.0.6"), demoPrivateKey(), QStringLiteral("zzzz")),
          QStringLiteral("Update refused.Update is for another product:zzzz")},
-        {"older", SignedLauncher(QStringLiteral("1.0.0.4")),
+        {"older", signedLauncher(QStringLiteral("1.0.0.4")),
          QStringLiteral("Update refused.Version is not newer:1.0.0.4,Current Version:1.0.0.5")},
-        {"equal", SignedLauncher(QStringLiteral("1.0.0.5")),
+        {"equal", signedLauncher(QStringLiteral("1.0.0.5")),
          QStringLiteral("Update refused.Version is not newer:1.0.0.5,Current Version:1.0.0.5")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Verify(c.bytes), c.expected) << c.name;
-    EXPECT_EQ(Verify(good, foreign.value().publicKey),
+        EXPECT_EQ(verify(c.bytes), c.expected) << c.name;
+    EXPECT_EQ(verify(good, foreign.value().publicKey),
               QStringLiteral("Update refused.Signed with an unknown key:") +
-                  QString::fromLatin1(keyIdOf(DemoPublicKey()).toHex()))
+                  QString::fromLatin1(keyIdOf(demoPublicKey()).toHex()))
         << "a build that trusts another key";
 }
 
@@ -94,16 +94,16 @@ TEST(UpdateVerifier, TheSignedVersionMustBeTheOneInTheVersionNote)
 {
     // Signed as 1.0.0.6, then the note restamped: the digest catches it first,
     // so build the mismatch by signing a header that names another version.
-    const QByteArray image = LauncherAt(QStringLiteral("1.0.0.6"));
+    const QByteArray image = launcherAt(QStringLiteral("1.0.0.6"));
     UpdateHeader header;
-    header.keyId = keyIdOf(DemoPublicKey());
+    header.keyId = keyIdOf(demoPublicKey());
     header.payloadLength = static_cast<quint64>(image.size());
     header.sha256 = QCryptographicHash::hash(image, QCryptographicHash::Sha256);
     header.productCode = QStringLiteral("qnbx");
     header.version = QStringLiteral("1.0.0.8");
     const QByteArray headerBytes = encodeUpdateHeader(header);
-    const QByteArray signature = signEd25519(DemoPrivateKey(), headerBytes).value().signature;
-    EXPECT_EQ(Verify(image + encodeUpdateTrailer(headerBytes, signature)),
+    const QByteArray signature = signEd25519(demoPrivateKey(), headerBytes).value().signature;
+    EXPECT_EQ(verify(image + encodeUpdateTrailer(headerBytes, signature)),
               QStringLiteral("Update refused.Version note does not match:1.0.0.6"));
 }
 
@@ -132,46 +132,46 @@ TEST(UpdateVerifier, VersionsCompareNumerically)
 
 TEST(UpdateTools, KeysFromTheGeneratorSignFilesThatVerifyAndOpensslAgrees)
 {
-    const QString dir = testsupport::MakeTemporaryFolder(QStringLiteral("tools"));
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("tools"));
     const QString pem = dir + QStringLiteral("/key.pem");
     const QString pub = dir + QStringLiteral("/key.b64");
-    const auto made = testsupport::RunCommand(QStringLiteral(MAKE_UPDATE_KEYS_EXE), {pem, pub});
+    const auto made = testsupport::runCommand(QStringLiteral(MAKE_UPDATE_KEYS_EXE), {pem, pub});
     ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
     EXPECT_EQ(QFileInfo(pem).permissions() & 0x0077, 0) << "private key readable by others";
-    EXPECT_NE(testsupport::RunCommand(QStringLiteral(MAKE_UPDATE_KEYS_EXE), {pem, pub}).exitCode, 0)
+    EXPECT_NE(testsupport::runCommand(QStringLiteral(MAKE_UPDATE_KEYS_EXE), {pem, pub}).exitCode, 0)
         << "overwrote an existing key";
 
     // OpenSSL reads our PEM and derives the same raw public key.
-    const auto der = testsupport::RunCommand(
+    const auto der = testsupport::runCommand(
         QStringLiteral("/bin/sh"),
         {QStringLiteral("-c"),
          QStringLiteral("openssl pkey -in \"$0\" -pubout -outform DER | base64"), pem});
     ASSERT_EQ(der.exitCode, 0) << der.output.toStdString();
-    const QByteArray publicKey = QByteArray::fromBase64(ReadFileBytes(pub).trimmed());
+    const QByteArray publicKey = QByteArray::fromBase64(readFileBytes(pub).trimmed());
     EXPECT_EQ(QByteArray::fromBase64(der.output.toLatin1()).right(32), publicKey);
 
     const QString unsignedPath = dir + QStringLiteral("/new");
     const QString signedPath = dir + QStringLiteral("/new-signed");
-    const auto stamped = testsupport::RunCommand(
+    const auto stamped = testsupport::runCommand(
         QStringLiteral(STAMP_VERSION_EXE),
         {QStringLiteral(LAUNCHER_EXE), unsignedPath, QStringLiteral("1.0.0.6")});
     ASSERT_EQ(stamped.exitCode, 0) << stamped.output.toStdString();
     const auto signedRun =
-        testsupport::RunCommand(QStringLiteral(SIGN_UPDATE_EXE), {pem, unsignedPath, signedPath});
+        testsupport::runCommand(QStringLiteral(SIGN_UPDATE_EXE), {pem, unsignedPath, signedPath});
     ASSERT_EQ(signedRun.exitCode, 0) << signedRun.output.toStdString();
     EXPECT_TRUE(QFileInfo(signedPath).isExecutable());
-    EXPECT_TRUE(ReadFileBytes(signedPath).startsWith(ReadFileBytes(unsignedPath)));
+    EXPECT_TRUE(readFileBytes(signedPath).startsWith(readFileBytes(unsignedPath)));
     EXPECT_EQ(readVersionNote(signedPath), QStringLiteral("1.0.0.6")) << "trailer broke the note";
     const auto readelf =
-        testsupport::RunCommand(QStringLiteral("readelf"), {QStringLiteral("-n"), signedPath});
+        testsupport::runCommand(QStringLiteral("readelf"), {QStringLiteral("-n"), signedPath});
     EXPECT_TRUE(readelf.output.contains(QStringLiteral("\"version\":\"1.0.0.6\"")))
         << readelf.output.toStdString();
 
     const Status ours = verifyUpdateFile(signedPath, {publicKey, QStringLiteral("qnbx"), kRunning});
     EXPECT_TRUE(ours.ok()) << ours.errorText().toStdString();
     EXPECT_FALSE(
-        verifyUpdateFile(signedPath, {DemoPublicKey(), QStringLiteral("qnbx"), kRunning}).ok());
-    EXPECT_NE(testsupport::RunCommand(QStringLiteral(SIGN_UPDATE_EXE),
+        verifyUpdateFile(signedPath, {demoPublicKey(), QStringLiteral("qnbx"), kRunning}).ok());
+    EXPECT_NE(testsupport::runCommand(QStringLiteral(SIGN_UPDATE_EXE),
                                       {pem, signedPath, dir + QStringLiteral("/twice")})
                   .exitCode,
               0)
