@@ -51,12 +51,12 @@ build_launcher() {
 # the precompiled header: clang cannot load GCC's, and each file is then
 # checked with the includes it names itself.
 check_with_clang_tidy() {
-    echo "clang-tidy: checking src/ and tools/" >&2
+    echo "clang-tidy: checking src/, tools/, tests/ and bench/" >&2
     local tidy_dir="$BUILD_DIR/clang-tidy"
     mkdir -p "$tidy_dir"
     sed -E 's# -Winvalid-pch -include [^ "]*/cmake_pch\.hxx##g' \
         "$BUILD_DIR/compile_commands.json" >"$tidy_dir/compile_commands.json"
-    run-clang-tidy -quiet -j "$(nproc)" -p "$tidy_dir" "$ROOT/(src|tools)/.*\.cpp\$" >"$BUILD_DIR/clang-tidy.log" 2>&1 || {
+    run-clang-tidy -quiet -j "$(nproc)" -p "$tidy_dir" "$ROOT/(src|tools|tests|bench)/.*\.cpp\$" >"$BUILD_DIR/clang-tidy.log" 2>&1 || {
         grep -E "(warning|error):" "$BUILD_DIR/clang-tidy.log" | sort -u >&2
         echo "clang-tidy found problems (full output: $BUILD_DIR/clang-tidy.log)" >&2
         return 1
