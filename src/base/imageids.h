@@ -1,11 +1,30 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 
 // Ids of the launcher's pictures. An id is also the picture's resource name
 // (res/images/png/<id>.png, bitmap/<id>.png, icon/<id>.png), so the numbers
 // stay as they are. The image generator draws them under the same names.
 namespace launcher::images {
+
+// Where a picture lies below the images folder: res/images in the tree,
+// the executable's resources (":/") at run time.
+inline QString pngFile(int id)
+{
+    return QStringLiteral("png/%1.png").arg(id);
+}
+
+inline QString bitmapFile(int id)
+{
+    return QStringLiteral("bitmap/%1.png").arg(id);
+}
+
+inline QString iconFile(int id)
+{
+    return QStringLiteral("icon/%1.png").arg(id);
+}
 
 // A button's three pictures.
 struct StatePictures

@@ -2,6 +2,8 @@
 
 #include "widgets/widgetslogging.h"
 
+#include "base/imageids.h"
+
 #include <QFile>
 
 namespace launcher {
@@ -25,17 +27,17 @@ QImage loadImageFile(const QString& path)
 
 QString pngResourcePath(int id)
 {
-    return QStringLiteral(":/png/%1.png").arg(id);
+    return QStringLiteral(":/") + images::pngFile(id);
 }
 
 QString bitmapResourcePath(int id)
 {
-    return QStringLiteral(":/bitmap/%1.png").arg(id);
+    return QStringLiteral(":/") + images::bitmapFile(id);
 }
 
 QString iconResourcePath(int id)
 {
-    return QStringLiteral(":/icon/%1.png").arg(id);
+    return QStringLiteral(":/") + images::iconFile(id);
 }
 
 QImage loadPngImage(int id)

@@ -181,13 +181,13 @@ QImage buttonImage(const BandButtonEntry& button, Look look)
 
 ImageList bandImages()
 {
-    ImageList images{{pngPath(pictures::kBandLeft), bandLeft()},
-                     {pngPath(pictures::kBandMiddle), bandMiddle()},
-                     {pngPath(pictures::kBandRight), bandRight()}};
+    ImageList images{{pngFile(pictures::kBandLeft), bandLeft()},
+                     {pngFile(pictures::kBandMiddle), bandMiddle()},
+                     {pngFile(pictures::kBandRight), bandRight()}};
     for (const BandButtonEntry& button : launcher::kBandButtons) {
-        images.append({pngPath(button.pictures.normal), buttonImage(button, Look::Normal)});
-        images.append({pngPath(button.pictures.hover), buttonImage(button, Look::Hover)});
-        images.append({pngPath(button.pictures.pressed), buttonImage(button, Look::Pressed)});
+        images.append({pngFile(button.pictures.normal), buttonImage(button, Look::Normal)});
+        images.append({pngFile(button.pictures.hover), buttonImage(button, Look::Hover)});
+        images.append({pngFile(button.pictures.pressed), buttonImage(button, Look::Pressed)});
     }
     return images;
 }

@@ -96,12 +96,12 @@ QImage closeCross()
 ImageList boxImages()
 {
     namespace pictures = launcher::images;
-    return {{pngPath(pictures::kBoxBackground), boxBackground()},
-            {pngPath(pictures::kBoxCancelActive), boxButton(false, true)},
-            {pngPath(pictures::kBoxCancel), boxButton(false, false)},
-            {pngPath(pictures::kBoxOkActive), boxButton(true, true)},
-            {pngPath(pictures::kBoxOk), boxButton(true, false)},
-            {pngPath(pictures::kBoxClose), closeCross()}};
+    return {{pngFile(pictures::kBoxBackground), boxBackground()},
+            {pngFile(pictures::kBoxCancelActive), boxButton(false, true)},
+            {pngFile(pictures::kBoxCancel), boxButton(false, false)},
+            {pngFile(pictures::kBoxOkActive), boxButton(true, true)},
+            {pngFile(pictures::kBoxOk), boxButton(true, false)},
+            {pngFile(pictures::kBoxClose), closeCross()}};
 }
 
 } // namespace lookimages

@@ -176,19 +176,19 @@ QImage headerButton(const QRect& place, Glyph glyph, Look look)
 ImageList loginImages()
 {
     return {
-        {pngPath(pictures::kSelectionPicture), selectionPicture()},
-        {bitmapPath(pictures::kLoginBackground), loginBitmap()},
-        {pngPath(pictures::kLoginMinimize.normal),
+        {pngFile(pictures::kSelectionPicture), selectionPicture()},
+        {bitmapFile(pictures::kLoginBackground), loginBitmap()},
+        {pngFile(pictures::kLoginMinimize.normal),
          headerButton(kMinimizePlace, Glyph::Minimize, Look::Normal)},
-        {pngPath(pictures::kLoginMinimize.hover),
+        {pngFile(pictures::kLoginMinimize.hover),
          headerButton(kMinimizePlace, Glyph::Minimize, Look::Hover)},
-        {pngPath(pictures::kLoginMinimize.pressed),
+        {pngFile(pictures::kLoginMinimize.pressed),
          headerButton(kMinimizePlace, Glyph::Minimize, Look::Pressed)},
-        {pngPath(pictures::kLoginClose.normal),
+        {pngFile(pictures::kLoginClose.normal),
          headerButton(kClosePlace, Glyph::Close, Look::Normal)},
-        {pngPath(pictures::kLoginClose.hover),
+        {pngFile(pictures::kLoginClose.hover),
          headerButton(kClosePlace, Glyph::Close, Look::Hover)},
-        {pngPath(pictures::kLoginClose.pressed),
+        {pngFile(pictures::kLoginClose.pressed),
          headerButton(kClosePlace, Glyph::Close, Look::Pressed)},
     };
 }

@@ -62,11 +62,11 @@ ImageList overlayImages()
 {
     namespace pictures = launcher::images;
     static_assert(std::size(kLitSquare) == pictures::kBusyFrames.size());
-    ImageList images{{pngPath(pictures::kOverlayShade), shade()}};
+    ImageList images{{pngFile(pictures::kOverlayShade), shade()}};
     for (std::size_t i = 0; i < pictures::kBusyFrames.size(); ++i) {
-        images.append({pngPath(pictures::kBusyFrames[i]), busyFrame(kLitSquare[i])});
+        images.append({pngFile(pictures::kBusyFrames[i]), busyFrame(kLitSquare[i])});
     }
-    images.append({iconPath(pictures::kProductIcon), appIcon()});
+    images.append({iconFile(pictures::kProductIcon), appIcon()});
     return images;
 }
 

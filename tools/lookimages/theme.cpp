@@ -24,21 +24,6 @@ QFont labelFont(int pixelSize, bool bold)
     return font;
 }
 
-QString pngPath(int id)
-{
-    return QStringLiteral("png/%1.png").arg(id);
-}
-
-QString bitmapPath(int id)
-{
-    return QStringLiteral("bitmap/%1.png").arg(id);
-}
-
-QString iconPath(int id)
-{
-    return QStringLiteral("icon/%1.png").arg(id);
-}
-
 QColor headerColorAt(int row)
 {
     const QColor top(0x2b, 0x31, 0x3e);

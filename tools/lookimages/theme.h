@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/imageids.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -46,9 +48,9 @@ inline constexpr int kHeaderHeight = 47;
 
 // Where a picture of an id goes in the output folder; the product loads it
 // under the same id.
-QString pngPath(int id);
-QString bitmapPath(int id);
-QString iconPath(int id);
+using launcher::images::bitmapFile;
+using launcher::images::iconFile;
+using launcher::images::pngFile;
 
 ImageList bandImages();
 ImageList boxImages();

@@ -198,7 +198,7 @@ TEST_F(GameHotKeysTest, BossKeyHeldByAnotherClientIsLoggedAndTheRestWorks)
         {QStringLiteral("grab"), QString::number(XK_F10), QStringLiteral("none")});
     ASSERT_FALSE(grabber.waitForLine(QStringLiteral("grabbed")).isNull());
     writeSettings(QStringLiteral("F10"));
-    LogCollector log("launcher.game");
+    LogCapture log("launcher.game");
     openWindow();
 
     bool logged = false;
@@ -247,7 +247,7 @@ TEST_F(GameHotKeysTest, MinimisedByButtonRestoredFromTheTaskBarThenBossKeyTwice)
 TEST_F(GameHotKeysTest, AKeyGivenTwiceActsOnlyAsTheBossKey)
 {
     writeSettings(QStringLiteral("F11"), QStringLiteral("F11"));
-    LogCollector log("launcher.game");
+    LogCapture log("launcher.game");
     openWindow();
     EXPECT_EQ(log.count(QStringLiteral(
                   "full-screen key is the key of the boss key already: not registered")),

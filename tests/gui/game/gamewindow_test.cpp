@@ -338,7 +338,7 @@ TEST_P(LinkClickTest, ClickInsideALinkReportsItOnceAndFollowsIt)
     openWindow();
     if (*click.setup)
         runScript(*m_window->view()->page(), QString::fromUtf8(click.setup));
-    LogCollector log("launcher.browser");
+    LogCapture log("launcher.browser");
     ASSERT_TRUE(clickLink(click));
     const QString line = QString::fromUtf8(click.report);
     ASSERT_TRUE(waitFor([&] { return log.count(line) >= 1; }))
@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkClickTest, ::testing::ValuesIn(kLinkClicks),
 TEST_F(GameWindowTest, ConsoleLinesOfThePageAreNoReports)
 {
     openWindow();
-    LogCollector log("launcher.browser");
+    LogCapture log("launcher.browser");
     runScript(*m_window->view()->page(),
               QStringLiteral("console.log('单击事件:/forged');"
                              "console.log('click-report:' + '0'.repeat(32) + ':/forged');"
@@ -409,7 +409,7 @@ TEST_F(GameWindowTest, CacheCleaningRefetchesAssetsKeepsTheLoginAndThePage)
     ASSERT_TRUE(QFile::setPermissions(cache + QStringLiteral("/planted"),
                                       QFile::ReadOwner | QFile::ExeOwner));
 
-    LogCollector log("launcher.cache");
+    LogCapture log("launcher.cache");
     ASSERT_TRUE(clickButton(Button::ClearCache));
     ASSERT_TRUE(waitFor([&] { return m_window->overlay()->isVisible(); }));
     EXPECT_EQ(m_window->overlay()->geometry(), m_window->rect());

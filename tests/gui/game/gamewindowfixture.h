@@ -12,6 +12,7 @@
 #include "widgets/imagebutton.h"
 
 #include "support/demoplatform.h"
+#include "support/logcapture.h"
 #include "support/processrunner.h"
 #include "support/recordingstarter.h"
 #include "support/temphome.h"
@@ -36,36 +37,9 @@
 #include <memory>
 
 using namespace launcher;
+using testsupport::LogCapture;
 using testsupport::waitFor;
 using Button = TitleBand::Button;
-
-// Debug lines of one category, collected while a test runs.
-class LogCollector
-{
-public:
-    explicit LogCollector(const char* category)
-    {
-        s_category = category;
-        s_lines.clear();
-        s_previous = qInstallMessageHandler(&LogCollector::handle);
-    }
-    ~LogCollector() { qInstallMessageHandler(s_previous); }
-
-    QStringList lines() const { return s_lines; }
-    qsizetype count(const QString& text) const { return s_lines.count(text); }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (context.category && qstrcmp(context.category, s_category) == 0)
-            s_lines.append(message);
-        s_previous(type, context, message);
-    }
-
-    static inline const char* s_category = nullptr;
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 // Logs in, opens the window on the platform's game page and drives it.
 class GameWindowTest : public ::testing::Test

@@ -86,7 +86,7 @@ TEST_F(SecondaryHostTest, AttachOfAWindowThatIsNoChildIsIgnored)
     openWindow();
     PeerWindow foreign;
     ASSERT_NE(foreign.id, 0U);
-    LogCollector log("launcher.platform");
+    LogCapture log("launcher.platform");
     sendAttach(foreign.id);
     ASSERT_TRUE(waitFor([&] {
         for (const QString& line : log.lines()) {

@@ -11,6 +11,7 @@
 #include "widgets/imagebutton.h"
 
 #include "support/demoplatform.h"
+#include "support/logcapture.h"
 #include "support/processrunner.h"
 #include "support/temphome.h"
 
@@ -21,6 +22,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace launcher;
 using testsupport::waitFor;
@@ -51,7 +54,7 @@ protected:
         result.profile = s_profile;
         result.startUpdateCheck = [this](QObject* parent) {
             UpdateSettings settings;
-            settings.baseUrl = m_platform->baseUrl();
+            settings.baseUrl = m_updateBase.isEmpty() ? m_platform->baseUrl() : m_updateBase;
             settings.checkPage = QStringLiteral("getClientVersion.php?p=tivrun&g=qnbx&v=");
             settings.selfPath = QStringLiteral(LAUNCHER_EXE);
             settings.productCode = QStringLiteral("qnbx");
@@ -67,6 +70,8 @@ protected:
 
     static WebProfile* s_profile;
     std::unique_ptr<DemoPlatform> m_platform;
+    // Where the version check goes when not to the platform.
+    QString m_updateBase;
     int m_installations = 0;
     QList<int> m_exitCodes;
 };
@@ -159,4 +164,38 @@ TEST_F(LoginWindowsTest, WindowCloseAsksAndOnlyOkEndsTheProcess)
     answerNextBoxWith(QStringLiteral("Return"));
     window.loginDialog()->close();
     EXPECT_EQ(m_exitCodes, QList<int>{0});
+}
+
+// The player sees the login page either way; the log tells a server that
+// offered nothing from a check that could not be made.
+TEST_F(LoginWindowsTest, TheLogTellsAFailedCheckFromNoOffer)
+{
+    struct Case
+    {
+        const char* name;
+        QString updateBase;
+        QString expected;
+    };
+    // Nothing listens on port 1 of loopback: the connection is refused.
+    const Case cases[] = {
+        {"no offer", QString(), QStringLiteral("no update offered")},
+        {"refused", QStringLiteral("http://127.0.0.1:1"), QStringLiteral("update check failed: ")},
+    };
+    releaseCheck();
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        m_updateBase = item.updateBase;
+        const testsupport::LogCapture log("launcher.login");
+        ServerSelectionWindow window(setup(QStringLiteral("/news")));
+        ASSERT_TRUE(waitFor([&] { return window.loginDialog()->updateCheckFinished(); }));
+        const QStringList lines = log.lines();
+        const auto outcome = std::find_if(lines.begin(), lines.end(), [&](const QString& line) {
+            return line.startsWith(QStringLiteral("update check failed:")) ||
+                   line == QStringLiteral("no update offered");
+        });
+        ASSERT_NE(outcome, lines.end()) << log.all().toStdString();
+        EXPECT_TRUE(outcome->startsWith(item.expected)) << outcome->toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("update check finished; showing the login page")))
+            << log.all().toStdString();
+    }
 }

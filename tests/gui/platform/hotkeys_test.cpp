@@ -6,6 +6,7 @@
 #include "support/desktop/xdotool.h"
 
 #include "support/casename.h"
+#include "support/logcapture.h"
 #include "support/processrunner.h"
 
 #include <X11/keysym.h>
@@ -22,23 +23,6 @@ namespace {
 constexpr int kSentinelId = 99;
 constexpr quint32 kF9 = 120;
 constexpr quint32 kF10 = 121;
-
-// Collects the log lines of the platform module.
-class LogCapture
-{
-public:
-    LogCapture() : m_previous(qInstallMessageHandler(&LogCapture::handle)) { s_lines.clear(); }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    static QString all() { return s_lines.join(u'\n'); }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
-    {
-        s_lines << text;
-    }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous;
-};
 
 // The peer window has the focus; F9 is our sentinel: once its activation
 // arrives, every key pressed before it has been handled.
@@ -287,15 +271,14 @@ TEST_P(HeldByAnotherClientTest, IsRefusedLoggedAndTheRestGoesOn)
     X11PeerProcess grabber({QStringLiteral("grab"), QString::number(XK_F8),
                             QString::fromLatin1(GetParam().peerLocks)});
     ASSERT_FALSE(grabber.waitForLine(QStringLiteral("grabbed")).isNull());
-    const LogCapture log;
+    const testsupport::LogCapture log;
 
     const Status status = m_hotKeys->registerKey(2, 119, 0);
 
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.errorCode(), ErrorCode::Refused);
     EXPECT_EQ(status.systemError(), 10);
-    EXPECT_TRUE(LogCapture::all().contains(QStringLiteral("BadAccess")))
-        << LogCapture::all().toStdString();
+    EXPECT_TRUE(log.all().contains(QStringLiteral("BadAccess"))) << log.all().toStdString();
     ASSERT_TRUE(m_hotKeys->registerKey(3, kF10, 0).ok());
     EXPECT_EQ(activationsOfKey(QStringLiteral("F10")), std::vector<int>{3});
     // None of the variants stayed grabbed: with the other client gone the
