@@ -4,10 +4,12 @@
 # compile everything that includes them itself.
 option(LAUNCHER_CCACHE "Compile through ccache when it is installed" ON)
 find_program(LAUNCHER_CCACHE_PROGRAM ccache)
+set(LAUNCHER_USES_CCACHE OFF)
 if(LAUNCHER_CCACHE AND LAUNCHER_CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(_launcher_ccache ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
         ${LAUNCHER_CCACHE_PROGRAM})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher_ccache})
     set(CMAKE_C_COMPILER_LAUNCHER ${_launcher_ccache})
+    set(LAUNCHER_USES_CCACHE ON)
 endif()
-add_feature_info(CompilerCache LAUNCHER_CCACHE_PROGRAM "compiles through ccache (${LAUNCHER_CCACHE_PROGRAM})")
+add_feature_info(CompilerCache LAUNCHER_USES_CCACHE "compiles through ccache (${LAUNCHER_CCACHE_PROGRAM})")
