@@ -28,7 +28,7 @@ struct ShortcutDefinition
     QString iconPath;    // a file, or a name from installIcon(); empty: the target's own
     QString windowClass; // the class of the windows the program shows; empty: unknown
     QString categories;  // menu categories, ";"-terminated ("Game;"); empty: none
-    QList<ShortcutAction> actions = {};
+    QList<ShortcutAction> actions = {}; // offered beside the shortcut; empty: none
 };
 
 // Writes shortcut files that the user's desktop shows and starts.
