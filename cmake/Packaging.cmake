@@ -2,11 +2,13 @@
 #
 # The launcher is one self-contained executable (its pictures, strings and
 # default files are compiled in), so the package holds it in /usr/games (a
-# game's programs go there on Debian), a menu entry, the product icon, a
-# manual page and Debian's copyright and changelog files. Its first start installs it per user as
+# game's programs go there on Debian), a menu entry, the product icon,
+# AppStream metadata for software centres, a manual page and Debian's
+# copyright and changelog files. Its first start installs it per user as
 # always: a copy under the XDG data folder, the user's own menu and desktop
 # entries, which self-update from then on.
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/Metainfo.cmake)
 
 # Product strings the entry needs, read from the table the executable carries.
 function(launcher_product_string id out)
@@ -40,6 +42,15 @@ set(LAUNCHER_PACKAGE_COPYRIGHT "${_year} the ${LAUNCHER_GAME_NAME} launcher's au
     CACHE STRING "Copyright holders named in the Debian package")
 set(LAUNCHER_PACKAGE_LICENSE "All rights reserved; no licence has been granted yet."
     CACHE STRING "Licence terms named in the Debian package")
+# Software centres want a reverse-DNS ID; the desktop-file ID above is kept
+# for the menu, where the user's own entry must replace the packaged one.
+set(LAUNCHER_APPSTREAM_ID "com.example.${_platform_code}.${_game_code}"
+    CACHE STRING "AppStream component ID: reverse DNS of a domain the platform owns")
+set(LAUNCHER_HOMEPAGE_URL "" CACHE STRING "The game's homepage; empty: none named")
+set(LAUNCHER_SCREENSHOTS_URL "" CACHE STRING
+    "Address under which docs/images is published; empty: no screenshots in the metadata")
+set(LAUNCHER_CONTENT_RATING "" CACHE STRING
+    "The game's OARS 1.1 content rating as a list of id=value; empty: nothing to rate")
 
 # Debian's documentation files (copyright, changelog) and the manual page,
 # the last two compressed the way Debian's tools expect them.
@@ -49,6 +60,9 @@ string(TIMESTAMP LAUNCHER_PACKAGE_DAY "%Y-%m-%d" UTC)
 string(TOUPPER ${CPACK_PACKAGE_NAME} MAN_NAME)
 set(PLATFORM_CODE ${_platform_code})
 set(GAME_CODE ${_game_code})
+set(LAUNCHER_RELEASE_NOTE "Built from the launcher's own build, version ${CPACK_PACKAGE_VERSION}.")
+set(LAUNCHER_METAINFO_FILE ${LAUNCHER_APPSTREAM_ID}.metainfo.xml)
+launcher_write_metainfo(${CMAKE_BINARY_DIR}/package/${LAUNCHER_METAINFO_FILE})
 configure_file(${PROJECT_SOURCE_DIR}/res/package/copyright.in ${_doc}/copyright @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/res/package/changelog.in ${_doc}/changelog @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/res/package/launcher.6.in
@@ -66,6 +80,8 @@ install(FILES ${_doc}/copyright ${_doc}/changelog.gz
 install(FILES ${_doc}/${CPACK_PACKAGE_NAME}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_BINARY_DIR}/package/${LAUNCHER_DESKTOP_ID}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_BINARY_DIR}/package/${LAUNCHER_METAINFO_FILE}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/res/images/icon/273.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
         RENAME ${LAUNCHER_ICON_NAME}.png)

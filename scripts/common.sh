@@ -17,7 +17,7 @@ PACKAGES=(
     libglib2.0-dev gvfs dbus
     python3 zip unzip curl util-linux openssl strace ccache
     clang-tidy
-    file lintian
+    file lintian appstream
 )
 
 install_missing_packages() {

@@ -5,6 +5,16 @@
 #include "platform/shortcuts.h"
 
 namespace launcher {
+namespace {
+
+// Does what the boss key does, from the desktop: under Wayland the launcher
+// sees keys only while one of its windows has the focus.
+ShortcutAction toggleAction()
+{
+    return {QStringLiteral("toggle"), QStringLiteral("隐藏/显示"), QStringLiteral("--toggle")};
+}
+
+} // namespace
 
 Status createShortcut(const QString& target, const QString& arguments, const QString& folder,
                       const QString& fileName, bool withUninstallIcon, const EntryLook& look)
@@ -22,6 +32,7 @@ Status createShortcut(const QString& target, const QString& arguments, const QSt
         definition.windowClass = look.windowClass;
         // Menus file the game under their games, not under "Other".
         definition.categories = QStringLiteral("Game;");
+        definition.actions = {toggleAction()};
     }
     const QString path = nativePath(folder + u'/' + fileName);
     Status saved = Shortcuts::system().save(path, definition);

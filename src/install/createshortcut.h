@@ -17,7 +17,8 @@ struct EntryLook
 
 // Makes one shortcut, folder/fileName, that starts target with arguments.
 // With withUninstallIcon the icon is the target's folder + "/res/uninstall.ico",
-// else look's. Logs what it wrote; a failure is left for the caller to report.
+// else look's, and the entry offers the action that hides or shows the game.
+// Logs what it wrote; a failure is left for the caller to report.
 Status createShortcut(const QString& target, const QString& arguments, const QString& folder,
                       const QString& fileName, bool withUninstallIcon, const EntryLook& look = {});
 

@@ -3,10 +3,20 @@
 #include "base/result.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace launcher {
+
+// A further way to start the program that desktops offer beside the
+// shortcut itself (in its context menu, or a dock's).
+struct ShortcutAction
+{
+    QString id;        // letters, digits and "-" only
+    QString name;      // the title the desktop shows
+    QString arguments; // blank-separated, given to the shortcut's target
+};
 
 // What a shortcut starts and how it looks. The description is always empty
 // and the program starts in a normal window with no working directory set.
@@ -18,6 +28,7 @@ struct ShortcutDefinition
     QString iconPath;    // a file, or a name from installIcon(); empty: the target's own
     QString windowClass; // the class of the windows the program shows; empty: unknown
     QString categories;  // menu categories, ";"-terminated ("Game;"); empty: none
+    QList<ShortcutAction> actions = {}; // offered beside the shortcut; empty: none
 };
 
 // Writes shortcut files that the user's desktop shows and starts.

@@ -38,14 +38,28 @@ QString escapeValue(const QString& value)
     return out;
 }
 
-QString execLine(const ShortcutDefinition& definition)
+QString execLine(const QString& target, const QString& arguments)
 {
     // The program is always quoted, as desktops expect of a full path.
-    QString line = quoteExecArgument(definition.target, true);
+    QString line = quoteExecArgument(target, true);
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (const QString& argument : definition.arguments.split(blanks, Qt::SkipEmptyParts))
+    for (const QString& argument : arguments.split(blanks, Qt::SkipEmptyParts))
         line += u' ' + quoteExecArgument(argument);
     return line;
+}
+
+QString actionGroup(const QString& target, const ShortcutAction& action)
+{
+    return QStringLiteral("\n[Desktop Action ") + action.id + QStringLiteral("]\n") +
+           QStringLiteral("Name=") + escapeValue(action.name) + u'\n' + QStringLiteral("Exec=") +
+           escapeValue(execLine(target, action.arguments)) + u'\n';
+}
+
+// An action's id names a group and is listed after "Actions=".
+bool isActionId(const QString& id)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9-]+$"));
+    return plain.match(id).hasMatch();
 }
 
 class DesktopEntryShortcuts final : public Shortcuts
@@ -55,6 +69,10 @@ public:
 
     Status save(const QString& path, const ShortcutDefinition& definition) const override
     {
+        for (const ShortcutAction& action : definition.actions) {
+            if (!isActionId(action.id))
+                return fail(ErrorCode::InvalidInput, QStringLiteral("no action id: ") + action.id);
+        }
         // Desktops start launchers on the desktop only when they are
         // executable; the bit is set before the entry appears, so a crash
         // never leaves one without it.
@@ -170,7 +188,8 @@ QByteArray desktopEntryText(const ShortcutDefinition& definition)
                                   "Type=Application\n"
                                   "Version=1.0\n");
     text += QStringLiteral("Name=") + escapeValue(definition.name) + u'\n';
-    text += QStringLiteral("Exec=") + escapeValue(execLine(definition)) + u'\n';
+    text += QStringLiteral("Exec=") +
+            escapeValue(execLine(definition.target, definition.arguments)) + u'\n';
     if (!definition.iconPath.isEmpty())
         text += QStringLiteral("Icon=") + escapeValue(definition.iconPath) + u'\n';
     if (!definition.windowClass.isEmpty())
@@ -178,7 +197,15 @@ QByteArray desktopEntryText(const ShortcutDefinition& definition)
     if (!definition.categories.isEmpty())
         text += QStringLiteral("Categories=") + escapeValue(definition.categories) + u'\n';
     text += QStringLiteral("Terminal=false\n");
-    return text.toUtf8();
+    QString actionIds;
+    QString groups;
+    for (const ShortcutAction& action : definition.actions) {
+        actionIds += action.id + u';';
+        groups += actionGroup(definition.target, action);
+    }
+    if (!actionIds.isEmpty())
+        text += QStringLiteral("Actions=") + actionIds + u'\n';
+    return (text + groups).toUtf8();
 }
 
 const Shortcuts& Shortcuts::system()

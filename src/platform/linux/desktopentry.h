@@ -9,7 +9,7 @@
 namespace launcher {
 
 // The text of a freedesktop.org desktop entry that starts definition.target with
-// definition.arguments.
+// definition.arguments, and with each action's arguments from its group.
 QByteArray desktopEntryText(const ShortcutDefinition& definition);
 
 // One Exec argument, quoted when it needs to be, before the file-level

@@ -29,18 +29,22 @@ TEST(DesktopEntries, OddProgramPathsStayIntactFromEntryToArgv)
         QStringLiteral("游戏 启动器"),
     };
     const QString out = root + QStringLiteral("/argv.txt");
+    qputenv("ARGV_PROBE_OUT", QFile::encodeName(out)); // for the action's start
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const QString program = root + u'/' + name + QStringLiteral("/launcher");
         QDir().mkpath(QFileInfo(program).absolutePath());
         ASSERT_TRUE(QFile::copy(QStringLiteral(ARGV_PROBE_EXE), program));
         const QString entry = root + QStringLiteral("/entry.desktop");
+        const ShortcutAction toggle{QStringLiteral("toggle"), QStringLiteral("隐藏/显示"),
+                                    QStringLiteral("--toggle")};
         ShortcutDefinition definition{name,
                                       program,
                                       QStringLiteral("-u"),
                                       root + QStringLiteral("/icon.ico"),
                                       QStringLiteral("quorvel-launcher"),
-                                      QStringLiteral("Game;")};
+                                      QStringLiteral("Game;"),
+                                      {toggle}};
         ASSERT_TRUE(Shortcuts::system().save(entry, definition).ok());
 
         const ProcessResult valid = runCommand(QStringLiteral("desktop-file-validate"), {entry});
@@ -58,6 +62,14 @@ TEST(DesktopEntries, OddProgramPathsStayIntactFromEntryToArgv)
             << gio.readAllStandardError().toStdString() << readFileBytes(entry).toStdString();
         EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(out); }, 10000));
         EXPECT_EQ(QString::fromUtf8(readFileBytes(out)), program + QStringLiteral(" -u"));
+        // The action, as GLib lists and starts it: same program, its own argument.
+        QFile::remove(out);
+        const ProcessResult action = runCommand(QStringLiteral(DESKTOP_ACTION_EXE),
+                                                {entry, QStringLiteral("toggle")}, 30000);
+        EXPECT_EQ(action.exitCode, 0) << action.output.toStdString();
+        EXPECT_EQ(action.output.section(u'\t', 0, 1), QStringLiteral("toggle\t隐藏/显示"));
+        EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(out); }, 10000));
+        EXPECT_EQ(QString::fromUtf8(readFileBytes(out)), program + QStringLiteral(" --toggle"));
         // The title, with the file format's escapes.
         QString escaped = name;
         escaped.replace(u'\\', QStringLiteral("\\\\"));
@@ -69,10 +81,23 @@ TEST(DesktopEntries, OddProgramPathsStayIntactFromEntryToArgv)
 TEST(DesktopEntries, AnEntryThatCannotBeWrittenIsAFailure)
 {
     const QString root = makeTemporaryFolder(QStringLiteral("entries"));
-    const ShortcutDefinition definition{
+    const ShortcutDefinition plain{
         QStringLiteral("x"), QStringLiteral("/bin/true"), {}, {}, {}, {}};
-    EXPECT_FALSE(
-        Shortcuts::system().save(root + QStringLiteral("/missing/x.desktop"), definition).ok());
+    ShortcutDefinition oddAction = plain;
+    // An id that would end the group's header early.
+    oddAction.actions = {{QStringLiteral("hide]\n[x"), QStringLiteral("x"), QStringLiteral("-x")}};
+    struct Case
+    {
+        const char* what;
+        QString path;
+        ShortcutDefinition definition;
+    } cases[] = {{"missing folder", root + QStringLiteral("/missing/x.desktop"), plain},
+                 {"action id no group can name", root + QStringLiteral("/x.desktop"), oddAction}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Shortcuts::system().save(c.path, c.definition).ok());
+        EXPECT_FALSE(QFileInfo::exists(c.path));
+    }
 }
 
 // Entries name the icon; desktops find it in the user's hicolor theme.

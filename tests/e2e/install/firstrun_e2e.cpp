@@ -82,17 +82,20 @@ TEST_F(FirstRun, AFreshProfileGetsFoldersDefaultFilesEntriesAndTheExecutable)
               readFileBytes(QStringLiteral(LAUNCHER_SOURCE_DIR "/res/images/icon/273.png")));
     const QString icon = QStringLiteral("tivrun-qnbx");
     const QString windowClass = QFileInfo(kLauncher).fileName();
+    // Both game entries offer the toggle; the uninstall entry offers nothing.
+    const QString toggle =
+        QStringLiteral("toggle\t隐藏/显示\t") + quotedExe + QStringLiteral(" --toggle\n");
     struct Expected
     {
-        QString path, name, exec, icon, windowClass, categories;
+        QString path, name, exec, icon, windowClass, categories, actions;
     } entries[] = {
         {m_profile.desktopEntry(), QStringLiteral("Tesmora《Quorvel》"),
-         quotedExe + QStringLiteral(" 1"), icon, windowClass, QStringLiteral("Game;")},
+         quotedExe + QStringLiteral(" 1"), icon, windowClass, QStringLiteral("Game;"), toggle},
         {m_profile.gameEntry(), QStringLiteral("Quorvel"), quotedExe + QStringLiteral(" 1"), icon,
-         windowClass, QStringLiteral("Game;")},
+         windowClass, QStringLiteral("Game;"), toggle},
         {m_profile.uninstallEntry(), QStringLiteral("卸载-Quorvel"),
          quotedExe + QStringLiteral(" -u"), m_profile.resDir() + QStringLiteral("/uninstall.ico"),
-         QStringLiteral("<missing>"), QStringLiteral("<missing>")},
+         QStringLiteral("<missing>"), QStringLiteral("<missing>"), QString()},
     };
     for (const Expected& e : entries) {
         SCOPED_TRACE(e.path.toStdString());
@@ -106,6 +109,10 @@ TEST_F(FirstRun, AFreshProfileGetsFoldersDefaultFilesEntriesAndTheExecutable)
         const ProcessResult valid = runCommand(QStringLiteral("desktop-file-validate"), {e.path});
         EXPECT_EQ(valid.exitCode, 0);
         EXPECT_EQ(valid.output, QString());
+        // The desktop's list of the entry's actions: "<id>\t<name>\t<exec>".
+        const ProcessResult actions = runCommand(QStringLiteral(DESKTOP_ACTION_EXE), {e.path});
+        EXPECT_EQ(actions.exitCode, 0);
+        EXPECT_EQ(actions.output, e.actions);
     }
     // The start menu holds exactly the two entries.
     EXPECT_EQ(
@@ -122,20 +129,27 @@ TEST_F(FirstRun, EntriesStartTheInstalledExecutableWithExactlyTheirArguments)
     const QString out = m_profile.home() + QStringLiteral("/argv.txt");
     QStringList env = m_profile.environment();
     env << QStringLiteral("ARGV_PROBE_OUT=") + out;
+    // Desktop actions are started the way GNOME starts them, through GLib.
+    const QString toggle = QStringLiteral("toggle");
     struct Case
     {
-        QString entry, arguments;
-    } cases[] = {{m_profile.desktopEntry(), QStringLiteral("1")},
-                 {m_profile.gameEntry(), QStringLiteral("1")},
-                 {m_profile.uninstallEntry(), QStringLiteral("-u")}};
+        QString entry, action, arguments;
+    } cases[] = {{m_profile.desktopEntry(), {}, QStringLiteral("1")},
+                 {m_profile.gameEntry(), {}, QStringLiteral("1")},
+                 {m_profile.uninstallEntry(), {}, QStringLiteral("-u")},
+                 {m_profile.desktopEntry(), toggle, QStringLiteral("--toggle")},
+                 {m_profile.gameEntry(), toggle, QStringLiteral("--toggle")}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.entry.toStdString());
+        SCOPED_TRACE(QString(c.entry + u' ' + c.action).toStdString());
         QFile::remove(out);
-        QProcess gio;
-        gio.setEnvironment(env);
-        gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), c.entry});
-        ASSERT_TRUE(gio.waitForFinished(30000));
-        EXPECT_EQ(gio.exitCode(), 0) << gio.readAllStandardError().toStdString();
+        QProcess starter;
+        starter.setEnvironment(env);
+        if (c.action.isEmpty())
+            starter.start(QStringLiteral("gio"), {QStringLiteral("launch"), c.entry});
+        else
+            starter.start(QStringLiteral(DESKTOP_ACTION_EXE), {c.entry, c.action});
+        ASSERT_TRUE(starter.waitForFinished(30000));
+        EXPECT_EQ(starter.exitCode(), 0) << starter.readAllStandardError().toStdString();
         EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(out); }));
         EXPECT_EQ(QString::fromUtf8(readFileBytes(out)),
                   m_profile.installedExe() + u' ' + c.arguments);
