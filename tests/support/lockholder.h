@@ -24,4 +24,8 @@ private:
     QProcess m_process;
 };
 
+// The process that holds a flock on path, as the kernel lists it in
+// /proc/locks; 0 when nobody holds one.
+qint64 flockHolder(const QString& path);
+
 } // namespace testsupport
