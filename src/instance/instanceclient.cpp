@@ -37,7 +37,7 @@ Result<QByteArray> readToEnd(QLocalSocket& socket, const QDeadlineTimer& deadlin
 Result<QByteArray> InstanceClient::send(const QByteArray& name, const QByteArray& argument,
                                         int timeoutMs) const
 {
-    const Result<QByteArray> request = encodeRequest({name, argument});
+    Result<QByteArray> request = encodeRequest({name, argument});
     if (!request)
         return request;
     const QDeadlineTimer deadline(timeoutMs);
@@ -52,7 +52,7 @@ Result<QByteArray> InstanceClient::send(const QByteArray& name, const QByteArray
     socket.write(request.value());
     if (!socket.waitForBytesWritten(remainingMs(deadline)) && socket.bytesToWrite() > 0)
         return fail(ErrorCode::Timeout, QStringLiteral("the launcher did not take the request"));
-    const Result<QByteArray> received = readToEnd(socket, deadline);
+    Result<QByteArray> received = readToEnd(socket, deadline);
     if (!received)
         return received;
     if (received.value().isEmpty())
