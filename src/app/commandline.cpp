@@ -13,19 +13,6 @@ namespace {
 // The switches "-d " and "-u " are three characters; the path follows unquoted.
 constexpr qsizetype kSwitchLength = 3;
 
-StartupMode classify(const QString& commandLine)
-{
-    const QString head = commandLine.left(2);
-    const QString tail = commandLine.right(2);
-    if (head == QLatin1String("-d"))
-        return StartupMode::FinishUpdate;
-    if (tail == QLatin1String("-u"))
-        return StartupMode::UninstallConfirm;
-    if (head == QLatin1String("-u"))
-        return StartupMode::UninstallCleanup;
-    return StartupMode::WindowRun;
-}
-
 // "-frameWnd=<decimal> " and, after it, "-gameurl=" up to the end of the line.
 WindowRunArguments parseWindowRun(const QString& commandLine)
 {
@@ -49,6 +36,30 @@ WindowRunArguments parseWindowRun(const QString& commandLine)
     if (k >= 0)
         arguments.gameUrl = s.mid(k + urlKey.size());
     return arguments;
+}
+
+// Asks the running launcher to do what the boss key does. Tested after the
+// switches, so "-d", "-u" and their paths keep their meaning whatever follows.
+bool asksToToggle(const QString& commandLine)
+{
+    return commandLine == QLatin1String("--toggle") ||
+           commandLine.endsWith(QLatin1String(" --toggle"));
+}
+
+StartupMode classify(const QString& commandLine)
+{
+    const QString head = commandLine.left(2);
+    const QString tail = commandLine.right(2);
+    if (head == QLatin1String("-d"))
+        return StartupMode::FinishUpdate;
+    if (tail == QLatin1String("-u"))
+        return StartupMode::UninstallConfirm;
+    if (head == QLatin1String("-u"))
+        return StartupMode::UninstallCleanup;
+    // A secondary window's game address may end in the word itself.
+    if (asksToToggle(commandLine) && parseWindowRun(commandLine).parentWindow == 0)
+        return StartupMode::Toggle;
+    return StartupMode::WindowRun;
 }
 
 } // namespace
@@ -76,6 +87,7 @@ StartupCommand parseCommandLine(const QString& commandLine)
         command.path = commandLine.mid(kSwitchLength);
         break;
     case StartupMode::UninstallConfirm:
+    case StartupMode::Toggle:
         break;
     case StartupMode::WindowRun:
         command.window = parseWindowRun(commandLine);
@@ -93,6 +105,8 @@ const char* modeName(StartupMode mode)
         return "uninstall confirmation";
     case StartupMode::UninstallCleanup:
         return "uninstall clean-up";
+    case StartupMode::Toggle:
+        return "toggle";
     case StartupMode::WindowRun:
         return "window run";
     }

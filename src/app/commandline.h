@@ -6,7 +6,7 @@
 
 namespace launcher {
 
-enum class StartupMode { FinishUpdate, UninstallConfirm, UninstallCleanup, WindowRun };
+enum class StartupMode { FinishUpdate, UninstallConfirm, UninstallCleanup, Toggle, WindowRun };
 
 // What the window run shows: the secondary window inside a host, or the
 // normal run when there is no host.
@@ -37,7 +37,8 @@ struct StartupCommand
 QString joinArguments(int argc, const char* const* argv);
 
 // The mode comes from the first and last two characters, tested in a fixed
-// order; text that no test recognises is ignored.
+// order, then from a line that ends in " --toggle" and shows no secondary
+// window; text that no test recognises is ignored.
 StartupCommand parseCommandLine(const QString& commandLine);
 
 const char* modeName(StartupMode mode);

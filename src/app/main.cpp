@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     handlers.uninstallCleanup = [&](const QString& installedExecutable) {
         return runUninstallCleanup(argc, argv, installedExecutable);
     };
+    handlers.toggle = [&] { return runToggle(argc, argv); };
     handlers.windowRun = [&](const WindowRunArguments& arguments) {
         return runWindowMode(argc, argv, arguments);
     };

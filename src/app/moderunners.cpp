@@ -1,17 +1,26 @@
 #include "app/moderunners.h"
 
 #include "app/applogging.h"
+#include "app/primaryinstance.h"
+#include "app/windowrequests.h"
+#include "base/paths.h"
 #include "base/productstrings.h"
 #include "browser/webprofile.h"
 #include "game/gamewindow.h"
 #include "game/hostwatch.h"
 #include "game/secondarygamewindow.h"
 #include "install/uninstall.h"
+#include "instance/instancechannel.h"
+#include "instance/instanceclient.h"
+#include "instance/instanceprotocol.h"
+#include "instance/instanceserver.h"
 #include "login/loginsetup.h"
 #include "login/serverselectionwindow.h"
 #include "platform/files.h"
 #include "platform/hotkeys.h"
 #include "platform/processstarter.h"
+#include "update/updatecheck.h"
+#include "update/updatesettings.h"
 #include "widgets/messagebox.h"
 
 #include <QApplication>
@@ -22,7 +31,8 @@ namespace launcher {
 namespace {
 
 // Until the player exits or goes back to server selection.
-int runGameWindow(const QString& address, QWebEngineProfile* profile)
+int runGameWindow(const QString& address, QWebEngineProfile* profile, ProcessStarter& starter,
+                  WindowRequests& requests, InstanceServer& server)
 {
     // Both outlive the window, whose grabs and listening end with it.
     const std::unique_ptr<GlobalHotKeys> hotKeys = GlobalHotKeys::create();
@@ -30,12 +40,16 @@ int runGameWindow(const QString& address, QWebEngineProfile* profile)
     GameWindowSetup setup;
     setup.gameAddress = QUrl(address);
     setup.profile = profile;
-    setup.starter = &ProcessStarter::system();
+    setup.starter = &starter;
     setup.executable = currentExecutablePath();
     setup.hotKeys = hotKeys.get();
     setup.messages = messages.get();
     GameWindow window(setup);
+    requests.setGameWindow(&window);
     QEventLoop loop;
+    // An ending launcher answers nobody: a start from now on waits for the
+    // lock instead of bringing forward a window that is going away.
+    QObject::connect(&window, &GameWindow::ended, &server, &InstanceServer::stopListening);
     QObject::connect(&window, &GameWindow::ended, &loop, &QEventLoop::quit);
     window.showGame();
     loop.exec();
@@ -85,6 +99,28 @@ int runUninstallCleanup(int&, char**, const QString& installedExecutable)
     return uninstallCleanupMode(installedExecutable);
 }
 
+int runToggle(int& argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const Result<QByteArray> answer =
+        InstanceClient(instanceSocketPath(installDir())).send(requests::kToggle);
+    if (answer) {
+        qCInfo(lcApp) << "the running launcher toggled its game window";
+        return 0;
+    }
+    switch (answer.errorCode()) {
+    case ErrorCode::Refused: // it runs and heard us, but has nothing to toggle
+        qCInfo(lcApp) << "the running launcher answered:" << answer.errorText();
+        return 0;
+    case ErrorCode::NotFound:
+        qCWarning(lcApp) << "no launcher is running";
+        return 1;
+    default:
+        qCWarning(lcApp) << "the running launcher did not toggle:" << answer.errorText();
+        return 1;
+    }
+}
+
 int runWindowMode(int& argc, char** argv, const WindowRunArguments& arguments)
 {
     if (arguments.parentWindow != 0)
@@ -92,15 +128,33 @@ int runWindowMode(int& argc, char** argv, const WindowRunArguments& arguments)
     // Qt WebEngine shares its GL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // One launcher per user, decided before the profile opens: two engines
+    // on one profile folder would spoil its databases.
+    int exitCode = 0;
+    const std::unique_ptr<PrimaryInstance> primary = PrimaryInstance::claim(exitCode);
+    if (!primary)
+        return exitCode;
+    InstanceServer& server = primary->server();
+    ProcessStarter& starter = primary->starter();
+    WindowRequests requests(server);
     // The profile outlives every page that uses it.
     WebProfile profile(WebProfile::defaultStorageFolder());
+    LoginSetup setup = LoginSetup::fromProduct(&profile);
+    setup.startUpdateCheck = [&starter](QObject* parent) {
+        UpdateSettings settings = UpdateSettings::fromProduct();
+        settings.starter = &starter;
+        return runUpdateCheck(std::move(settings), parent);
+    };
     QString address;
     {
-        ServerSelectionWindow window(LoginSetup::fromProduct(&profile));
+        ServerSelectionWindow window(setup);
+        requests.setLoginWindow(&window);
         address = window.exec();
     }
     qCInfo(lcApp).noquote() << "game address:" << address;
-    return runGameWindow(address, &profile);
+    const int code = runGameWindow(address, &profile, starter, requests, server);
+    server.stopListening();
+    return code;
 }
 
 } // namespace launcher

@@ -30,6 +30,9 @@ int runStartup(const StartupCommand& command, const QString& selfPath, const Mod
 {
     qCInfo(lcApp).noquote() << "start-up:" << modeName(command.mode) << "| executable" << selfPath
                             << "| pid" << ::getpid();
+    // Only a message to the running launcher: no file is ours to touch.
+    if (command.mode == StartupMode::Toggle)
+        return handlers.toggle();
     removeLeftoversOfInterruptedWrites();
     switch (command.mode) {
     case StartupMode::FinishUpdate:
@@ -42,6 +45,7 @@ int runStartup(const StartupCommand& command, const QString& selfPath, const Mod
         return handlers.uninstallConfirm();
     case StartupMode::UninstallCleanup:
         return handlers.uninstallCleanup(command.path.value_or(QString()));
+    case StartupMode::Toggle:
     case StartupMode::WindowRun:
         break;
     }

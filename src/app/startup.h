@@ -15,6 +15,7 @@ struct ModeHandlers
 {
     std::function<int()> uninstallConfirm;
     std::function<int(const QString& installedExecutable)> uninstallCleanup;
+    std::function<int()> toggle;
     std::function<int(const WindowRunArguments& arguments)> windowRun;
 };
 

@@ -5,6 +5,7 @@
 #include "install/installlogging.h"
 #include "install/shortcutlayout.h"
 #include "platform/files.h"
+#include "platform/instancelock.h"
 #include "platform/processstarter.h"
 #include "platform/shortcuts.h"
 #include "platform/trash.h"
@@ -47,6 +48,28 @@ void deleteExecutable(const QString& exe)
         qCWarning(lcInstall) << "cannot delete" << exe;
 }
 
+// Unset when a launcher kept the lock for the whole bound. A lock file that
+// cannot be used at all does not stop the uninstall.
+std::optional<InstanceLock> waitForRunningLauncher(std::chrono::milliseconds bound)
+{
+    const QString path = launcherLockPath(installDir());
+    Result<InstanceLock> lock = InstanceLock::tryAcquire(path);
+    if (!lock && lock.errorCode() == ErrorCode::Refused) {
+        qCInfo(lcInstall) << "a launcher runs: waiting up to" << bound.count()
+                          << "ms for it to end";
+        lock = InstanceLock::acquire(path, bound);
+    }
+    if (lock)
+        return std::move(lock).value();
+    if (lock.errorCode() != ErrorCode::Timeout) {
+        qCWarning(lcInstall) << "uninstalling without the launcher lock:" << lock.errorText();
+        return InstanceLock();
+    }
+    qCWarning(lcInstall).noquote() << "uninstall given up, nothing removed: a launcher still runs ("
+                                   << lock.errorText() << ")";
+    return std::nullopt;
+}
+
 } // namespace
 
 Status startUninstallCleanup(const QString& selfPath, ProcessStarter& starter)
@@ -63,7 +86,7 @@ Status startUninstallCleanup(const QString& selfPath, ProcessStarter& starter)
     return starter.startDetached(copy, QStringLiteral("-u ") + selfPath);
 }
 
-int uninstallCleanupMode(const QString& installedExecutable)
+int uninstallCleanupMode(const QString& installedExecutable, std::chrono::milliseconds lockBound)
 {
     const QString exe = nativePath(installedExecutable);
     // The path comes from a command line anyone can write: only our own
@@ -75,6 +98,10 @@ int uninstallCleanupMode(const QString& installedExecutable)
                    .arg(installedExecutable, installDir());
         return 1;
     }
+    // Files of a running launcher are not removed under it.
+    const std::optional<InstanceLock> lock = waitForRunningLauncher(lockBound);
+    if (!lock)
+        return 1;
     const ShortcutLayout layout = ShortcutLayout::forSystem();
     if (layout.desktopFolder().isEmpty())
         qCWarning(lcInstall) << "no desktop folder: the desktop shortcut stays";

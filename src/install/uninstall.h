@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace launcher {
 
 class ProcessStarter;
@@ -12,11 +14,18 @@ class ProcessStarter;
 // the cache folder and starts that copy with "-u " + selfPath.
 Status startUninstallCleanup(const QString& selfPath, ProcessStarter& starter);
 
+// How long the clean-up waits for a running launcher: time for a player to
+// leave the game after confirming the uninstall.
+inline constexpr std::chrono::milliseconds kUninstallLockBound{60000};
+
 // Stage two: moves the shortcuts and the res folder to the trash, deletes
 // the installed executable and trashes the start-menu folders that became
 // empty. Acts only on an executable that lies directly in the install
-// folder. Returns the exit code.
-int uninstallCleanupMode(const QString& installedExecutable);
+// folder, and only while no launcher of this user runs: it waits up to
+// lockBound for a running one to end, and otherwise removes nothing.
+// Returns the exit code.
+int uninstallCleanupMode(const QString& installedExecutable,
+                         std::chrono::milliseconds lockBound = kUninstallLockBound);
 
 // Moves path to the trash.
 Status recycleItem(const QString& path);

@@ -3,6 +3,7 @@
 #include "base/fileutils.h"
 #include "base/paths.h"
 #include "platform/files.h"
+#include "platform/instancelock.h"
 #include "platform/processstarter.h"
 #include "platform/versionnote.h"
 #include "update/updatelog.h"
@@ -15,8 +16,34 @@ namespace {
 
 const QString kSeparator = QStringLiteral("=====================");
 
+// False when a launcher kept the lock for the whole bound. A lock file that
+// cannot be used at all does not stop the update.
+bool waitForRunningLauncher(const QString& installDir, std::chrono::milliseconds bound,
+                            InstanceLock& held)
+{
+    const QString path = launcherLockPath(installDir);
+    Result<InstanceLock> lock = InstanceLock::tryAcquire(path);
+    if (!lock && lock.errorCode() == ErrorCode::Refused) {
+        qCInfo(lcUpdate) << "a launcher runs: waiting up to" << bound.count() << "ms for it to end";
+        lock = InstanceLock::acquire(path, bound);
+    }
+    if (lock) {
+        held = std::move(lock).value();
+        return true;
+    }
+    if (lock.errorCode() != ErrorCode::Timeout) {
+        qCWarning(lcUpdate) << "finishing without the launcher lock:" << lock.errorText();
+        return true;
+    }
+    qCWarning(lcUpdate) << "a launcher still runs, nothing replaced:" << lock.errorText();
+    appendUpdateLog(QStringLiteral("Update failure.A launcher is still running"));
+    appendUpdateLog(kSeparator);
+    return false;
+}
+
 FinishOutcome replaceAndStart(const QString& target, const QString& selfPath,
-                              const QString& installDir, ProcessStarter& starter)
+                              const QString& installDir, ProcessStarter& starter,
+                              std::chrono::milliseconds lockBound)
 {
     // Only the installed executable may be replaced: the target comes from a
     // command line that anyone can write.
@@ -27,6 +54,11 @@ FinishOutcome replaceAndStart(const QString& target, const QString& selfPath,
         qCWarning(lcUpdate) << "refusing to replace" << target << "- not directly in" << installDir;
         return FinishOutcome::RunWindow;
     }
+    // Held until the installed launcher has started; that one waits for it
+    // like any start during a hand-over.
+    InstanceLock lock;
+    if (!waitForRunningLauncher(installDir, lockBound, lock))
+        return FinishOutcome::RunWindow;
     const QString nativeTarget = nativePath(target);
     const Status copied = atomicCopyFile(selfPath, nativeTarget, true);
     if (!copied) {
@@ -53,10 +85,11 @@ FinishOutcome replaceAndStart(const QString& target, const QString& selfPath,
 } // namespace
 
 FinishOutcome finishUpdateMode(const QString& target, const QString& selfPath,
-                               const QString& installDir, ProcessStarter& starter)
+                               const QString& installDir, ProcessStarter& starter,
+                               std::chrono::milliseconds lockBound)
 {
     try {
-        return replaceAndStart(target, selfPath, installDir, starter);
+        return replaceAndStart(target, selfPath, installDir, starter, lockBound);
     } catch (const std::exception& error) {
         appendUpdateLog(QStringLiteral("Try Commond -d Exception"));
         appendUpdateLog(QString::fromLocal8Bit(error.what()));

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace launcher {
 
 class ProcessStarter;
@@ -11,10 +13,18 @@ enum class FinishOutcome {
     RunWindow   // carry on with the window run in this process
 };
 
+// How long the finish waits for a running launcher to end. The one that
+// handed over ends within moments; another one, still running after this,
+// is brought forward by the window run that follows instead.
+inline constexpr std::chrono::milliseconds kFinishUpdateLockBound{15000};
+
 // The receiving side of a self-update. Copies selfPath over target, the
 // installed executable (atomically), logs, starts the target. Refuses a
-// target that does not lie directly in installDir.
+// target that does not lie directly in installDir. Replaces nothing while a
+// launcher of this user runs: it holds the one-launcher lock for the copy
+// and gives up when it cannot get it within lockBound.
 FinishOutcome finishUpdateMode(const QString& target, const QString& selfPath,
-                               const QString& installDir, ProcessStarter& starter);
+                               const QString& installDir, ProcessStarter& starter,
+                               std::chrono::milliseconds lockBound = kFinishUpdateLockBound);
 
 } // namespace launcher

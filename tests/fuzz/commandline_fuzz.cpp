@@ -18,6 +18,13 @@ void checkMode(const QString& line, const StartupCommand& command)
                                line.endsWith(QLatin1String("-u")),
                            "a line that ends in -u asks to uninstall");
     }
+    if (command.mode == StartupMode::Toggle) {
+        fuzzsupport::check(line == QLatin1String("--toggle") ||
+                               line.endsWith(QLatin1String(" --toggle")),
+                           "only a line whose last word is --toggle asks to toggle");
+        fuzzsupport::check(!line.startsWith(QLatin1String("-u")),
+                           "the clean-up's path may end in --toggle");
+    }
 }
 
 void checkPath(const QString& line, const StartupCommand& command)

@@ -4,6 +4,7 @@
 #include "secondaryrun.h"
 
 #include "support/demoplatform.h"
+#include "support/lockholder.h"
 #include "support/logindialoglayout.h"
 #include "support/processrunner.h"
 
@@ -28,6 +29,8 @@ using testsupport::waitFor;
 namespace {
 
 const QString kBase = DemoPlatform::buildBaseUrl();
+const QString kLauncher = QStringLiteral(LAUNCHER_EXE);
+const QString kEngineStarts = QStringLiteral("qt.webenginecontext:");
 
 // The launcher's mapped windows, found by its title.
 QList<quint64> launcherWindows()
@@ -71,6 +74,15 @@ protected:
             return false;
         })) << "no window on the work area";
     }
+
+    // Another start of the launcher in the same home, the way its entries
+    // start it: with the program path and an argument, or with "--toggle".
+    testsupport::ProcessResult startAgain(const QString& argument) const
+    {
+        return m_run.profile().run(kLauncher, kLauncher + u' ' + argument);
+    }
+
+    bool gameWindowShows() const { return launcherWindows().contains(m_gameWindow); }
 
     // A point of the band button that sits this far left of the right edge.
     QPoint bandButton(int fromRight, int width) const
@@ -207,5 +219,75 @@ TEST_F(GameJourneyE2e, ReselectionStartsAFreshLauncherAndTheOldOneEnds)
         QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), QString::number(fresh)});
     const int freshPid = pid.output.trimmed().toInt();
     ASSERT_GT(freshPid, 0);
+    // The fresh launcher is the one launcher now: it took the lock.
+    EXPECT_EQ(
+        testsupport::flockHolder(m_run.profile().installDir() + QStringLiteral("/launcher.lock")),
+        freshPid);
     ::kill(freshPid, SIGTERM);
+}
+
+TEST_F(GameJourneyE2e, ASecondStartBringsTheLoginWindowForwardAndEnds)
+{
+    ASSERT_TRUE(m_run.start());
+    ASSERT_TRUE(m_run.waitForWindows()) << m_run.log().toStdString();
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")));
+    xdo::run({QStringLiteral("windowminimize"), QString::number(m_run.pictureWindow())});
+    ASSERT_TRUE(waitFor([&] { return !launcherWindows().contains(m_run.pictureWindow()); }));
+
+    const testsupport::ProcessResult second = startAgain(QStringLiteral("1"));
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_TRUE(second.output.contains(QStringLiteral("runs already")))
+        << second.output.toStdString();
+    EXPECT_TRUE(m_run.waitForLog(QStringLiteral("the server selection brought to the front")));
+    EXPECT_TRUE(waitFor([&] { return launcherWindows().contains(m_run.pictureWindow()); }));
+    // One web engine: the first launcher's. Qt logs an engine's start.
+    EXPECT_TRUE(m_run.log().contains(kEngineStarts));
+    EXPECT_FALSE(second.output.contains(kEngineStarts)) << second.output.toStdString();
+    EXPECT_TRUE(m_run.isRunning());
+}
+
+TEST_F(GameJourneyE2e, ToggleHidesAndShowsTheGameAndASecondStartBringsItBack)
+{
+    const testsupport::ProcessResult early = startAgain(QStringLiteral("--toggle"));
+    EXPECT_EQ(early.exitCode, 1) << early.output.toStdString();
+    EXPECT_TRUE(early.output.contains(QStringLiteral("no launcher is running")))
+        << early.output.toStdString();
+
+    playFirstServer();
+    for (const bool shows : {false, true}) {
+        const testsupport::ProcessResult toggle = startAgain(QStringLiteral("--toggle"));
+        EXPECT_EQ(toggle.exitCode, 0) << toggle.output.toStdString();
+        EXPECT_TRUE(waitFor([&] { return gameWindowShows() == shows; })) << shows;
+    }
+
+    // Hidden by the boss key, the game window comes back for another start.
+    ASSERT_TRUE(xdo::key(QStringLiteral("F10")));
+    ASSERT_TRUE(waitFor([&] { return !gameWindowShows(); }));
+    const testsupport::ProcessResult second = startAgain(QStringLiteral("1"));
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_TRUE(waitFor([&] { return gameWindowShows(); }));
+    EXPECT_EQ(m_run.geometry(m_gameWindow), m_workArea);
+    EXPECT_FALSE(second.output.contains(kEngineStarts)) << second.output.toStdString();
+
+    ASSERT_TRUE(xdo::moveTo(bandButton(28, 28)));
+    ASSERT_TRUE(xdo::click());
+    ASSERT_TRUE(answerQuestion(QStringLiteral(u"关闭提示"), QStringLiteral("Return")));
+    EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
+    const testsupport::ProcessResult late = startAgain(QStringLiteral("--toggle"));
+    EXPECT_EQ(late.exitCode, 1) << late.output.toStdString();
+}
+
+TEST_F(GameJourneyE2e, AKilledLauncherDoesNotBlockTheNextStart)
+{
+    ASSERT_TRUE(m_run.start());
+    ASSERT_TRUE(m_run.waitForWindows()) << m_run.log().toStdString();
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("listening at")));
+    ::kill(static_cast<pid_t>(m_run.pid()), SIGKILL);
+    EXPECT_EQ(m_run.waitForExit(), -1);
+
+    // The next start finds the killed one's socket, takes the lock and runs.
+    const testsupport::ProcessResult next = m_run.profile().runUntilInstalled(kLauncher);
+    EXPECT_TRUE(next.finished) << next.output.toStdString();
+    EXPECT_TRUE(next.output.contains(QStringLiteral("listening at"))) << next.output.toStdString();
 }

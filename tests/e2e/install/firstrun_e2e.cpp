@@ -284,8 +284,9 @@ TEST_F(FirstRun, ALauncherRunningFromTheCacheInstallsUnderTheProductsName)
     ASSERT_TRUE(QFile::copy(kLauncher, m_profile.updateDownload()));
     start(m_profile.updateDownload());
     EXPECT_EQ(md5SumOf(m_profile.installedExe()), md5SumOf(kLauncher));
-    EXPECT_EQ(QDir(m_profile.installDir()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("quorvel-launcher")});
+    // Beside it only the lock of the launcher that ran.
+    EXPECT_EQ(QDir(m_profile.installDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("launcher.lock"), QStringLiteral("quorvel-launcher")}));
     const QString quotedExe = u'"' + m_profile.installedExe() + u'"';
     EXPECT_EQ(entryValue(m_profile.desktopEntry(), QStringLiteral("Exec")),
               quotedExe + QStringLiteral(" 1"));

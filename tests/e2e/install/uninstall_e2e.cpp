@@ -149,6 +149,47 @@ TEST_F(Uninstall, FoldersThatHoldOtherItemsStayAndMissingShortcutsAreSkipped)
     EXPECT_EQ(m_profile.trashedPaths(), expected);
 }
 
+// A launcher of the player's runs (at its login window, which needs no
+// platform): the clean-up waits for it and removes nothing until it ends.
+TEST_F(Uninstall, TheCleanupWaitsForTheRunningLauncherToEnd)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X display (./test runs under xvfb-run)";
+    QProcess launcher;
+    launcher.setEnvironment(m_profile.environment());
+    launcher.setProcessChannelMode(QProcess::MergedChannels);
+    launcher.start(m_profile.installedExe(), {QStringLiteral("1")});
+    QString launcherOutput;
+    ASSERT_TRUE(waitFor([&] {
+        launcherOutput += QString::fromUtf8(launcher.readAll());
+        return launcherOutput.contains(QStringLiteral("installation up to date"));
+    })) << launcherOutput.toStdString();
+
+    QProcess cleanup;
+    cleanup.setEnvironment(m_profile.environment());
+    cleanup.setProcessChannelMode(QProcess::MergedChannels);
+    cleanup.start(QStringLiteral("/bin/bash"),
+                  {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\""),
+                   QStringLiteral("-u ") + m_profile.installedExe(), kLauncher});
+    QString cleanupOutput;
+    ASSERT_TRUE(waitFor([&] {
+        cleanupOutput += QString::fromUtf8(cleanup.readAll());
+        return cleanupOutput.contains(QStringLiteral("waiting up to"));
+    })) << cleanupOutput.toStdString();
+    EXPECT_EQ(md5SumOf(m_profile.installedExe()), m_installedMd5);
+    EXPECT_TRUE(QFileInfo::exists(m_profile.settingsFile()));
+    EXPECT_TRUE(QFileInfo::exists(m_profile.desktopEntry()));
+    EXPECT_EQ(m_profile.trashedPaths(), QStringList());
+
+    launcher.kill();
+    ASSERT_TRUE(launcher.waitForFinished(30000));
+    ASSERT_TRUE(cleanup.waitForFinished(60000));
+    cleanupOutput += QString::fromUtf8(cleanup.readAll());
+    EXPECT_EQ(cleanup.exitCode(), 0) << cleanupOutput.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_profile.installedExe()));
+    EXPECT_EQ(m_profile.trashedPaths(), everythingTrashed());
+}
+
 TEST_F(Uninstall, APathOutsideTheInstallFolderRemovesNothing)
 {
     const QString documents = m_profile.home() + QStringLiteral("/Documents/quorvel-launcher");

@@ -122,6 +122,14 @@ TEST_F(SelfUpdateE2e, AnOldInstalledLauncherUpdatesItselfAcrossThreeProcesses)
         m_server.requests(),
         (QList<QByteArray>{(kPage + QStringLiteral("1.0.0.3")).toUtf8(), "/files/quorvel-launcher",
                            (kPage + QStringLiteral("1.0.0.9")).toUtf8()}));
+    // The old launcher and the new one were the launcher in turn: the finish
+    // waited for the old one, the new one for the finish, and neither start
+    // found another launcher to hand itself to.
+    const QString output = QString::fromUtf8(readFileBytes(m_output));
+    EXPECT_EQ(output.count(QStringLiteral("launcher.instance: listening at")), 2)
+        << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("runs already"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("not started"))) << output.toStdString();
 }
 
 TEST_F(SelfUpdateE2e, ATamperedUpdateIsRefusedAndTheInstalledLauncherKept)

@@ -1,7 +1,9 @@
 // A launcher built for tests only: the real start-up, but its window run is
 // just the self-update check, standing in for the login page that starts
-// it in the product. It takes the update server from LAUNCHER_TEST_UPDATE_BASE.
+// it in the product, as the one launcher of its user like the product's.
+// It takes the update server from LAUNCHER_TEST_UPDATE_BASE.
 #include "app/commandline.h"
+#include "app/primaryinstance.h"
 #include "app/startup.h"
 #include "platform/files.h"
 #include "platform/processstarter.h"
@@ -14,10 +16,16 @@ namespace {
 int runCheckOnly(int& argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    int exitCode = 0;
+    const std::unique_ptr<launcher::PrimaryInstance> primary =
+        launcher::PrimaryInstance::claim(exitCode);
+    if (!primary)
+        return exitCode;
     launcher::UpdateSettings settings = launcher::UpdateSettings::fromProduct();
     const QByteArray base = qgetenv("LAUNCHER_TEST_UPDATE_BASE");
     if (!base.isEmpty())
         settings.baseUrl = QString::fromUtf8(base);
+    settings.starter = &primary->starter();
     launcher::UpdateCheck* check = launcher::runUpdateCheck(settings, &app);
     QObject::connect(check, &launcher::UpdateCheck::finished, &app, &QCoreApplication::quit);
     return app.exec();

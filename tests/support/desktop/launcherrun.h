@@ -27,6 +27,7 @@ public:
     // (or crashed).
     int waitForExit(int timeoutMs = 60000);
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 pid() const { return m_process.processId(); }
     // The text after "game address: " in the log, empty when not logged.
     QString gameAddress();
 

@@ -110,6 +110,18 @@ const CommandCase kCases[] = {
     {"HandleDigitsEndAtTheFirstLetter",
      "x -frameWnd=12z34 -gameurl=", command(M::WindowRun, std::nullopt, 12)},
     {"FirstHandleKeyCounts", "x -frameWnd=3 -frameWnd=4 y", command(M::WindowRun, std::nullopt, 3)},
+    // The toggle request: a last word after the three switch tests.
+    {"ToggleAfterTheProgram", "/opt/q/quorvel-launcher --toggle", command(M::Toggle)},
+    {"BareToggle", "--toggle", command(M::Toggle)},
+    {"ToggleAfterAHandleThatReadsZero", "x -frameWnd=abc --toggle", command(M::Toggle)},
+    {"FinishUpdatePathMayEndInToggle", "-d /x --toggle", command(M::FinishUpdate, "/x --toggle")},
+    {"CleanupPathMayEndInToggle", "-u /x --toggle", command(M::UninstallCleanup, "/x --toggle")},
+    {"TrailingDashUComesBeforeToggle", "x --toggle -u", command(M::UninstallConfirm)},
+    {"ToggleNotLastIsANormalRun", "x --toggle 1", command(M::WindowRun)},
+    {"ToggleGluedToAWordIsANormalRun", "x/--toggle", command(M::WindowRun)},
+    {"UpperCaseToggleIsANormalRun", "x --Toggle", command(M::WindowRun)},
+    {"SecondaryWindowAddressMayEndInToggle", "x -frameWnd=5 -gameurl=http://g/ --toggle",
+     command(M::WindowRun, std::nullopt, 5, "http://g/ --toggle")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, CommandLineTest, ::testing::ValuesIn(kCases),

@@ -61,6 +61,7 @@ const StartupCase kCases[] = {
      "cleanup /home/p/a b/quorvel-launcher",
      4,
      {}},
+    {"ToggleOnlyAsksTheRunningLauncher", "/opt/q/quorvel-launcher --toggle", "toggle", 6, {}},
     {"NormalRunGetsNoHost", "/opt/q/quorvel-launcher 1", "window 0 ", 5, {}},
     {"SecondaryWindowGetsHostAndAddress",
      "x -frameWnd=42 -gameurl=http://g/a b",
@@ -88,6 +89,10 @@ protected:
         m_handlers.uninstallCleanup = [this](const QString& installedExecutable) {
             m_ran << QStringLiteral("cleanup ") + installedExecutable;
             return 4;
+        };
+        m_handlers.toggle = [this] {
+            m_ran << QStringLiteral("toggle");
+            return 6;
         };
         m_handlers.windowRun = [this](const WindowRunArguments& arguments) {
             m_ran << QStringLiteral("window %1 %2")

@@ -2,10 +2,14 @@
 #include "install/uninstall.h"
 
 #include "support/filebytes.h"
+#include "support/lockholder.h"
+#include "support/logcapture.h"
+#include "support/processrunner.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace launcher;
@@ -62,4 +66,29 @@ TEST_F(UninstallCleanupTest, DeletesTheExecutableAndTrashesTheResFolder)
     EXPECT_EQ(readFileBytes(appDataDir() + QStringLiteral("/Trash/files/res/systemset.ini")),
               QByteArray("[Info]\n"));
     EXPECT_EQ(readFileBytes(m_players), QByteArray("the player's file"));
+}
+
+TEST_F(UninstallCleanupTest, NothingIsRemovedWhileALauncherRuns)
+{
+    testsupport::LockHolder launcher(launcherLockPath(installDir()));
+    ASSERT_TRUE(launcher.waitUntilHeld());
+    EXPECT_EQ(uninstallCleanupMode(m_installed, std::chrono::milliseconds(300)), 1);
+    EXPECT_EQ(readFileBytes(m_installed), QByteArray("installed launcher"));
+    EXPECT_EQ(readFileBytes(m_settings), QByteArray("[Info]\n"));
+}
+
+TEST_F(UninstallCleanupTest, TheCleanupWaitsForTheRunningLauncherToEnd)
+{
+    testsupport::LockHolder launcher(launcherLockPath(installDir()));
+    ASSERT_TRUE(launcher.waitUntilHeld());
+    const testsupport::LogCapture log("launcher.install");
+    auto cleaning =
+        std::async(std::launch::async, [this] { return uninstallCleanupMode(m_installed); });
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return log.all().contains(QStringLiteral("waiting")); }));
+    EXPECT_TRUE(QFileInfo::exists(m_installed));
+    launcher.kill();
+    EXPECT_EQ(cleaning.get(), 0);
+    EXPECT_FALSE(QFileInfo::exists(m_installed));
+    EXPECT_FALSE(QFileInfo::exists(resourceDir()));
 }

@@ -1,14 +1,18 @@
 #include "update/finishupdate.h"
 
 #include "base/paths.h"
+#include "platform/instancelock.h"
 #include "platform/processstarter.h"
 #include "support/filebytes.h"
+#include "support/lockholder.h"
+#include "support/logcapture.h"
 #include "support/processrunner.h"
 #include "support/recordingstarter.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace launcher;
@@ -90,7 +94,38 @@ TEST_F(FinishUpdateTest, AFailedCopyLogsTheSystemErrorAndKeepsTheOldFile)
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tUpdate failure.Error Code:21")));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\t=====================")));
     EXPECT_TRUE(m_starter.starts.isEmpty());
-    // Only the installed file: no temporary copy is left behind.
-    EXPECT_EQ(QDir(installDir()).entryList(QDir::Hidden | QDir::Files),
-              QStringList{QStringLiteral("quorvel-launcher")});
+    // Only the installed file and the lock: no temporary copy is left behind.
+    EXPECT_EQ(QDir(installDir()).entryList(QDir::Hidden | QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("launcher.lock"), QStringLiteral("quorvel-launcher")}));
+}
+
+TEST_F(FinishUpdateTest, NothingIsReplacedWhileALauncherRuns)
+{
+    testsupport::LockHolder launcher(launcherLockPath(installDir()));
+    ASSERT_TRUE(launcher.waitUntilHeld());
+    EXPECT_EQ(
+        finishUpdateMode(m_target, m_self, installDir(), m_starter, std::chrono::milliseconds(300)),
+        FinishOutcome::RunWindow);
+    EXPECT_EQ(readFileBytes(m_target), QByteArray("old launcher"));
+    EXPECT_TRUE(m_starter.starts.isEmpty());
+    EXPECT_EQ(testsupport::updateLogMessages(updateLogPath()),
+              (QStringList{QStringLiteral("Update failure.A launcher is still running"),
+                           QStringLiteral("=====================")}));
+}
+
+TEST_F(FinishUpdateTest, TheFinishWaitsForTheLauncherThatHandedOver)
+{
+    testsupport::LockHolder launcher(launcherLockPath(installDir()));
+    ASSERT_TRUE(launcher.waitUntilHeld());
+    const testsupport::LogCapture log("launcher.update");
+    auto finishing = std::async(std::launch::async, [this] {
+        return finishUpdateMode(m_target, m_self, installDir(), m_starter);
+    });
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return log.all().contains(QStringLiteral("waiting")); }));
+    EXPECT_EQ(readFileBytes(m_target), QByteArray("old launcher"));
+    launcher.kill();
+    EXPECT_EQ(finishing.get(), FinishOutcome::HandedOver);
+    EXPECT_EQ(readFileBytes(m_target), readFileBytes(m_self));
+    EXPECT_EQ(m_starter.starts.size(), 1);
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+namespace testsupport {
+
+// Another process that holds an exclusive flock on path (flock(1)) until it
+// is killed or the holder object goes.
+class LockHolder
+{
+public:
+    explicit LockHolder(const QString& path);
+    ~LockHolder();
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    // True once the other process holds the lock.
+    bool waitUntilHeld();
+    // Ends the holder with SIGKILL and waits for its end.
+    void kill();
+
+private:
+    QProcess m_process;
+};
+
+// The process that holds a flock on path, as the kernel lists it in
+// /proc/locks; 0 when nobody holds one.
+qint64 flockHolder(const QString& path);
+
+} // namespace testsupport
