@@ -53,6 +53,11 @@ QString updateLogPath()
     return nativePath(installDir() + QStringLiteral("res\\update.log"));
 }
 
+QString launcherLockPath(const QString& installFolder)
+{
+    return nativePath(installFolder + QStringLiteral("/launcher.lock"));
+}
+
 QString cacheDir()
 {
     return nativePath(appDataDir() + QStringLiteral("\\cache"));

@@ -26,6 +26,9 @@ QString updateLogPath();       // InstallDir + "res\update.log"
 QString cacheDir();            // appData + "\cache"
 QString updateDownloadPath();  // appData + "\cache" + ids::UpdateFileName
 QString uninstallerCopyPath(); // appData + ids::UninstallerCopy
+// The one-launcher-per-user lock file beside an installation: installFolder
+// + "launcher.lock". Never deleted, so every process locks the same file.
+QString launcherLockPath(const QString& installFolder);
 // ids::PlatformCodeSlashed + ids::GameCode + "\", as text (not native).
 QString updateSubFolder();
 

@@ -1,0 +1,3 @@
+#include "instance/instancelogging.h"
+
+Q_LOGGING_CATEGORY(lcInstance, "launcher.instance")
