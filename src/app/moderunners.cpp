@@ -1,12 +1,17 @@
 #include "app/moderunners.h"
 
 #include "app/applogging.h"
+#include "app/cookierequest.h"
+#include "base/paths.h"
 #include "base/productstrings.h"
+#include "browser/platformcookies.h"
 #include "browser/webprofile.h"
 #include "game/gamewindow.h"
 #include "game/hostwatch.h"
 #include "game/secondarygamewindow.h"
 #include "install/uninstall.h"
+#include "instance/instancechannel.h"
+#include "instance/instanceserver.h"
 #include "login/loginsetup.h"
 #include "login/serverselectionwindow.h"
 #include "platform/files.h"
@@ -49,7 +54,11 @@ int runSecondaryWindow(int& argc, char** argv, const WindowRunArguments& argumen
     QApplication app(argc, argv);
     const auto host = static_cast<WindowId>(arguments.parentWindow);
     const std::unique_ptr<WindowMessages> messages = WindowMessages::create();
-    WebProfile profile(WebProfile::defaultStorageFolder());
+    // Off the record: the launcher's engine owns the profile folder, and a
+    // window that lives inside another program keeps nothing of its own.
+    QWebEngineProfile profile;
+    // Before the page is made, so its first request goes out logged in.
+    takeLauncherCookies(&profile);
     SecondaryGameWindow window(host, QUrl(arguments.gameUrl), &profile, *messages);
     HostWatch watch(*messages, host);
     QObject::connect(&watch, &HostWatch::hostGone, &window, &QWidget::close, Qt::QueuedConnection);
@@ -92,14 +101,18 @@ int runWindowMode(int& argc, char** argv, const WindowRunArguments& arguments)
     // Qt WebEngine shares its GL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    InstanceServer server;
+    logAndContinue(lcApp, server.listen(instanceSocketPath(installDir())), "no instance channel:");
     // The profile outlives every page that uses it.
     WebProfile profile(WebProfile::defaultStorageFolder());
+    PlatformCookies& platformCookies = addCookieRequest(server, &profile);
     QString address;
     {
         ServerSelectionWindow window(LoginSetup::fromProduct(&profile));
         address = window.exec();
     }
     qCInfo(lcApp).noquote() << "game address:" << address;
+    platformCookies.addAddress(QUrl(address));
     return runGameWindow(address, &profile);
 }
 

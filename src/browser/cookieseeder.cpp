@@ -3,6 +3,7 @@
 #include "browser/browserlogging.h"
 
 #include <QWebEngineCookieStore>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 namespace launcher {
@@ -26,6 +27,8 @@ CookieSeeder::CookieSeeder(QWebEngineProfile* profile, QObject* parent)
 void CookieSeeder::seed(const QList<HandedCookie>& cookies, int boundMs)
 {
     m_seeding = true;
+    m_blank = new QWebEnginePage(m_profile, this);
+    m_blank->load(QUrl(QStringLiteral("about:blank")));
     for (const HandedCookie& handed : cookies)
         m_pending.append(handed.cookie);
     QWebEngineCookieStore* store = m_profile->cookieStore();
@@ -63,6 +66,8 @@ void CookieSeeder::finish(const Status& result)
         return;
     m_seeding = false;
     m_bound.stop();
+    m_blank->deleteLater();
+    m_blank = nullptr;
     emit finished(result);
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
+class QWebEnginePage;
 class QWebEngineProfile;
 
 namespace launcher {
@@ -15,6 +16,9 @@ namespace launcher {
 // Puts handed cookies into a profile's cookie store and tells when the
 // store has taken every one of them: setting a cookie only asks the
 // engine, and a page loaded before the engine has it goes out without it.
+// A fresh profile's store takes and reports cookies only once the engine
+// has made the profile's network, which it does for its first page: a
+// blank page of the seeder's own makes it.
 class CookieSeeder : public QObject
 {
     Q_OBJECT
@@ -36,6 +40,7 @@ private:
     void finish(const Status& result);
 
     QWebEngineProfile* m_profile;
+    QWebEnginePage* m_blank = nullptr;
     QList<QNetworkCookie> m_pending;
     QTimer m_bound;
     bool m_seeding = false;
