@@ -187,7 +187,7 @@ TEST_F(GameJourneyE2e, ASecondaryWindowStartedRightAfterTheLoginIsLoggedIn)
     // At once: the host's engine has not written its cookies to disk yet.
     const QString page = demoroutes::gamePage(2);
     SecondaryRun secondary(m_run.profile().environment(), m_gameWindow, kBase + page);
-    ASSERT_TRUE(secondary.waitForLog(QStringLiteral("loaded ") + kBase + page))
+    ASSERT_TRUE(waitFor([&] { return m_platform->requestCount(page) > 0; }, 60000))
         << secondary.log().toStdString();
 
     const RequestLog requests = m_platform->requestLog();
@@ -198,7 +198,7 @@ TEST_F(GameJourneyE2e, ASecondaryWindowStartedRightAfterTheLoginIsLoggedIn)
     // Its very first request carries the host's session.
     EXPECT_EQ(sessionCookie(secondaryCookies.first()), hostSession)
         << secondaryCookies.first().toStdString();
-    EXPECT_TRUE(secondary.log().contains(QStringLiteral("cookies from the running launcher")))
+    EXPECT_TRUE(secondary.waitForLog(QStringLiteral("cookies from the running launcher")))
         << secondary.log().toStdString();
     // Values stay out of both logs.
     const QString token = hostSession.section(u'=', 1);
