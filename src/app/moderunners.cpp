@@ -1,10 +1,12 @@
 #include "app/moderunners.h"
 
 #include "app/applogging.h"
+#include "app/cookierequest.h"
 #include "app/primaryinstance.h"
 #include "app/windowrequests.h"
 #include "base/paths.h"
 #include "base/productstrings.h"
+#include "browser/platformcookies.h"
 #include "browser/webprofile.h"
 #include "game/gamewindow.h"
 #include "game/hostwatch.h"
@@ -63,7 +65,11 @@ int runSecondaryWindow(int& argc, char** argv, const WindowRunArguments& argumen
     QApplication app(argc, argv);
     const auto host = static_cast<WindowId>(arguments.parentWindow);
     const std::unique_ptr<WindowMessages> messages = WindowMessages::create();
-    WebProfile profile(WebProfile::defaultStorageFolder());
+    // Off the record: the launcher's engine owns the profile folder, and a
+    // window that lives inside another program keeps nothing of its own.
+    QWebEngineProfile profile;
+    // Before the page is made, so its first request goes out logged in.
+    takeLauncherCookies(&profile);
     SecondaryGameWindow window(host, QUrl(arguments.gameUrl), &profile, *messages);
     HostWatch watch(*messages, host);
     QObject::connect(&watch, &HostWatch::hostGone, &window, &QWidget::close, Qt::QueuedConnection);
@@ -145,6 +151,7 @@ int runWindowMode(int& argc, char** argv, const WindowRunArguments& arguments)
         settings.starter = &starter;
         return runUpdateCheck(std::move(settings), parent);
     };
+    PlatformCookies& platformCookies = addCookieRequest(server, &profile);
     QString address;
     {
         ServerSelectionWindow window(setup);
@@ -152,6 +159,7 @@ int runWindowMode(int& argc, char** argv, const WindowRunArguments& arguments)
         address = window.exec();
     }
     qCInfo(lcApp).noquote() << "game address:" << address;
+    platformCookies.addAddress(QUrl(address));
     const int code = runGameWindow(address, &profile, starter, requests, server);
     server.stopListening();
     return code;

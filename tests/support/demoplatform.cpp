@@ -75,7 +75,20 @@ RequestLog DemoPlatform::requestLog() const
         log.counts.insert(it.key(), it.value().toInt());
     for (const auto& line : json.value(QStringLiteral("log")).toArray())
         log.lines.append(line.toString());
+    for (const auto& header : json.value(QStringLiteral("cookies")).toArray())
+        log.cookies.append(header.toString());
     return log;
+}
+
+QStringList RequestLog::cookiesOf(const QString& pathAndQuery) const
+{
+    QStringList found;
+    const QString request = QStringLiteral("GET ") + pathAndQuery + u' ';
+    for (qsizetype i = 0; i < lines.size() && i < cookies.size(); ++i) {
+        if (lines.at(i).startsWith(request))
+            found.append(cookies.at(i));
+    }
+    return found;
 }
 
 int DemoPlatform::terminate()

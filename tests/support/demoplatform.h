@@ -36,7 +36,10 @@ struct RequestLog
 {
     QMap<QString, int> counts; // per path, without query
     QStringList lines;         // "METHOD /path?query status", in arrival order
+    QStringList cookies;       // each request's Cookie header, in the same order
     int count(const QString& path) const { return counts.value(path); }
+    // The Cookie headers of the GET requests for pathAndQuery, in order.
+    QStringList cookiesOf(const QString& pathAndQuery) const;
 };
 
 // A running demo-platform on loopback, ended on destruction.

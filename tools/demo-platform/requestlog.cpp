@@ -13,6 +13,17 @@ QString methodName(QHttpServerRequest::Method method)
         .toUpper();
 }
 
+// Every Cookie header the request holds, in order, as one.
+QString cookieHeader(const QHttpServerRequest& request)
+{
+    QStringList values;
+    for (const auto& [name, value] : request.headers()) {
+        if (name.compare("cookie", Qt::CaseInsensitive) == 0)
+            values.append(QString::fromLatin1(value));
+    }
+    return values.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 QString RequestLog::describe(const QHttpServerRequest& request)
@@ -24,7 +35,7 @@ QString RequestLog::describe(const QHttpServerRequest& request)
 RequestLog::Ticket RequestLog::record(const QHttpServerRequest& request)
 {
     ++m_counts[request.url().path()];
-    m_entries.append({describe(request), 0});
+    m_entries.append({describe(request), cookieHeader(request), 0});
     return {m_generation, m_entries.size() - 1};
 }
 
@@ -41,12 +52,16 @@ QJsonObject RequestLog::toJson() const
     for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it)
         counts.insert(it.key(), it.value());
     QJsonArray lines;
+    QJsonArray cookies;
     for (const Entry& entry : m_entries) {
         const QString status =
             entry.status == 0 ? QStringLiteral("pending") : QString::number(entry.status);
         lines.append(QString(entry.request + u' ' + status));
+        cookies.append(entry.cookies);
     }
-    return {{QStringLiteral("counts"), counts}, {QStringLiteral("log"), lines}};
+    return {{QStringLiteral("counts"), counts},
+            {QStringLiteral("log"), lines},
+            {QStringLiteral("cookies"), cookies}};
 }
 
 void RequestLog::clear()

@@ -9,7 +9,8 @@
 class QHttpServerRequest;
 
 // What the clients fetched: a count per path (query left out) and one line
-// per request, "METHOD path?query STATUS", in arrival order. A request is
+// per request, "METHOD path?query STATUS", in arrival order, with the
+// Cookie header each request carried (empty without one). A request is
 // counted when it arrives; its status is filled in when it is answered.
 class RequestLog
 {
@@ -32,6 +33,7 @@ private:
     struct Entry
     {
         QString request;
+        QString cookies;
         int status = 0; // 0: not answered yet
     };
 

@@ -23,11 +23,27 @@ TEST(DemoPlatformRequestLog, CountsPerPathLogsEachRequestAndResets)
         QStringLiteral("GET /missing 404"), QStringLiteral("GET /news 200"),
         QStringLiteral("POST ") + demoroutes::kLoginPage + QStringLiteral(" 200")};
     EXPECT_EQ(log.lines, expectedLines);
+    EXPECT_EQ(log.cookies, QStringList(expectedLines.size(), QString()));
 
     platform.get(demoroutes::kReset);
     const RequestLog cleared = platform.requestLog();
     EXPECT_TRUE(cleared.counts.isEmpty());
     EXPECT_TRUE(cleared.lines.isEmpty());
+}
+
+TEST(DemoPlatformRequestLog, KeepsTheCookieHeaderOfEachRequest)
+{
+    DemoPlatform platform;
+    ASSERT_TRUE(platform.isListening());
+    platform.get(QStringLiteral("/news"), "a=1; b=2");
+    platform.get(QStringLiteral("/news?again"));
+    platform.get(QStringLiteral("/news"), "c=3");
+
+    const RequestLog log = platform.requestLog();
+    EXPECT_EQ(log.cookies,
+              QStringList({QStringLiteral("a=1; b=2"), QString(), QStringLiteral("c=3")}));
+    EXPECT_EQ(log.cookiesOf(QStringLiteral("/news")),
+              QStringList({QStringLiteral("a=1; b=2"), QStringLiteral("c=3")}));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,13 @@ const QString kEngineStarts = QStringLiteral("qt.webenginecontext:");
 QList<quint64> launcherWindows()
 {
     return xdo::visibleWindows({QStringLiteral("--name"), QStringLiteral(u"Quorvel登录器")});
+}
+
+// The session part of a Cookie header, empty when it has none.
+QString sessionCookie(const QString& header)
+{
+    static const QRegularExpression session(QStringLiteral("qnbx_session=[0-9a-f]+"));
+    return session.match(header).captured();
 }
 
 bool answerQuestion(const QString& title, const QString& keyName)
@@ -183,6 +191,50 @@ TEST_F(GameJourneyE2e, BossKeyFromAnotherApplicationAndASecondaryWindowThatFollo
     EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
     EXPECT_EQ(secondary.waitForExit(), 0) << secondary.log().toStdString();
     EXPECT_TRUE(secondary.log().contains(QStringLiteral("secondary game window closes")));
+}
+
+TEST_F(GameJourneyE2e, ASecondaryWindowStartedRightAfterTheLoginIsLoggedIn)
+{
+    playFirstServer();
+    // At once: the host's engine has not written its cookies to disk yet.
+    const QString page = demoroutes::gamePage(2);
+    SecondaryRun secondary(m_run.profile().environment(), m_gameWindow, kBase + page);
+    ASSERT_TRUE(waitFor([&] { return m_platform->requestCount(page) > 0; }, 60000))
+        << secondary.log().toStdString();
+
+    const RequestLog requests = m_platform->requestLog();
+    const QString hostSession = sessionCookie(requests.cookiesOf(demoroutes::gamePage(1)).value(0));
+    ASSERT_FALSE(hostSession.isEmpty()) << requests.cookies.join(u'\n').toStdString();
+    const QStringList secondaryCookies = requests.cookiesOf(page);
+    ASSERT_FALSE(secondaryCookies.isEmpty());
+    // Its very first request carries the host's session.
+    EXPECT_EQ(sessionCookie(secondaryCookies.first()), hostSession)
+        << secondaryCookies.first().toStdString();
+    EXPECT_TRUE(secondary.waitForLog(QStringLiteral("cookies from the running launcher")))
+        << secondary.log().toStdString();
+    // Values stay out of both logs.
+    const QString token = hostSession.section(u'=', 1);
+    EXPECT_FALSE(secondary.log().contains(token));
+    EXPECT_FALSE(m_run.log().contains(token));
+
+    // The host's engine owns its profile folder; the secondary never opens it.
+    const QString hostFolder = m_run.profile().resDir() + QStringLiteral("/web/");
+    const QStringList opened = openFiles(secondary.pid());
+    ASSERT_FALSE(opened.isEmpty());
+    for (const QString& file : opened)
+        EXPECT_FALSE(file.startsWith(hostFolder)) << file.toStdString();
+
+    ASSERT_TRUE(xdo::moveTo(bandButton(28, 28)));
+    ASSERT_TRUE(xdo::click());
+    ASSERT_TRUE(answerQuestion(QStringLiteral(u"关闭提示"), QStringLiteral("Return")));
+    EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
+    EXPECT_EQ(secondary.waitForExit(), 0) << secondary.log().toStdString();
+    // What the host's engine wrote on its way out is its own session.
+    const testsupport::ProcessResult stored = runCommand(
+        QStringLiteral("sqlite3"),
+        {hostFolder + QStringLiteral("Cookies"),
+         QStringLiteral("select host_key, name, value from cookies where name = 'qnbx_session'")});
+    EXPECT_EQ(stored.output.trimmed(), QStringLiteral("127.0.0.1|qnbx_session|") + token);
 }
 
 TEST_F(GameJourneyE2e, ReselectionStartsAFreshLauncherAndTheOldOneEnds)

@@ -2,6 +2,8 @@
 
 #include "support/processrunner.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using testsupport::runCommand;
@@ -84,4 +86,13 @@ QList<quint64> childWindows(quint64 window)
     for (auto it = child.globalMatch(info.mid(listed)); it.hasNext();)
         children.append(it.next().captured(1).toULongLong(nullptr, 16));
     return children;
+}
+
+QStringList openFiles(qint64 pid)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    QStringList files;
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        files.append(fd.symLinkTarget());
+    return files;
 }

@@ -20,6 +20,7 @@ public:
     int waitForExit(int timeoutMs = 60000);
     // The window it made a child of the host; 0 before it attached.
     quint64 window();
+    qint64 pid() const { return m_process.processId(); }
 
 private:
     QProcess m_process;
@@ -30,3 +31,5 @@ private:
 QRect relativeGeometry(quint64 window);
 // The ids xwininfo lists as the window's children.
 QList<quint64> childWindows(quint64 window);
+// The files a process holds open, as /proc shows them.
+QStringList openFiles(qint64 pid);

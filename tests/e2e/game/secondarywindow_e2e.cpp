@@ -39,6 +39,11 @@ TEST_F(SecondaryWindowE2e, EndsWithZeroSoonAfterTheHostIsKilled)
     EXPECT_EQ(relativeGeometry(run.window()), QRect(0, 30, 200, 70));
     EXPECT_TRUE(run.log().contains(
         QStringLiteral("opens \"%1\"").arg(platform.url(demoroutes::gamePage(3)))));
+    // No launcher runs in this home: the page comes anyway, without cookies.
+    EXPECT_TRUE(run.log().contains(QStringLiteral("loads without the player's cookies")))
+        << run.log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return platform.requestCount(demoroutes::gamePage(3)) > 0; }));
+    EXPECT_EQ(platform.requestLog().cookiesOf(demoroutes::gamePage(3)).value(0), QString());
 
     QElapsedTimer sinceKill;
     host.process.kill();

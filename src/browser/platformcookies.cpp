@@ -1,0 +1,94 @@
+#include "browser/platformcookies.h"
+
+#include "browser/browserlogging.h"
+
+#include <algorithm>
+
+#include <QDateTime>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+namespace launcher {
+
+namespace {
+
+// A secure cookie is set only from a secure address.
+QUrl originFor(const QNetworkCookie& cookie, const QUrl& address)
+{
+    QUrl origin;
+    origin.setScheme(cookie.isSecure() ? QStringLiteral("https") : address.scheme());
+    origin.setHost(address.host());
+    origin.setPath(QStringLiteral("/"));
+    return origin;
+}
+
+// The store need not tell when a kept cookie runs out.
+bool hasExpired(const QNetworkCookie& cookie)
+{
+    return !cookie.isSessionCookie() && cookie.expirationDate() <= QDateTime::currentDateTimeUtc();
+}
+
+} // namespace
+
+PlatformCookies::PlatformCookies(QWebEngineProfile* profile, QList<QUrl> addresses, QObject* parent)
+    : QObject(parent), m_addresses(std::move(addresses))
+{
+    QWebEngineCookieStore* store = profile->cookieStore();
+    connect(store, &QWebEngineCookieStore::cookieAdded, this, &PlatformCookies::onCookieAdded);
+    connect(store, &QWebEngineCookieStore::cookieRemoved, this, &PlatformCookies::onCookieRemoved);
+    store->loadAllCookies();
+}
+
+void PlatformCookies::addAddress(const QUrl& address)
+{
+    if (!address.host().isEmpty() && !m_addresses.contains(address))
+        m_addresses.append(address);
+}
+
+void PlatformCookies::onCookieAdded(const QNetworkCookie& cookie)
+{
+    for (QNetworkCookie& known : m_cookies) {
+        if (known.hasSameIdentifier(cookie)) {
+            known = cookie;
+            return;
+        }
+    }
+    m_cookies.append(cookie);
+}
+
+void PlatformCookies::onCookieRemoved(const QNetworkCookie& cookie)
+{
+    m_cookies.removeIf(
+        [&](const QNetworkCookie& known) { return known.hasSameIdentifier(cookie); });
+}
+
+bool PlatformCookies::appliesTo(const QNetworkCookie& cookie, const QString& host)
+{
+    const QString domain = cookie.domain();
+    if (host.isEmpty() || domain.isEmpty())
+        return false;
+    if (!domain.startsWith(u'.'))
+        return host.compare(domain, Qt::CaseInsensitive) == 0;
+    return host.compare(QStringView(domain).mid(1), Qt::CaseInsensitive) == 0 ||
+           host.endsWith(domain, Qt::CaseInsensitive);
+}
+
+QList<HandedCookie> PlatformCookies::forPlatform() const
+{
+    QList<HandedCookie> handed;
+    QStringList described;
+    for (const QNetworkCookie& cookie : m_cookies) {
+        const auto address =
+            std::find_if(m_addresses.cbegin(), m_addresses.cend(),
+                         [&](const QUrl& a) { return appliesTo(cookie, a.host()); });
+        if (address == m_addresses.cend() || hasExpired(cookie))
+            continue;
+        handed.append({cookie, originFor(cookie, *address)});
+        described.append(QString::fromUtf8(cookie.name()) + u'@' + cookie.domain());
+    }
+    qCInfo(lcBrowser).noquote() << "handing over" << handed.size()
+                                << "platform cookies:" << described.join(QStringLiteral(", "));
+    return handed;
+}
+
+} // namespace launcher
