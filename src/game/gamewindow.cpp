@@ -411,6 +411,12 @@ void GameWindow::changeEvent(QEvent* e)
     const auto* change = static_cast<QWindowStateChangeEvent*>(e);
     if (change->oldState().testFlag(Qt::WindowMinimized) && !isMinimized() && m_layout.maximized)
         m_refitTimer.start();
+    // The layout decides, also when the window manager's word is stale or
+    // lost: a show that comes before the window manager has finished with
+    // the hide gets the window mapped without full screen. Asking again
+    // changes nothing when they agree.
+    if (e->spontaneous() && isVisible() && !isMinimized())
+        setFullScreenState(m_layout.isWindowManagerFullScreen());
 }
 
 void GameWindow::closeEvent(QCloseEvent* e)

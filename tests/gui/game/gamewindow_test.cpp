@@ -294,8 +294,10 @@ TEST_F(GameWindowTest, WaysOutOfFullScreenDropTheWindowManagersState)
          false, workArea},
         {"BossKeyHidesAndShows",
          [&] {
+             // Gone from the screen, as the player sees it before the
+             // second press.
              m_window->toggleBossKey();
-             if (!waitFor([&] { return !m_window->isVisible(); }))
+             if (!waitFor([&] { return !DesktopSession::stackingOrder().contains(game); }))
                  return false;
              m_window->toggleBossKey();
              return waitFor([&] { return m_window->windowHandle()->isExposed(); });
