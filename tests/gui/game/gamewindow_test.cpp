@@ -270,7 +270,7 @@ TEST_F(GameWindowTest, FullScreenCoversADockThatKeepsAboveWhileTheGameIsInFront)
 // Every way through or out of full screen, each from full screen entered
 // in the maximised layout: the window manager's state goes with the full
 // screen layout, and the geometry is the one the layout gives.
-TEST_F(GameWindowTest, WaysOutOfFullScreenDropTheWindowManagersState)
+TEST_F(GameWindowTest, WindowManagersStateFollowsTheLayoutOutOfFullScreen)
 {
     openWindow();
     const quint64 game = m_window->winId();
