@@ -197,15 +197,31 @@ void GameWindow::step(LayoutEvent event)
 
 void GameWindow::applyLayout()
 {
-    setGeometry(
-        m_layout.geometry(screen()->geometry(), screen()->availableGeometry(), m_restoredGeometry));
+    const QRect target =
+        m_layout.geometry(screen()->geometry(), screen()->availableGeometry(), m_restoredGeometry);
+    const bool fullScreen = m_layout.isWindowManagerFullScreen();
+    setFullScreenState(fullScreen);
+    // In full screen the window manager gives the geometry: a geometry set
+    // here as well would make Qt forget the state it just asked for.
+    if (!fullScreen)
+        setGeometry(target);
     layoutBandButtons();
     for (const auto& [which, button] : m_buttons)
         button->setVisible(m_layout.showsButton(which));
     placeView(m_layout.coversBand());
     update(0, 0, width(), TitleBand::kHeight);
     qCDebug(lcGame) << layoutName(m_layout.layout) << (m_layout.fullScreen ? "(band off)" : "")
-                    << geometry();
+                    << target;
+}
+
+void GameWindow::setFullScreenState(bool fullScreen)
+{
+    // Full screen is the window manager's state, so that a panel or dock
+    // that keeps above makes way. Leaving it comes before the next geometry,
+    // which the window manager's own return to the place it had before full
+    // screen would otherwise undo.
+    if (windowState().testFlag(Qt::WindowFullScreen) != fullScreen)
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
 }
 
 void GameWindow::layoutBandButtons()
@@ -257,10 +273,16 @@ void GameWindow::toggleVisible()
         show();
 }
 
+void GameWindow::unminimize()
+{
+    // Unlike showNormal(), this keeps the full-screen state.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
 void GameWindow::showAndRaise()
 {
-    if (isMinimized())
-        showNormal();
+    unminimize();
     show();
     raise();
     activateWindow();
@@ -275,8 +297,7 @@ void GameWindow::toggleBossKey()
     }
     // The mark stays after a restore from the task bar, so this may find
     // the window shown; both ways it comes back in its own layout.
-    if (isMinimized())
-        showNormal();
+    unminimize();
     show();
     m_layout = next.state;
     applyLayout();
@@ -355,6 +376,15 @@ void GameWindow::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, m_bandImage);
 }
 
+void GameWindow::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // The window manager forgets full screen when the window is hidden (the
+    // boss key, the tray); this show event comes before the window maps.
+    if (!e->spontaneous())
+        setFullScreenState(m_layout.isWindowManagerFullScreen());
+}
+
 void GameWindow::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
@@ -381,6 +411,12 @@ void GameWindow::changeEvent(QEvent* e)
     const auto* change = static_cast<QWindowStateChangeEvent*>(e);
     if (change->oldState().testFlag(Qt::WindowMinimized) && !isMinimized() && m_layout.maximized)
         m_refitTimer.start();
+    // The layout decides, also when the window manager's word is stale or
+    // lost: a show that comes before the window manager has finished with
+    // the hide gets the window mapped without full screen. Asking again
+    // changes nothing when they agree.
+    if (e->spontaneous() && isVisible() && !isMinimized())
+        setFullScreenState(m_layout.isWindowManagerFullScreen());
 }
 
 void GameWindow::closeEvent(QCloseEvent* e)

@@ -77,6 +77,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -88,9 +89,11 @@ private:
     void connectTray();
     void step(LayoutEvent event);
     void applyLayout();
+    void setFullScreenState(bool fullScreen);
     void layoutBandButtons();
     void placeView(bool coversBand);
     void toggleVisible();
+    void unminimize();
     void closeSecondaryWindow();
     void end();
     void registerHotKeys();

@@ -49,6 +49,9 @@ struct LayoutState
     bool showsButton(TitleBand::Button button) const;
     // Whether the attached secondary window covers the band rows too.
     bool coversBand() const { return layout == Layout::FullScreen; }
+    // Full screen is the window manager's state, which gives the geometry;
+    // with the mark kept in another layout the window has its own geometry.
+    bool isWindowManagerFullScreen() const { return layout == Layout::FullScreen; }
     // A move of the window in this state is a drag that the next restore
     // keeps.
     bool keepsMovedPlace() const { return layout == Layout::Restored && !fullScreen; }

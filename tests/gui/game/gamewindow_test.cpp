@@ -8,11 +8,15 @@
 #include "game/gametrayicon.h"
 
 #include "support/casename.h"
+#include "support/desktop/x11peerprocess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QSystemTrayIcon>
+
+#include <functional>
+#include <vector>
 
 TEST_F(GameWindowTest, OpensMaximisedToTheWorkAreaWithTheViewBelowTheBand)
 {
@@ -209,6 +213,122 @@ TEST_F(GameWindowTest, DeclinedWindowManagerCloseLeavesFullScreen)
     EXPECT_TRUE(waitFor([&] {
         return m_window->frameGeometry() == QGuiApplication::primaryScreen()->availableGeometry();
     }));
+}
+
+namespace {
+
+bool stackedAbove(quint64 upper, quint64 lower)
+{
+    const QList<quint64> order = DesktopSession::stackingOrder();
+    return order.contains(lower) && order.indexOf(upper) > order.indexOf(lower);
+}
+
+bool hasFullScreenState(quint64 window)
+{
+    return DesktopSession::windowStates(window).contains(
+        QStringLiteral("_NET_WM_STATE_FULLSCREEN"));
+}
+
+bool activate(quint64 window)
+{
+    return xdo::run(
+        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+}
+
+} // namespace
+
+TEST_F(GameWindowTest, FullScreenCoversADockThatKeepsAboveWhileTheGameIsInFront)
+{
+    openWindow();
+    ASSERT_TRUE(DesktopSession::keepDockAbove()) << s_desktop->describe();
+    const quint64 dock = DesktopSession::dockWindow();
+    const quint64 game = m_window->winId();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // Outside full screen the dock stays above the game in front.
+    ASSERT_TRUE(activate(game));
+    ASSERT_TRUE(waitFor([&] { return stackedAbove(dock, game); }));
+
+    ASSERT_TRUE(clickButton(Button::FullScreen));
+    EXPECT_TRUE(waitFor([&] {
+        return hasFullScreenState(game) && xdo::geometry(game) == screen &&
+               stackedAbove(game, dock);
+    })) << DesktopSession::windowStates(game).join(u' ').toStdString();
+    saveScreenshot(QStringLiteral("game-full-screen-over-dock.png"));
+
+    // The window manager keeps full screen over the dock only while the game
+    // has the focus: another application in front brings the dock back over
+    // it, and going back to the game covers the dock again.
+    PeerWindow other;
+    ASSERT_NE(other.id, 0U);
+    EXPECT_TRUE(waitFor([&] { return stackedAbove(dock, game); }));
+    EXPECT_TRUE(hasFullScreenState(game));
+    ASSERT_TRUE(activate(game));
+    EXPECT_TRUE(waitFor([&] { return stackedAbove(game, dock) && stackedAbove(game, other.id); }));
+    EXPECT_TRUE(m_window->isFullScreenLayout());
+}
+
+// Every way through or out of full screen, each from full screen entered
+// in the maximised layout: the window manager's state goes with the full
+// screen layout, and the geometry is the one the layout gives.
+TEST_F(GameWindowTest, WindowManagersStateFollowsTheLayoutOutOfFullScreen)
+{
+    openWindow();
+    const quint64 game = m_window->winId();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect restored(QPoint(), GameWindow::kRestoredSize);
+    restored.moveCenter(screen.center());
+    struct Way
+    {
+        const char* name;
+        std::function<bool()> take;
+        bool fullScreen;
+        QRect geometry;
+    };
+    const std::vector<Way> ways = {
+        {"FullScreenKey",
+         [&] {
+             m_window->toggleFullScreen();
+             return true;
+         },
+         false, workArea},
+        {"BossKeyHidesAndShows",
+         [&] {
+             // Gone from the screen, as the player sees it before the
+             // second press.
+             m_window->toggleBossKey();
+             if (!waitFor([&] { return !DesktopSession::stackingOrder().contains(game); }))
+                 return false;
+             m_window->toggleBossKey();
+             return waitFor([&] { return m_window->windowHandle()->isExposed(); });
+         },
+         true, screen},
+        // The zoomed branch: the restored place, the full-screen mark kept.
+        {"DoubleClickOnTheTopStrip", [&] { return xdo::moveTo(bandPoint()) && xdo::click(2); },
+         false, restored},
+        // Back from the task bar the work area is applied again.
+        {"MinimiseAndBackFromTheTaskBar",
+         [&] {
+             m_window->minimize();
+             return waitFor([&] { return m_window->isMinimized(); }) && activate(game);
+         },
+         false, workArea},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        m_window->maximize();
+        m_window->enterFullScreen();
+        ASSERT_TRUE(waitFor([&] {
+            return hasFullScreenState(game) && xdo::geometry(game) == screen;
+        })) << DesktopSession::windowStates(game).join(u' ').toStdString();
+        ASSERT_TRUE(way.take());
+        EXPECT_TRUE(waitFor([&] {
+            return hasFullScreenState(game) == way.fullScreen &&
+                   xdo::geometry(game) == way.geometry && m_window->frameGeometry() == way.geometry;
+        })) << DesktopSession::windowStates(game).join(u' ').toStdString()
+            << " at " << xdo::geometry(game).x() << "," << xdo::geometry(game).y() << " "
+            << xdo::geometry(game).width() << "x" << xdo::geometry(game).height();
+    }
 }
 
 TEST_F(GameWindowTest, ReselectionStartsAFreshLauncherAndEnds)

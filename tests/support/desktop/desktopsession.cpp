@@ -1,5 +1,6 @@
 #include "support/desktop/desktopsession.h"
 
+#include "support/desktop/x11peerprocess.h"
 #include "support/desktop/xdotool.h"
 
 #include "support/processrunner.h"
@@ -17,6 +18,21 @@ bool trayHostRunning()
 {
     return xdo::run(
         {QStringLiteral("search"), QStringLiteral("--classname"), QStringLiteral("trayer")});
+}
+
+// The atoms or window ids of a root or window property that xprop prints as
+// "NAME(TYPE) = a, b, c" (or "window id # a, b, c").
+QStringList propertyValues(const QStringList& xpropArguments)
+{
+    const QString text = runCommand(QStringLiteral("xprop"), xpropArguments).output.trimmed();
+    static const QRegularExpression separator(QStringLiteral("[=#]"));
+    const qsizetype start = text.indexOf(separator);
+    if (start < 0)
+        return {};
+    QStringList values = text.mid(start + 1).split(u',', Qt::SkipEmptyParts);
+    for (QString& value : values)
+        value = value.trimmed();
+    return values;
 }
 
 void mapDockAgain()
@@ -115,4 +131,39 @@ std::string DesktopSession::describe() const
         .arg(QString::fromLatin1(state(m_windowManager)), QString::fromLatin1(state(m_dock)),
              QString::fromLatin1(trayHostRunning() ? "found" : "missing"))
         .toStdString();
+}
+
+quint64 DesktopSession::dockWindow()
+{
+    const QList<quint64> windows =
+        xdo::visibleWindows({QStringLiteral("--name"), QStringLiteral("^panel$")});
+    return windows.isEmpty() ? 0 : windows.first();
+}
+
+bool DesktopSession::keepDockAbove()
+{
+    const quint64 dock = dockWindow();
+    if (dock == 0)
+        return false;
+    X11PeerProcess request(
+        {QStringLiteral("addstate"), QString::number(dock), QStringLiteral("_NET_WM_STATE_ABOVE")});
+    if (request.waitForLine(QStringLiteral("sent")).isNull())
+        return false;
+    return waitFor(
+        [dock] { return windowStates(dock).contains(QStringLiteral("_NET_WM_STATE_ABOVE")); });
+}
+
+QStringList DesktopSession::windowStates(quint64 window)
+{
+    return propertyValues(
+        {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
+}
+
+QList<quint64> DesktopSession::stackingOrder()
+{
+    QList<quint64> windows;
+    for (const QString& value :
+         propertyValues({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}))
+        windows.append(value.toULongLong(nullptr, 0));
+    return windows;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QRect>
+#include <QStringList>
 
 #include <string>
 
@@ -24,6 +26,15 @@ public:
     std::string describe() const;
     // The work area as announced on the root window.
     static QRect announcedWorkArea();
+    // The dock's window; 0 when it is not there.
+    static quint64 dockWindow();
+    // Asks the window manager to keep the dock above other windows, as a
+    // panel set to stay on top is; true once the dock's state says so.
+    static bool keepDockAbove();
+    // The window manager's _NET_WM_STATE atoms of a window it manages.
+    static QStringList windowStates(quint64 window);
+    // The managed windows from the bottom of the stack to its top.
+    static QList<quint64> stackingOrder();
 
 private:
     bool start();

@@ -7,6 +7,8 @@
 //                                   or "numlock" as modifiers), prints
 //                                   "grabbed" or "refused <X error>", holds it
 //   x11-peer send <window> <atom> <number>  sends a client message
+//   x11-peer addstate <window> <atom>  asks the window manager to add a
+//                                   _NET_WM_STATE to a window it manages
 // It runs until it is killed.
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -116,24 +118,56 @@ int runGrab(xcb_connection_t* connection, uint32_t keysym, bool numLock)
     waitForever(connection);
 }
 
-int runSend(xcb_connection_t* connection, uint32_t window, const char* atomName, uint32_t number)
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 {
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(atomName)), atomName),
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
         nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+xcb_client_message_event_t clientMessage(xcb_window_t window, xcb_atom_t type)
+{
     xcb_client_message_event_t event;
     std::memset(&event, 0, sizeof event);
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = atom->atom;
-    event.data.data32[0] = number;
+    event.type = type;
+    return event;
+}
+
+[[noreturn]] void sendAndWait(xcb_connection_t* connection, xcb_window_t destination,
+                              uint32_t eventMask, const xcb_client_message_event_t& event)
+{
     xcb_generic_error_t* error = xcb_request_check(
-        connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+        connection, xcb_send_event_checked(connection, 0, destination, eventMask,
                                            reinterpret_cast<const char*>(&event)));
     std::printf(error ? "refused\n" : "sent\n");
     waitForever(connection);
+}
+
+int runSend(xcb_connection_t* connection, uint32_t window, const char* atomName, uint32_t number)
+{
+    xcb_client_message_event_t event = clientMessage(window, internAtom(connection, atomName));
+    event.data.data32[0] = number;
+    sendAndWait(connection, window, XCB_EVENT_MASK_NO_EVENT, event);
+}
+
+int runAddState(xcb_connection_t* connection, uint32_t window, const char* stateName)
+{
+    constexpr uint32_t kAdd = 1;
+    // Sent as a pager's request, the way a panel's own settings ask.
+    constexpr uint32_t kFromPager = 2;
+    xcb_client_message_event_t event =
+        clientMessage(window, internAtom(connection, "_NET_WM_STATE"));
+    event.data.data32[0] = kAdd;
+    event.data.data32[1] = internAtom(connection, stateName);
+    event.data.data32[3] = kFromPager;
+    sendAndWait(connection, screenOf(connection)->root,
+                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, event);
 }
 
 uint32_t number(const char* text)
@@ -148,7 +182,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection) || argc < 2) {
-        std::fprintf(stderr, "usage: x11-peer window|grab|send ... (needs a display)\n");
+        std::fprintf(stderr, "usage: x11-peer window|grab|send|addstate ... (needs a display)\n");
         return 2;
     }
     const std::string mode = argv[1];
@@ -158,6 +192,8 @@ int main(int argc, char** argv)
         return runGrab(connection, number(argv[2]), std::strcmp(argv[3], "numlock") == 0);
     if (mode == "send" && argc == 5)
         return runSend(connection, number(argv[2]), argv[3], number(argv[4]));
+    if (mode == "addstate" && argc == 4)
+        return runAddState(connection, number(argv[2]), argv[3]);
     std::fprintf(stderr, "x11-peer: unknown mode\n");
     return 2;
 }

@@ -152,6 +152,7 @@ struct LookCase
     bool dragged;
     bool keepsMovedPlace;
     Layout geometry;
+    bool windowManagerFullScreen;
 };
 
 void PrintTo(const LookCase& lookCase, std::ostream* out)
@@ -187,6 +188,7 @@ TEST_P(LayoutLookTest, StateGivesTheWindowsLook)
     EXPECT_EQ(state.coversBand(), lookCase.coversBand);
     EXPECT_EQ(!state.zoomed(), lookCase.dragged);
     EXPECT_EQ(state.keepsMovedPlace(), lookCase.keepsMovedPlace);
+    EXPECT_EQ(state.isWindowManagerFullScreen(), lookCase.windowManagerFullScreen);
 
     const QRect screen(0, 0, 1920, 1080);
     const QRect workArea(0, 0, 1920, 1040);
@@ -199,34 +201,42 @@ TEST_P(LayoutLookTest, StateGivesTheWindowsLook)
 
 INSTANTIATE_TEST_SUITE_P(
     Looks, LayoutLookTest,
-    ::testing::Values(
-        LookCase{"Maximized", kMaximized, allBut(Button::Maximize), true, false, false, false,
-                 Layout::Maximized},
-        LookCase{"Restored", kRestored, allBut(Button::Restore), true, false, true, true,
-                 Layout::Restored},
-        LookCase{
-            "FullScreen", kFullFromRestored, {}, false, true, false, false, Layout::FullScreen},
-        // Only the maximise button shows; the window is dragged, but a move
-        // does not become the restored place.
-        LookCase{"FullScreenKeptRestored",
-                 kFullKeptRestored,
-                 {Button::Maximize},
-                 false,
-                 false,
-                 true,
-                 false,
-                 Layout::Restored},
-        LookCase{"FullScreenKeptMaximized",
-                 kFullKeptMaximized,
-                 {Button::Restore},
-                 false,
-                 false,
-                 false,
-                 false,
-                 Layout::Maximized},
-        // The minimise mark changes nothing the player sees.
-        LookCase{"MarkedRestored", marked(kRestored), allBut(Button::Restore), true, false, true,
-                 true, Layout::Restored}),
+    ::testing::Values(LookCase{"Maximized", kMaximized, allBut(Button::Maximize), true, false,
+                               false, false, Layout::Maximized, false},
+                      LookCase{"Restored", kRestored, allBut(Button::Restore), true, false, true,
+                               true, Layout::Restored, false},
+                      LookCase{"FullScreen",
+                               kFullFromRestored,
+                               {},
+                               false,
+                               true,
+                               false,
+                               false,
+                               Layout::FullScreen,
+                               true},
+                      // Only the maximise button shows; the window is dragged, but a move
+                      // does not become the restored place.
+                      LookCase{"FullScreenKeptRestored",
+                               kFullKeptRestored,
+                               {Button::Maximize},
+                               false,
+                               false,
+                               true,
+                               false,
+                               Layout::Restored,
+                               false},
+                      LookCase{"FullScreenKeptMaximized",
+                               kFullKeptMaximized,
+                               {Button::Restore},
+                               false,
+                               false,
+                               false,
+                               false,
+                               Layout::Maximized,
+                               false},
+                      // The minimise mark changes nothing the player sees.
+                      LookCase{"MarkedRestored", marked(kRestored), allBut(Button::Restore), true,
+                               false, true, true, Layout::Restored, false}),
     testsupport::CaseName{});
 
 // Every state that any events reach from the first one holds the rules the
