@@ -31,35 +31,14 @@ bool hasExpired(const QNetworkCookie& cookie)
 } // namespace
 
 PlatformCookies::PlatformCookies(QWebEngineProfile* profile, QList<QUrl> addresses, QObject* parent)
-    : QObject(parent), m_addresses(std::move(addresses))
+    : QObject(parent), m_addresses(std::move(addresses)), m_cookies(profile)
 {
-    QWebEngineCookieStore* store = profile->cookieStore();
-    connect(store, &QWebEngineCookieStore::cookieAdded, this, &PlatformCookies::onCookieAdded);
-    connect(store, &QWebEngineCookieStore::cookieRemoved, this, &PlatformCookies::onCookieRemoved);
-    store->loadAllCookies();
 }
 
 void PlatformCookies::addAddress(const QUrl& address)
 {
     if (!address.host().isEmpty() && !m_addresses.contains(address))
         m_addresses.append(address);
-}
-
-void PlatformCookies::onCookieAdded(const QNetworkCookie& cookie)
-{
-    for (QNetworkCookie& known : m_cookies) {
-        if (known.hasSameIdentifier(cookie)) {
-            known = cookie;
-            return;
-        }
-    }
-    m_cookies.append(cookie);
-}
-
-void PlatformCookies::onCookieRemoved(const QNetworkCookie& cookie)
-{
-    m_cookies.removeIf(
-        [&](const QNetworkCookie& known) { return known.hasSameIdentifier(cookie); });
 }
 
 bool PlatformCookies::appliesTo(const QNetworkCookie& cookie, const QString& host)
@@ -77,7 +56,7 @@ QList<HandedCookie> PlatformCookies::forPlatform() const
 {
     QList<HandedCookie> handed;
     QStringList described;
-    for (const QNetworkCookie& cookie : m_cookies) {
+    for (const QNetworkCookie& cookie : m_cookies.cookies()) {
         const auto address =
             std::find_if(m_addresses.cbegin(), m_addresses.cend(),
                          [&](const QUrl& a) { return appliesTo(cookie, a.host()); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/cookiecodec.h"
+#include "browser/cookiemirror.h"
 
 #include <QList>
 #include <QNetworkCookie>
@@ -11,9 +12,8 @@ class QWebEngineProfile;
 
 namespace launcher {
 
-// What a profile's cookie store holds, kept up to date from its signals
-// (the store has no way to be read at once), and the part of it another
-// launcher process may have: the cookies that the platform's hosts get.
+// The part of a profile's cookies another launcher process may have: the
+// cookies that the platform's hosts get.
 class PlatformCookies : public QObject
 {
     Q_OBJECT
@@ -33,11 +33,8 @@ public:
     static bool appliesTo(const QNetworkCookie& cookie, const QString& host);
 
 private:
-    void onCookieAdded(const QNetworkCookie& cookie);
-    void onCookieRemoved(const QNetworkCookie& cookie);
-
     QList<QUrl> m_addresses;
-    QList<QNetworkCookie> m_cookies;
+    CookieMirror m_cookies;
 };
 
 } // namespace launcher

@@ -9,15 +9,12 @@
 namespace launcher {
 
 CacheCleaner::CacheCleaner(QWebEngineProfile* profile, QObject* parent)
-    : QObject(parent), m_profile(profile)
+    : QObject(parent), m_profile(profile), m_cookies(profile)
 {
-    QWebEngineCookieStore* store = m_profile->cookieStore();
-    connect(store, &QWebEngineCookieStore::cookieAdded, this, &CacheCleaner::onCookieAdded);
-    connect(store, &QWebEngineCookieStore::cookieRemoved, this, &CacheCleaner::onCookieRemoved);
-    store->loadAllCookies();
     m_settling.setSingleShot(true);
     m_settling.setInterval(kSettleMs);
     connect(&m_settling, &QTimer::timeout, this, [this] {
+        m_cookies.setIgnoreRemovals(false);
         qCDebug(lcCache) << "cache cleaning finished";
         emit finished();
     });
@@ -31,34 +28,16 @@ CacheCleaner::~CacheCleaner()
         m_worker->wait();
 }
 
-void CacheCleaner::onCookieAdded(const QNetworkCookie& cookie)
-{
-    for (QNetworkCookie& known : m_cookies) {
-        if (known.hasSameIdentifier(cookie)) {
-            known = cookie;
-            return;
-        }
-    }
-    m_cookies.append(cookie);
-}
-
-void CacheCleaner::onCookieRemoved(const QNetworkCookie& cookie)
-{
-    // The engine's own clearing must not make us forget the login.
-    if (isRunning())
-        return;
-    m_cookies.removeIf(
-        [&](const QNetworkCookie& known) { return known.hasSameIdentifier(cookie); });
-}
-
 void CacheCleaner::start()
 {
     if (isRunning()) {
         qCDebug(lcCache) << "a cleaning is already running; this request joins it";
         return;
     }
+    // The engine's own clearing must not make us forget the login.
+    m_cookies.setIgnoreRemovals(true);
     emit started();
-    m_keptCookies = m_cookies;
+    m_keptCookies = m_cookies.cookies();
     qCDebug(lcCache) << "clearing the HTTP cache, keeping" << m_keptCookies.size() << "cookies";
     // Switching the cache off makes the engine let go of its cache files at
     // once, so the walk never deletes files in use. The engine's own

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/cookiemirror.h"
+
 #include <QList>
 #include <QNetworkCookie>
 #include <QObject>
@@ -43,13 +45,11 @@ signals:
     void finished();
 
 private:
-    void onCookieAdded(const QNetworkCookie& cookie);
-    void onCookieRemoved(const QNetworkCookie& cookie);
     void onWorkerFinished();
     void restoreCookies();
 
     QWebEngineProfile* m_profile;
-    QList<QNetworkCookie> m_cookies;
+    CookieMirror m_cookies;
     QList<QNetworkCookie> m_keptCookies;
     QPointer<QThread> m_worker;
     QTimer m_settling;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QNetworkCookie>
+#include <QObject>
+
+class QWebEngineProfile;
+
+namespace launcher {
+
+// What a profile's cookie store holds, kept up to date from its signals:
+// the store has no way to be read at once.
+class CookieMirror : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CookieMirror(QWebEngineProfile* profile, QObject* parent = nullptr);
+
+    const QList<QNetworkCookie>& cookies() const { return m_cookies; }
+    // While set, removals reported by the store are not mirrored (the cache
+    // cleaning clears the store and must not forget the login).
+    void setIgnoreRemovals(bool ignore) { m_ignoreRemovals = ignore; }
+
+private:
+    void onCookieAdded(const QNetworkCookie& cookie);
+    void onCookieRemoved(const QNetworkCookie& cookie);
+
+    QList<QNetworkCookie> m_cookies;
+    bool m_ignoreRemovals = false;
+};
+
+} // namespace launcher
