@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 namespace xdo {
 
 bool run(const QStringList& arguments)
@@ -13,10 +15,45 @@ bool run(const QStringList& arguments)
     return result.finished && result.exitCode == 0;
 }
 
+namespace {
+
+std::optional<QPoint> pointerPosition()
+{
+    const testsupport::ProcessResult result = testsupport::runCommand(
+        QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")},
+        20000);
+    std::optional<int> x;
+    std::optional<int> y;
+    for (const QString& entry : result.output.split(u'\n')) {
+        if (entry.startsWith(QStringLiteral("X=")))
+            x = entry.mid(2).toInt();
+        else if (entry.startsWith(QStringLiteral("Y=")))
+            y = entry.mid(2).toInt();
+    }
+    if (!result.finished || result.exitCode != 0 || !x || !y)
+        return std::nullopt;
+    return QPoint(*x, *y);
+}
+
+} // namespace
+
 bool moveTo(QPoint global)
 {
-    return run(
-        {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    // Moved as a mouse moves it (XTEST motion), not warped: XWayland without
+    // an input device of its compositor crashes on a warp. The screen's edge
+    // may stop a step short; the next one starts from there.
+    for (int step = 0; step < 3; ++step) {
+        const std::optional<QPoint> at = pointerPosition();
+        if (!at)
+            return false;
+        if (*at == global)
+            return true;
+        const QPoint by = global - *at;
+        if (!run({QStringLiteral("mousemove_relative"), QStringLiteral("--"),
+                  QString::number(by.x()), QString::number(by.y())}))
+            return false;
+    }
+    return pointerPosition() == global;
 }
 
 bool moveOnto(const QWidget* widget)
@@ -81,20 +118,23 @@ QList<quint64> visibleWindows(const QStringList& searchArguments)
 
 QRect geometry(quint64 window)
 {
+    // xwininfo's absolute corner, since xdotool adds the window's offset in
+    // a window manager's frame once more (weston's frames have a margin).
     const testsupport::ProcessResult result = testsupport::runCommand(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)},
-        20000);
+        QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}, 20000);
+    if (!result.finished || result.exitCode != 0)
+        return {};
     QRect rect;
-    for (const QString& entry : result.output.split(u'\n')) {
-        const int value = entry.section(u'=', 1).toInt();
-        if (entry.startsWith(QStringLiteral("X=")))
+    for (const QString& line : result.output.split(u'\n')) {
+        const QString entry = line.trimmed();
+        const int value = entry.section(u':', 1).trimmed().toInt();
+        if (entry.startsWith(QStringLiteral("Absolute upper-left X:")))
             rect.moveLeft(value);
-        else if (entry.startsWith(QStringLiteral("Y=")))
+        else if (entry.startsWith(QStringLiteral("Absolute upper-left Y:")))
             rect.moveTop(value);
-        else if (entry.startsWith(QStringLiteral("WIDTH=")))
+        else if (entry.startsWith(QStringLiteral("Width:")))
             rect.setWidth(value);
-        else if (entry.startsWith(QStringLiteral("HEIGHT=")))
+        else if (entry.startsWith(QStringLiteral("Height:")))
             rect.setHeight(value);
     }
     return rect;
