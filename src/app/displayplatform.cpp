@@ -60,8 +60,9 @@ PlatformRequest requestPlatform(const DisplayEnvironment& environment)
     }
     const bool waylandSession = !environment.waylandDisplay.isEmpty() ||
                                 environment.sessionType == QLatin1String("wayland");
+    // Outside a Wayland session Qt picks xcb by itself.
     if (!waylandSession)
-        return {QStringLiteral("xcb"), QStringLiteral("display platform: asking Qt for xcb")};
+        return {QString(), QStringLiteral("display platform: no Wayland session, Qt picks xcb")};
     if (environment.display.isEmpty()) {
         return {QStringLiteral("wayland"),
                 QStringLiteral("display platform: asking Qt for wayland: a Wayland session "

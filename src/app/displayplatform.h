@@ -18,7 +18,8 @@ struct DisplayEnvironment
 // What the launcher asks Qt for, and the line that says so.
 struct PlatformRequest
 {
-    // The value for QT_QPA_PLATFORM; empty when the user's own value stands.
+    // The value for QT_QPA_PLATFORM; empty when the user's own value, or
+    // Qt's own choice outside a Wayland session, stands.
     QString platforms;
     QString logLine;
 

@@ -4,6 +4,10 @@
 
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 #include <optional>
 
 namespace xdo {
@@ -118,26 +122,27 @@ QList<quint64> visibleWindows(const QStringList& searchArguments)
 
 QRect geometry(quint64 window)
 {
-    // xwininfo's absolute corner, since xdotool adds the window's offset in
-    // a window manager's frame once more (weston's frames have a margin).
-    const testsupport::ProcessResult result = testsupport::runCommand(
-        QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}, 20000);
-    if (!result.finished || result.exitCode != 0)
+    // The window's own corner translated to the root window, since xdotool
+    // adds the window's offset in a window manager's frame once more
+    // (weston's frames have a margin).
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()) != 0)
         return {};
-    QRect rect;
-    for (const QString& line : result.output.split(u'\n')) {
-        const QString entry = line.trimmed();
-        const int value = entry.section(u':', 1).trimmed().toInt();
-        if (entry.startsWith(QStringLiteral("Absolute upper-left X:")))
-            rect.moveLeft(value);
-        else if (entry.startsWith(QStringLiteral("Absolute upper-left Y:")))
-            rect.moveTop(value);
-        else if (entry.startsWith(QStringLiteral("Width:")))
-            rect.setWidth(value);
-        else if (entry.startsWith(QStringLiteral("Height:")))
-            rect.setHeight(value);
-    }
-    return rect;
+    const auto id = static_cast<xcb_window_t>(window);
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> size(
+        xcb_get_geometry_reply(connection.get(), xcb_get_geometry(connection.get(), id), nullptr),
+        &std::free);
+    if (!size)
+        return {};
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> corner(
+        xcb_translate_coordinates_reply(
+            connection.get(), xcb_translate_coordinates(connection.get(), id, size->root, 0, 0),
+            nullptr),
+        &std::free);
+    if (!corner)
+        return {};
+    return {corner->dst_x, corner->dst_y, size->width, size->height};
 }
 
 } // namespace xdo

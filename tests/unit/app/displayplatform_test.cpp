@@ -22,7 +22,7 @@ struct SessionCase
 {
     std::string name;
     DisplayEnvironment environment;
-    const char* platforms; // asked of Qt; "" when the user's value stands
+    const char* platforms; // asked of Qt; "" when the user's value or Qt's choice stands
     const char* logged;    // a part of the log line
 };
 
@@ -39,8 +39,9 @@ class PlatformRequestTest : public ::testing::TestWithParam<SessionCase>
 };
 
 const SessionCase kSessions[] = {
-    {"X11Session", session("", ":0", "", "x11"), "xcb", "asking Qt for xcb"},
-    {"NothingKnownAboutTheSession", session("", "", "", ""), "xcb", "asking Qt for xcb"},
+    // Qt picks xcb there by itself.
+    {"X11Session", session("", ":0", "", "x11"), "", "no Wayland session, Qt picks xcb"},
+    {"NothingKnownAboutTheSession", session("", "", "", ""), "", "no Wayland session"},
     // XWayland first; Wayland itself when XWayland does not answer.
     {"WaylandSessionWithXWayland", session("", ":1", "wayland-0", "wayland"), "xcb;wayland",
      "asking Qt for xcb;wayland"},
