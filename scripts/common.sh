@@ -15,6 +15,7 @@ PACKAGES=(
     fonts-wqy-microhei
     xvfb xauth xdotool x11-utils desktop-file-utils libglib2.0-bin openbox trayer
     libglib2.0-dev gvfs dbus
+    weston xwayland qt6-wayland
     python3 zip unzip curl util-linux openssl strace ccache
     clang-tidy
     file lintian appstream

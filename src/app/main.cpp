@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/displayplatform.h"
 #include "app/moderunners.h"
 #include "app/startup.h"
 #include "base/productstrings.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     // The windows' class (WM_CLASS) follows the application name; the desktop
     // entries name it so docks group the windows under them.
     QCoreApplication::setApplicationName(productString(ids::ExecutableName));
+    // Before any application object: Qt reads its platform when one is made.
+    chooseDisplayPlatform();
     const StartupCommand command = parseCommandLine(joinArguments(argc, argv));
     ModeHandlers handlers;
     handlers.uninstallConfirm = [&] { return runUninstallConfirm(argc, argv); };

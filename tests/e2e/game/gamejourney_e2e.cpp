@@ -219,7 +219,7 @@ TEST_F(GameJourneyE2e, ASecondaryWindowStartedRightAfterTheLoginIsLoggedIn)
 
     // The host's engine owns its profile folder; the secondary never opens it.
     const QString hostFolder = m_run.profile().resDir() + QStringLiteral("/web/");
-    const QStringList opened = openFiles(secondary.pid());
+    const QStringList opened = openFiles(secondary.processId());
     ASSERT_FALSE(opened.isEmpty());
     for (const QString& file : opened)
         EXPECT_FALSE(file.startsWith(hostFolder)) << file.toStdString();
@@ -335,7 +335,7 @@ TEST_F(GameJourneyE2e, AKilledLauncherDoesNotBlockTheNextStart)
     ASSERT_TRUE(m_run.start());
     ASSERT_TRUE(m_run.waitForWindows()) << m_run.log().toStdString();
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("listening at")));
-    ::kill(static_cast<pid_t>(m_run.pid()), SIGKILL);
+    ::kill(static_cast<pid_t>(m_run.processId()), SIGKILL);
     EXPECT_EQ(m_run.waitForExit(), -1);
 
     // The next start finds the killed one's socket, takes the lock and runs.

@@ -18,6 +18,10 @@ public:
     // hand-over of an update, the new launcher) to one file, so the lines
     // written after this launcher has ended are kept too. Before start().
     void logToFile(const QString& path);
+    // The environment it starts with: the fresh home's, with the launcher's
+    // debug lines on. Replaced before start(), e.g. by a Wayland session's.
+    QStringList environment() const { return m_process.environment(); }
+    void setEnvironment(const QStringList& environment) { m_process.setEnvironment(environment); }
     bool start();
     // Waits until the log holds text; false at the deadline or, without a
     // log file, when the launcher ended first.
@@ -27,7 +31,7 @@ public:
     // (or crashed).
     int waitForExit(int timeoutMs = 60000);
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-    qint64 pid() const { return m_process.processId(); }
+    qint64 processId() const { return m_process.processId(); }
     // The text after "game address: " in the log, empty when not logged.
     QString gameAddress();
 

@@ -23,9 +23,12 @@ QRect LoginForm::panelOnScreen() const
 
 bool LoginForm::panelChangesAfter(const std::function<bool()>& input) const
 {
-    const QRect panel = panelOnScreen();
-    const QImage before = grabScreen(panel);
-    return input() && waitFor([&] { return grabScreen(panel) != before; });
+    // Read from the dialog window itself, which XWayland can give where it
+    // cannot give the screen.
+    const quint64 dialog = m_dialogWindow();
+    const QImage before = grabWindowArea(dialog, kPagePanel);
+    return !before.isNull() && input() &&
+           waitFor([&] { return grabWindowArea(dialog, kPagePanel) != before; });
 }
 
 bool LoginForm::clickPage(QPoint pagePoint) const
