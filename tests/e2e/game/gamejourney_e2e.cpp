@@ -219,7 +219,7 @@ TEST_F(GameJourneyE2e, ASecondaryWindowStartedRightAfterTheLoginIsLoggedIn)
 
     // The host's engine owns its profile folder; the secondary never opens it.
     const QString hostFolder = m_run.profile().resDir() + QStringLiteral("/web/");
-    const QStringList opened = openFiles(secondary.processId());
+    const QStringList opened = openFiles(secondary.pid());
     ASSERT_FALSE(opened.isEmpty());
     for (const QString& file : opened)
         EXPECT_FALSE(file.startsWith(hostFolder)) << file.toStdString();
