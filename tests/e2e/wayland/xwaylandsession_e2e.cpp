@@ -19,6 +19,7 @@ using testsupport::waitFor;
 namespace {
 
 const QString kBase = DemoPlatform::buildBaseUrl();
+const QString kLauncher = QStringLiteral(LAUNCHER_EXE);
 const QString kUnsupported =
     QStringLiteral("launcher.app: on the wayland display platform these need X11 and do not work:");
 
@@ -35,7 +36,8 @@ protected:
 
 } // namespace
 
-TEST_F(XWaylandSessionE2e, WithoutAChoiceTheLauncherRunsOnXWaylandIntoTheGameWithItsBossKey)
+TEST_F(XWaylandSessionE2e,
+       WithoutAChoiceTheLauncherRunsOnXWaylandIntoTheGameWithItsBossKeyAndToggle)
 {
     joinSession(m_run);
     ASSERT_TRUE(m_run.start());
@@ -84,6 +86,17 @@ TEST_F(XWaylandSessionE2e, WithoutAChoiceTheLauncherRunsOnXWaylandIntoTheGameWit
     ASSERT_TRUE(xdo::key(QStringLiteral("F10")));
     EXPECT_TRUE(waitFor([&] { return visibleWindowsOf(m_run).contains(gameWindow); }))
         << m_run.log().toStdString();
+
+    // Keys pressed in Wayland windows never reach an X client: a desktop
+    // shortcut runs the toggle command instead, from the same session.
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "toggle shows" : "toggle hides");
+        const testsupport::ProcessResult toggle = testsupport::runWithCommandLine(
+            kLauncher, kLauncher + QStringLiteral(" --toggle"), m_run.environment());
+        EXPECT_EQ(toggle.exitCode, 0) << toggle.output.toStdString();
+        EXPECT_TRUE(waitFor([&] { return visibleWindowsOf(m_run).contains(gameWindow) == shown; }))
+            << m_run.log().toStdString();
+    }
 }
 
 namespace {
