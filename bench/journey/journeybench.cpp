@@ -499,8 +499,7 @@ int main(int argc, char** argv)
     }
     DemoPlatform platform({QStringLiteral("--bench-hooks")}, DemoPlatform::Port::Build);
     if (!platform.isListening()) {
-        say(QStringLiteral("demo platform on port ") + DemoPlatform::buildPort() +
-            QStringLiteral(": ") + platform.standardError());
+        say(platform.whyNotListeningOnBuildPort());
         return 1;
     }
     Bench bench(*options, platform.baseUrl(), DesktopSession::announcedWorkArea());

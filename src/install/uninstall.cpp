@@ -52,13 +52,11 @@ void deleteExecutable(const QString& exe)
 // cannot be used at all does not stop the uninstall.
 std::optional<InstanceLock> waitForRunningLauncher(std::chrono::milliseconds bound)
 {
-    const QString path = launcherLockPath(installDir());
-    Result<InstanceLock> lock = InstanceLock::tryAcquire(path);
-    if (!lock && lock.errorCode() == ErrorCode::Refused) {
-        qCInfo(lcInstall) << "a launcher runs: waiting up to" << bound.count()
-                          << "ms for it to end";
-        lock = InstanceLock::acquire(path, bound);
-    }
+    Result<InstanceLock> lock =
+        InstanceLock::acquire(launcherLockPath(installDir()), bound, [bound] {
+            qCInfo(lcInstall) << "a launcher runs: waiting up to" << bound.count()
+                              << "ms for it to end";
+        });
     if (lock)
         return std::move(lock).value();
     if (lock.errorCode() != ErrorCode::Timeout) {

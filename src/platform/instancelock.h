@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace launcher {
 
@@ -28,7 +29,10 @@ public:
     // Creates the file and its folder when they are missing.
     static Result<InstanceLock> tryAcquire(const QString& path);
     // Attempts until bound has passed; Timeout when the holder stayed.
-    static Result<InstanceLock> acquire(const QString& path, std::chrono::milliseconds bound);
+    // waiting, when given, is called once if the first attempt finds the
+    // lock held.
+    static Result<InstanceLock> acquire(const QString& path, std::chrono::milliseconds bound,
+                                        const std::function<void()>& waiting = {});
 
 private:
     explicit InstanceLock(int fd) : m_fd(fd) {}

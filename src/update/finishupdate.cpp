@@ -21,12 +21,9 @@ const QString kSeparator = QStringLiteral("=====================");
 bool waitForRunningLauncher(const QString& installDir, std::chrono::milliseconds bound,
                             InstanceLock& held)
 {
-    const QString path = launcherLockPath(installDir);
-    Result<InstanceLock> lock = InstanceLock::tryAcquire(path);
-    if (!lock && lock.errorCode() == ErrorCode::Refused) {
+    Result<InstanceLock> lock = InstanceLock::acquire(launcherLockPath(installDir), bound, [bound] {
         qCInfo(lcUpdate) << "a launcher runs: waiting up to" << bound.count() << "ms for it to end";
-        lock = InstanceLock::acquire(path, bound);
-    }
+    });
     if (lock) {
         held = std::move(lock).value();
         return true;

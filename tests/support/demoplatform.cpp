@@ -106,3 +106,9 @@ QString DemoPlatform::standardError()
 {
     return QString::fromUtf8(m_process.readAllStandardError());
 }
+
+QString DemoPlatform::whyNotListeningOnBuildPort()
+{
+    return QStringLiteral("demo platform on port ") + buildPort() + QStringLiteral(": ") +
+           standardError();
+}

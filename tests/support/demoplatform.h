@@ -78,6 +78,9 @@ public:
     // Sends SIGTERM and waits; the exit code, -1 when it crashed or hung.
     int terminate();
     QString standardError();
+    // Why a platform on the build's port is not listening, for a failed
+    // assertion: the port and what the platform wrote to stderr.
+    QString whyNotListeningOnBuildPort();
 
 private:
     QProcess m_process;

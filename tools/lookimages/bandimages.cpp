@@ -18,8 +18,6 @@ constexpr int kBandHeight = 30;
 constexpr int kBandLeftWidth = 203;
 constexpr int kBandRightWidth = 92;
 
-enum class Look { Normal, Hover, Pressed };
-
 using launcher::BandButton;
 using launcher::BandButtonEntry;
 
@@ -184,11 +182,8 @@ ImageList bandImages()
     ImageList images{{pngFile(pictures::kBandLeft), bandLeft()},
                      {pngFile(pictures::kBandMiddle), bandMiddle()},
                      {pngFile(pictures::kBandRight), bandRight()}};
-    for (const BandButtonEntry& button : launcher::kBandButtons) {
-        images.append({pngFile(button.pictures.normal), buttonImage(button, Look::Normal)});
-        images.append({pngFile(button.pictures.hover), buttonImage(button, Look::Hover)});
-        images.append({pngFile(button.pictures.pressed), buttonImage(button, Look::Pressed)});
-    }
+    for (const BandButtonEntry& button : launcher::kBandButtons)
+        appendStates(images, button.pictures, [&](Look look) { return buttonImage(button, look); });
     return images;
 }
 

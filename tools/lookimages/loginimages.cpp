@@ -21,8 +21,6 @@ const QRect kMinimizePlace(644, 5, 31, 30);
 const QRect kClosePlace(679, 1, 35, 36);
 const QColor kSeeThrough(0, 255, 0);
 
-enum class Look { Normal, Hover, Pressed };
-
 QPolygonF bannerShape()
 {
     return QPolygonF{QPointF(60, 30), QPointF(400, 30), QPointF(400, 650), QPointF(230, 712),
@@ -175,22 +173,13 @@ QImage headerButton(const QRect& place, Glyph glyph, Look look)
 
 ImageList loginImages()
 {
-    return {
-        {pngFile(pictures::kSelectionPicture), selectionPicture()},
-        {bitmapFile(pictures::kLoginBackground), loginBitmap()},
-        {pngFile(pictures::kLoginMinimize.normal),
-         headerButton(kMinimizePlace, Glyph::Minimize, Look::Normal)},
-        {pngFile(pictures::kLoginMinimize.hover),
-         headerButton(kMinimizePlace, Glyph::Minimize, Look::Hover)},
-        {pngFile(pictures::kLoginMinimize.pressed),
-         headerButton(kMinimizePlace, Glyph::Minimize, Look::Pressed)},
-        {pngFile(pictures::kLoginClose.normal),
-         headerButton(kClosePlace, Glyph::Close, Look::Normal)},
-        {pngFile(pictures::kLoginClose.hover),
-         headerButton(kClosePlace, Glyph::Close, Look::Hover)},
-        {pngFile(pictures::kLoginClose.pressed),
-         headerButton(kClosePlace, Glyph::Close, Look::Pressed)},
-    };
+    ImageList images{{pngFile(pictures::kSelectionPicture), selectionPicture()},
+                     {bitmapFile(pictures::kLoginBackground), loginBitmap()}};
+    appendStates(images, pictures::kLoginMinimize,
+                 [](Look look) { return headerButton(kMinimizePlace, Glyph::Minimize, look); });
+    appendStates(images, pictures::kLoginClose,
+                 [](Look look) { return headerButton(kClosePlace, Glyph::Close, look); });
+    return images;
 }
 
 } // namespace lookimages

@@ -52,6 +52,16 @@ using launcher::images::bitmapFile;
 using launcher::images::iconFile;
 using launcher::images::pngFile;
 
+// The three looks of an image button, and its pictures in each.
+enum class Look { Normal, Hover, Pressed };
+template <typename Draw>
+void appendStates(ImageList& images, const launcher::images::StatePictures& pictures, Draw draw)
+{
+    images.append({pngFile(pictures.normal), draw(Look::Normal)});
+    images.append({pngFile(pictures.hover), draw(Look::Hover)});
+    images.append({pngFile(pictures.pressed), draw(Look::Pressed)});
+}
+
 ImageList bandImages();
 ImageList boxImages();
 ImageList loginImages();

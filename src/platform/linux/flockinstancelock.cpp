@@ -63,13 +63,16 @@ Result<InstanceLock> InstanceLock::tryAcquire(const QString& path)
     return InstanceLock(fd);
 }
 
-Result<InstanceLock> InstanceLock::acquire(const QString& path, std::chrono::milliseconds bound)
+Result<InstanceLock> InstanceLock::acquire(const QString& path, std::chrono::milliseconds bound,
+                                           const std::function<void()>& waiting)
 {
     const auto deadline = std::chrono::steady_clock::now() + bound;
-    for (;;) {
+    for (bool first = true;; first = false) {
         Result<InstanceLock> lock = tryAcquire(path);
         if (lock || lock.errorCode() != ErrorCode::Refused)
             return lock;
+        if (first && waiting)
+            waiting();
         if (std::chrono::steady_clock::now() >= deadline)
             return fail(ErrorCode::Timeout,
                         QStringLiteral("another process held %1 for longer than %2 ms")

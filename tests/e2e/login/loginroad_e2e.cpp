@@ -53,8 +53,7 @@ protected:
     {
         m_platform = std::make_unique<DemoPlatform>(arguments, DemoPlatform::Port::Build);
         ASSERT_TRUE(m_platform->isListening())
-            << "demo platform on port " << DemoPlatform::buildPort().toStdString() << ": "
-            << m_platform->standardError().toStdString();
+            << m_platform->whyNotListeningOnBuildPort().toStdString();
     }
 
     // Starts the launcher and waits until its login page shows.

@@ -29,8 +29,7 @@ protected:
             << "openbox and trayer did not come up: " << s_desktop->describe();
         m_platform = std::make_unique<DemoPlatform>(QStringList(), DemoPlatform::Port::Build);
         ASSERT_TRUE(m_platform->isListening())
-            << "demo platform on port " << DemoPlatform::buildPort().toStdString() << ": "
-            << m_platform->standardError().toStdString();
+            << m_platform->whyNotListeningOnBuildPort().toStdString();
         m_workArea = DesktopSession::announcedWorkArea();
     }
 

@@ -40,8 +40,7 @@ protected:
             << "weston did not start XWayland: " << s_session->describe();
         m_platform = std::make_unique<DemoPlatform>(QStringList(), DemoPlatform::Port::Build);
         ASSERT_TRUE(m_platform->isListening())
-            << "demo platform on port " << DemoPlatform::buildPort().toStdString() << ": "
-            << m_platform->standardError().toStdString();
+            << m_platform->whyNotListeningOnBuildPort().toStdString();
     }
 
     // The launcher as a client of the session, choosing its display
