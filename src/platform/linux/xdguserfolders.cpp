@@ -5,8 +5,9 @@
 namespace launcher {
 namespace {
 
-// XDG: the desktop directory of user-dirs.dirs, and the applications folder
-// of the data home, where menus look for desktop entries.
+// XDG: the desktop and download directories of user-dirs.dirs (the download
+// one falls back to ~/Downloads), and the applications folder of the data
+// home, where menus look for desktop entries.
 class XdgUserFolders final : public UserFolders
 {
 public:
@@ -17,6 +18,10 @@ public:
     QString programs() const override
     {
         return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    }
+    QString downloads() const override
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     }
 };
 
