@@ -6,6 +6,7 @@
 #include "app/windowrequests.h"
 #include "base/paths.h"
 #include "base/productstrings.h"
+#include "browser/downloadsaver.h"
 #include "browser/platformcookies.h"
 #include "browser/webprofile.h"
 #include "game/gamewindow.h"
@@ -21,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/hotkeys.h"
 #include "platform/processstarter.h"
+#include "platform/userfolders.h"
 #include "update/updatecheck.h"
 #include "update/updatesettings.h"
 #include "widgets/messagebox.h"
@@ -70,6 +72,7 @@ int runSecondaryWindow(int& argc, char** argv, const WindowRunArguments& argumen
     QWebEngineProfile profile;
     // Before the page is made, so its first request goes out logged in.
     takeLauncherCookies(&profile);
+    DownloadSaver downloads(&profile, UserFolders::system().downloads());
     SecondaryGameWindow window(host, QUrl(arguments.gameUrl), &profile, *messages);
     HostWatch watch(*messages, host);
     QObject::connect(&watch, &HostWatch::hostGone, &window, &QWidget::close, Qt::QueuedConnection);
@@ -145,6 +148,7 @@ int runWindowMode(int& argc, char** argv, const WindowRunArguments& arguments)
     WindowRequests requests(server);
     // The profile outlives every page that uses it.
     WebProfile profile(WebProfile::defaultStorageFolder());
+    DownloadSaver downloads(&profile, UserFolders::system().downloads());
     LoginSetup setup = LoginSetup::fromProduct(&profile);
     setup.startUpdateCheck = [&starter](QObject* parent) {
         UpdateSettings settings = UpdateSettings::fromProduct();

@@ -1,6 +1,7 @@
 #include "browser/gamepage.h"
 
 #include "browser/browserlogging.h"
+#include "browser/pagepermissions.h"
 
 #include <QWebEngineScriptCollection>
 
@@ -21,6 +22,12 @@ GamePage::GamePage(QWebEngineProfile* profile, QObject* parent)
     : WebPage(profile, parent), m_clickReporter(processClickReporter())
 {
     scripts().insert(m_clickReporter.script());
+    PagePermissions::of(this)->allowGameRequests();
+}
+
+PagePermissions* GamePage::permissions() const
+{
+    return PagePermissions::of(this);
 }
 
 void GamePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,

@@ -3,7 +3,9 @@
 #include "browser/browserlogging.h"
 #include "browser/childfilter.h"
 #include "browser/gamepage.h"
+#include "browser/pagepermissions.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace launcher {
@@ -19,6 +21,19 @@ bool isRightButtonEvent(const QEvent* e)
     case QEvent::MouseButtonRelease:
         return static_cast<const QMouseEvent*>(e)->button() == Qt::RightButton;
     case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What gives a page the player's user activation.
+bool isPlayerInput(const QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
         return true;
     default:
         return false;
@@ -67,10 +82,26 @@ void GameView::refresh()
     m_page->triggerAction(QWebEnginePage::Reload);
 }
 
+void GameView::onPlayerInput(const QInputEvent* e)
+{
+    PagePermissions* permissions = m_page->permissions();
+    permissions->notePlayerInput();
+    // The engine leaves element full screen to its embedder; the key still
+    // reaches the page, which releases a locked pointer on it.
+    if (e->type() == QEvent::KeyPress &&
+        static_cast<const QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+        permissions->isElementFullScreen()) {
+        qCDebug(lcBrowser) << "Escape leaves the page's element full screen";
+        m_page->triggerAction(QWebEnginePage::ExitFullScreen);
+    }
+}
+
 bool GameView::eventFilter(QObject* watched, QEvent* e)
 {
     if (isRightButtonEvent(e))
         return true;
+    if (isPlayerInput(e))
+        onPlayerInput(static_cast<const QInputEvent*>(e));
     return QWebEngineView::eventFilter(watched, e);
 }
 

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+class QInputEvent;
 class QWebEngineProfile;
 
 namespace launcher {
@@ -12,6 +13,7 @@ class GamePage;
 
 // The view that shows the game page. Right-button presses and double-clicks
 // never reach the page and no context menu opens; every other input does.
+// Escape leaves the page's element full screen.
 class GameView : public QWebEngineView
 {
     Q_OBJECT
@@ -36,6 +38,7 @@ protected:
 
 private:
     void onReloadCheck();
+    void onPlayerInput(const QInputEvent* e);
 
     GamePage* m_page = nullptr;
     QTimer m_reloadCheck;

@@ -1,6 +1,7 @@
 #include "browser/webpage.h"
 
 #include "browser/browserlogging.h"
+#include "browser/pagepermissions.h"
 
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
@@ -30,6 +31,7 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(p
 {
     connect(this, &QWebEnginePage::loadingChanged, this, &WebPage::onLoadingChanged);
     connect(this, &QWebEnginePage::renderProcessTerminated, this, &WebPage::onRendererEnded);
+    new PagePermissions(this);
 }
 
 bool WebPage::allowNavigation(const QUrl&, NavigationType, bool)

@@ -1,7 +1,9 @@
 #include "game/gamewindow.h"
 
 #include "base/productstrings.h"
+#include "browser/gamepage.h"
 #include "browser/gameview.h"
+#include "browser/pagepermissions.h"
 #include "game/busyoverlay.h"
 #include "game/cachecleaner.h"
 #include "game/gamehotkeys.h"
@@ -54,6 +56,8 @@ GameWindow::GameWindow(const GameWindowSetup& setup, QWidget* parent)
     m_view = new GameView(m_setup.profile, this);
     m_view->load(m_setup.gameAddress);
     qCInfo(lcGame).noquote() << "game window opens" << m_setup.gameAddress.toString();
+    connect(m_view->gamePage()->permissions(), &PagePermissions::elementFullScreenChanged, this,
+            &GameWindow::onPageFullScreen);
 
     setWindowTitle(productString(ids::LauncherTitle));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -212,6 +216,36 @@ void GameWindow::applyLayout()
     update(0, 0, width(), TitleBand::kHeight);
     qCDebug(lcGame) << layoutName(m_layout.layout) << (m_layout.fullScreen ? "(band off)" : "")
                     << target;
+    keepPageInStep();
+}
+
+void GameWindow::onPageFullScreen(bool on)
+{
+    if (on) {
+        if (m_layout.isWindowManagerFullScreen())
+            return;
+        qCInfo(lcGame) << "the page asks for full screen";
+        m_fullScreenForPage = true;
+        step(LayoutEvent::PageFullScreen);
+        return;
+    }
+    const bool leave = m_fullScreenForPage && m_layout.isWindowManagerFullScreen();
+    m_fullScreenForPage = false;
+    if (!leave)
+        return;
+    qCInfo(lcGame) << "the page leaves full screen";
+    step(LayoutEvent::FullScreenKey);
+}
+
+void GameWindow::keepPageInStep()
+{
+    // Left by the key, a declined close or a double-click: the page leaves
+    // its element full screen too.
+    const GamePage* page = m_view->gamePage();
+    if (m_layout.isWindowManagerFullScreen() || !page->permissions()->isElementFullScreen())
+        return;
+    m_fullScreenForPage = false;
+    m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen);
 }
 
 void GameWindow::setFullScreenState(bool fullScreen)

@@ -29,7 +29,8 @@ class ImageButton;
 // screen, minimised, hidden). It never closes by itself: ended() tells the
 // owner that the player exited or went back to server selection. A secondary
 // game window of another process may attach to it as its child; the window
-// then tells it of layout changes, refreshes and its end.
+// then tells it of layout changes, refreshes and its end. The page's element
+// full screen is the window's full screen, and the two never disagree.
 class GameWindow : public QWidget
 {
     Q_OBJECT
@@ -98,6 +99,8 @@ private:
     void end();
     void registerHotKeys();
     void onFocusWindowChanged(QWindow* focus);
+    void onPageFullScreen(bool on);
+    void keepPageInStep();
     void listenForSecondaryWindow();
     void onMessage(WindowId window, WindowMessage message, quint32 number);
     void sendToSecondaryWindow(WindowMessage message, quint32 number = 0);
@@ -116,6 +119,9 @@ private:
     QTimer m_refitTimer;
     QRect m_restoredGeometry;
     LayoutState m_layout;
+    // Full screen was entered for the page's element full screen, so the
+    // page's exit leaves it; a window already full screen stays so.
+    bool m_fullScreenForPage = false;
     bool m_ended = false;
 };
 

@@ -83,6 +83,8 @@ LayoutStep nextLayout(const LayoutState& state, LayoutEvent event)
     case LayoutEvent::FullScreenKey:
         // Unlike the button, the key keeps the minimise mark.
         return {state.fullScreen ? leftFullScreen(state) : enteredFullScreen(state), true};
+    case LayoutEvent::PageFullScreen:
+        return {enteredFullScreen(state), true};
     case LayoutEvent::BandDoubleClick:
         // Neither reads nor changes the full-screen mark, nor the minimise mark.
         return {state.zoomed() ? restored(state) : maximized(state), true};

@@ -23,6 +23,9 @@ enum class LayoutEvent {
     // The window came back from the task bar after its minimise.
     TaskBarRestore,
     BossKey,
+    // The page asked for element full screen; it enters like the key and
+    // never leaves (the page's exit takes the key's way out).
+    PageFullScreen,
 };
 
 // The game window's layout as one value. The layout is what the window

@@ -139,7 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"FullScreenKeyAfterDoubleClickLeaves", kFullKeptRestored, Event::FullScreenKey,
                  kMaximized, true},
         StepCase{"CancelAfterDoubleClickLeaves", kFullKeptMaximized, Event::Cancel, kMaximized,
-                 true}),
+                 true},
+        // A page's element full screen enters like the key, and never leaves.
+        StepCase{"PageFullScreenFromMaximized", marked(kMaximized), Event::PageFullScreen,
+                 marked(kFullFromMaximized), true},
+        StepCase{"PageFullScreenFromRestored", kRestored, Event::PageFullScreen, kFullFromRestored,
+                 true},
+        StepCase{"PageFullScreenAfterDoubleClickEnters", kFullKeptRestored, Event::PageFullScreen,
+                 kFullFromRestored, true},
+        StepCase{"PageFullScreenInFullScreenStays", kFullFromMaximized, Event::PageFullScreen,
+                 kFullFromMaximized, true}),
     testsupport::CaseName{});
 
 struct LookCase
@@ -243,10 +252,11 @@ INSTANTIATE_TEST_SUITE_P(
 // window relies on.
 TEST(LayoutState, EveryReachableStateIsConsistent)
 {
-    const std::array kEvents = {
-        Event::MaximizeButton,   Event::RestoreButton,  Event::MinimizeButton,
-        Event::FullScreenButton, Event::FullScreenKey,  Event::BandDoubleClick,
-        Event::Cancel,           Event::TaskBarRestore, Event::BossKey};
+    const std::array kEvents = {Event::MaximizeButton, Event::RestoreButton,
+                                Event::MinimizeButton, Event::FullScreenButton,
+                                Event::FullScreenKey,  Event::BandDoubleClick,
+                                Event::Cancel,         Event::TaskBarRestore,
+                                Event::BossKey,        Event::PageFullScreen};
     const auto key = [](const LayoutState& s) {
         return static_cast<int>(s.layout) * 8 + (s.fullScreen ? 4 : 0) + (s.maximized ? 2 : 0) +
                (s.minimizedByButton ? 1 : 0);
