@@ -61,7 +61,7 @@ QString DownloadName::unique(const QString& name, const std::function<bool(const
     const QString stem = name.left(extension);
     const QString tail = name.mid(extension);
     for (int number = 1;; ++number) {
-        const QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(number).arg(tail);
+        QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(number).arg(tail);
         if (!taken(candidate))
             return candidate;
     }
