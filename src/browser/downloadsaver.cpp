@@ -10,6 +10,22 @@
 
 namespace launcher {
 
+namespace {
+
+// A data: address holds the whole file (a game's saved state, say); the log
+// gets its kind and size.
+QString shownSource(const QUrl& url)
+{
+    if (url.scheme() != QLatin1String("data"))
+        return url.toString();
+    const QString text = url.toString();
+    return QStringLiteral("%1… (%2 characters)")
+        .arg(text.left(text.indexOf(u',') + 1))
+        .arg(text.size());
+}
+
+} // namespace
+
 DownloadSaver::DownloadSaver(QWebEngineProfile* profile, const QString& folder, QObject* parent)
     : QObject(parent), m_folder(folder)
 {
@@ -21,7 +37,7 @@ void DownloadSaver::onDownloadRequested(QWebEngineDownloadRequest* download)
 {
     const QString suggested = download->suggestedFileName();
     if (m_folder.isEmpty() || !QDir().mkpath(m_folder)) {
-        qCWarning(lcBrowser).noquote() << "download of" << download->url().toString()
+        qCWarning(lcBrowser).noquote() << "download of" << shownSource(download->url())
                                        << "refused: no download folder" << m_folder;
         download->cancel();
         return;
@@ -36,7 +52,7 @@ void DownloadSaver::onDownloadRequested(QWebEngineDownloadRequest* download)
     download->setDownloadFileName(name);
     connect(download, &QWebEngineDownloadRequest::stateChanged, this,
             [this, download, path] { onStateChanged(download, path); });
-    qCInfo(lcBrowser).noquote() << "download started:" << download->url().toString() << "to"
+    qCInfo(lcBrowser).noquote() << "download started:" << shownSource(download->url()) << "to"
                                 << path;
     download->accept();
 }

@@ -35,6 +35,7 @@ button { position: absolute; left: 20px; width: 240px; height: 60px }
 <a id="zip" href="/files/client.zip" download>client</a>
 <a id="attachment" href="/attachment">patch</a>
 <a id="parent" href="/parent">parent</a>
+<a id="saved" href="data:application/octet-stream;base64,c2F2ZWQgZ2FtZQ==" download="save.dat">save</a>
 <script>
 window.seen = [];
 const note = (what) => window.seen.push(what);
@@ -397,6 +398,7 @@ TEST_F(PageDownloadsTest, SavedUnderTheirNamesAndNeverOverAnother)
         {"AndAgain", QStringLiteral("zip"), QStringLiteral("client (2).zip"), m_zipBytes},
         {"AttachmentAnswer", QStringLiteral("attachment"), QStringLiteral("patch.bin"),
          m_patchBytes},
+        {"DataAddress", QStringLiteral("saved"), QStringLiteral("save.dat"), "saved game"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -416,6 +418,11 @@ TEST_F(PageDownloadsTest, SavedUnderTheirNamesAndNeverOverAnother)
     }
     EXPECT_EQ(log.count(QStringLiteral("download started: %1/files/client.zip to %2")
                             .arg(m_server.baseUrl(), inFolder(QStringLiteral("client (1).zip")))),
+              1)
+        << log.all().toStdString();
+    EXPECT_EQ(log.count(QStringLiteral(u"download started: data:application/octet-stream;base64,… "
+                                       u"(53 characters) to ") +
+                        inFolder(QStringLiteral("save.dat"))),
               1)
         << log.all().toStdString();
 }
