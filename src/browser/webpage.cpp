@@ -70,12 +70,12 @@ bool WebPage::allowNavigation(const QUrl&, NavigationType, bool)
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
-    if (isMainFrame && m_awaitingFirstAddress && !settleBlankPopup(url)) {
+    if (!isNavigableScheme(url)) {
+        refuse(url, isMainFrame);
         emit navigationRequested(url, isMainFrame, false);
         return false;
     }
-    if (!isNavigableScheme(url)) {
-        logRefused("navigation to", url);
+    if (isMainFrame && m_awaitingFirstAddress && !settleBlankPopup(url)) {
         emit navigationRequested(url, isMainFrame, false);
         return false;
     }
@@ -89,6 +89,17 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
 
 void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
+    // The engine refuses unknown schemes itself, before the navigation hook
+    // sees them; the load then stops without an error of its own.
+    if (!isNavigableScheme(info.url())) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus ||
+            info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
+            if (info.url() != m_lastRefused)
+                refuse(info.url(), true);
+            m_lastRefused.clear();
+        }
+        return;
+    }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         qCDebug(lcBrowser).noquote() << "loaded" << loggedUrl(info.url());
@@ -97,11 +108,6 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
     case QWebEngineLoadingInfo::LoadFailedStatus:
         if (info.errorCode() == kLoadAborted)
             return;
-        // The engine's own refusal of an unknown scheme: the page stays.
-        if (!isNavigableScheme(info.url())) {
-            logRefused("navigation to", info.url());
-            return;
-        }
         qCWarning(lcBrowser).noquote() << "loading" << loggedUrl(info.url())
                                        << "failed:" << info.errorCode() << info.errorString();
         emit loadFailed(info.url(), info.errorCode(), info.errorString());
@@ -168,16 +174,32 @@ bool WebPage::settleBlankPopup(const QUrl& url)
     const WindowTarget target = m_newWindowPolicy.targetFor(url);
     if (target == WindowTarget::BlankPopup)
         return true;
-    m_awaitingFirstAddress = false;
-    if (target == WindowTarget::Popup)
+    if (target == WindowTarget::Popup) {
+        m_awaitingFirstAddress = false;
         return true;
-    if (target == WindowTarget::DefaultBrowser)
+    }
+    if (target == WindowTarget::DefaultBrowser) {
         openInDefaultBrowser(url);
-    else
-        logRefused("navigation to", url);
+        closeBlankPopup();
+    } else {
+        refuse(url, true);
+    }
+    return false;
+}
+
+void WebPage::refuse(const QUrl& url, bool isMainFrame)
+{
+    m_lastRefused = url;
+    logRefused("navigation to", url);
+    if (isMainFrame && m_awaitingFirstAddress)
+        closeBlankPopup();
+}
+
+void WebPage::closeBlankPopup()
+{
+    m_awaitingFirstAddress = false;
     // The blank window has nothing left to show.
     QTimer::singleShot(0, this, &QWebEnginePage::windowCloseRequested);
-    return false;
 }
 
 } // namespace launcher

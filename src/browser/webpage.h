@@ -52,10 +52,14 @@ private:
     void openPopup(QWebEngineNewWindowRequest& request, WindowTarget target);
     // A pop-up opened blank: its first real address decides where it goes.
     bool settleBlankPopup(const QUrl& url);
+    // Logs a refused address; a blank pop-up that was to show it closes.
+    void refuse(const QUrl& url, bool isMainFrame);
+    void closeBlankPopup();
 
     NewWindowPolicy m_newWindowPolicy;
     QList<QPointer<QWidget>> m_popups;
     bool m_awaitingFirstAddress = false;
+    QUrl m_lastRefused; // by the hook, so the stopped load does not log it again
     bool m_reloadedAfterCrash = false;
 };
 
