@@ -56,7 +56,7 @@ QString recordingOpener()
 {
     static const QString file = [] {
         const QString bin = testsupport::makeTemporaryFolder(QStringLiteral("fake-bin"));
-        const QString opened = bin + QStringLiteral("/opened.txt");
+        QString opened = bin + QStringLiteral("/opened.txt");
         QFile script(bin + QStringLiteral("/xdg-open"));
         if (!script.open(QIODevice::WriteOnly))
             return QString();
