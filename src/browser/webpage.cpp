@@ -91,7 +91,7 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
     // The engine refuses unknown schemes itself, before the navigation hook
     // sees them; the load then stops without an error of its own.
-    if (!isNavigableScheme(info.url())) {
+    if (!info.url().isEmpty() && !isNavigableScheme(info.url())) {
         if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus ||
             info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
             if (info.url() != m_lastRefused)

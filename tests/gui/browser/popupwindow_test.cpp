@@ -2,6 +2,8 @@
 // addresses open in a launcher pop-up on the opener's profile with a working
 // window.opener; other web addresses go to the default browser (a recording
 // xdg-open first on PATH); unknown schemes open nothing anywhere.
+#include "browser/gamepage.h"
+#include "browser/gameview.h"
 #include "browser/popupwindow.h"
 #include "browser/webpage.h"
 #include "browser/webprofile.h"
@@ -326,4 +328,31 @@ TEST_F(PopupTest, PopupOpensItsOwnPopupsAndGoesWithItsOpener)
     m_view.reset();
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(second.isNull());
+}
+
+TEST_F(PopupTest, GamePageOnAProfileOfItsOwnOpensPopupsOnThatProfile)
+{
+    // As the secondary window's process does: its own profile, the game view.
+    WebProfile own(testsupport::makeTemporaryFolder(QStringLiteral("own-web")));
+    auto view = std::make_unique<GameView>(&own);
+    view->resize(800, 600);
+    view->show();
+    bool loaded = false;
+    QObject::connect(view->gamePage(), &WebPage::loadCompleted, [&loaded] { loaded = true; });
+    view->gamePage()->load(QUrl(s_server->baseUrl() + QStringLiteral("/opener")));
+    ASSERT_TRUE(waitFor([&] { return loaded; }));
+
+    runScript(*view->gamePage(), QStringLiteral("window.open('/popup', 'pay')"));
+    QPointer<PopupWindow> popup;
+    ASSERT_TRUE(waitFor([&] {
+        for (const QPointer<PopupWindow>& candidate : openPopups()) {
+            if (candidate->page()->profile() == &own)
+                popup = candidate;
+        }
+        return popup && popup->windowTitle() == QStringLiteral("Recharge");
+    }));
+    EXPECT_EQ(runScript(*view->gamePage(), QStringLiteral("window.popupSaw")).toString(),
+              QString::fromLatin1(kCookie));
+    view.reset();
+    EXPECT_TRUE(popup.isNull());
 }
