@@ -12,6 +12,8 @@ set(LAUNCHER_UPDATE_PUBLIC_KEY "${_demo_public_key}"
     CACHE STRING "Base64 of the raw Ed25519 public key that signs updates (DEMO key by default)")
 set(LAUNCHER_UPDATE_SIZE_CAP "268435456"
     CACHE STRING "Largest update download accepted, in bytes (product string 201)")
+set(LAUNCHER_PLATFORM_HOSTS ""
+    CACHE STRING "Comma-separated host names whose pages open in launcher pop-ups besides the login page's host (product string 203)")
 
 if(NOT LAUNCHER_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
     message(FATAL_ERROR "LAUNCHER_VERSION must look like 1.2.3.4, got '${LAUNCHER_VERSION}'")
@@ -22,4 +24,9 @@ endif()
 # The name goes into a file name, a desktop entry and the version note's JSON.
 if(NOT LAUNCHER_EXECUTABLE_NAME MATCHES "^[A-Za-z0-9][A-Za-z0-9._+-]*$")
     message(FATAL_ERROR "LAUNCHER_EXECUTABLE_NAME may hold letters, digits and ._+- only, got '${LAUNCHER_EXECUTABLE_NAME}'")
+endif()
+# Host names only: no scheme, port, path, blanks or empty entries.
+if(NOT LAUNCHER_PLATFORM_HOSTS STREQUAL "" AND
+   NOT LAUNCHER_PLATFORM_HOSTS MATCHES "^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?(,[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?)*$")
+    message(FATAL_ERROR "LAUNCHER_PLATFORM_HOSTS must be host names separated by commas (example.com,pay.example.com), got '${LAUNCHER_PLATFORM_HOSTS}'")
 endif()

@@ -29,6 +29,9 @@ inline constexpr int UpdateSizeCap = 201;
 // The executable's file name; also the windows' class, which desktop
 // entries name so that docks group the windows under them.
 inline constexpr int ExecutableName = 202;
+// Host names besides the login page's whose pages open in launcher pop-ups,
+// separated by commas; may be empty.
+inline constexpr int PlatformHosts = 203;
 // NOLINTEND(readability-identifier-naming)
 } // namespace ids
 

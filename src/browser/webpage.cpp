@@ -2,9 +2,14 @@
 
 #include "browser/browserlogging.h"
 #include "browser/pagepermissions.h"
+#include "browser/popupwindow.h"
 
+#include <QDesktopServices>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 
 namespace launcher {
 
@@ -25,13 +30,39 @@ QString loggedUrl(const QUrl& url)
         .arg(text.size());
 }
 
+void logRefused(const char* what, const QUrl& url)
+{
+    qCInfo(lcBrowser).noquote() << "refused" << what << loggedUrl(url) << "| scheme" << url.scheme()
+                                << "is not opened";
+}
+
+// Outside the platform: the player's browser (xdg-open on our desktops).
+void openInDefaultBrowser(const QUrl& url)
+{
+    qCInfo(lcBrowser).noquote() << "opening in the default browser:" << url.toString();
+    if (!QDesktopServices::openUrl(url))
+        qCWarning(lcBrowser).noquote() << "the default browser did not take" << url.toString();
+}
+
 } // namespace
 
-WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent)
+WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent), m_newWindowPolicy(PlatformHosts::fromProductStrings())
 {
+    // Without this a link to an unknown scheme starts the system's handler.
+    settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     connect(this, &QWebEnginePage::loadingChanged, this, &WebPage::onLoadingChanged);
     connect(this, &QWebEnginePage::renderProcessTerminated, this, &WebPage::onRendererEnded);
     new PagePermissions(this);
+    connect(this, &QWebEnginePage::newWindowRequested, this, &WebPage::onNewWindowRequested);
+}
+
+// A pop-up's page must go before the profile it shares, which outlives this
+// page but not necessarily a window the player left open.
+WebPage::~WebPage()
+{
+    for (const QPointer<QWidget>& popup : std::as_const(m_popups))
+        delete popup.data();
 }
 
 bool WebPage::allowNavigation(const QUrl&, NavigationType, bool)
@@ -41,6 +72,15 @@ bool WebPage::allowNavigation(const QUrl&, NavigationType, bool)
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
+    if (!isNavigableScheme(url)) {
+        refuse(url, isMainFrame);
+        emit navigationRequested(url, isMainFrame, false);
+        return false;
+    }
+    if (isMainFrame && m_awaitingFirstAddress && !settleBlankPopup(url)) {
+        emit navigationRequested(url, isMainFrame, false);
+        return false;
+    }
     const bool allowed = allowNavigation(url, type, isMainFrame);
     qCDebug(lcBrowser).noquote() << (allowed ? "navigating to" : "cancelled navigation to")
                                  << loggedUrl(url) << "| type" << type << "| main frame"
@@ -51,6 +91,17 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
 
 void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
+    // The engine refuses unknown schemes itself, before the navigation hook
+    // sees them; the load then stops without an error of its own.
+    if (!info.url().isEmpty() && !isNavigableScheme(info.url())) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus ||
+            info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
+            if (info.url() != m_lastRefused)
+                refuse(info.url(), true);
+            m_lastRefused.clear();
+        }
+        return;
+    }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         qCDebug(lcBrowser).noquote() << "loaded" << loggedUrl(info.url());
@@ -80,6 +131,77 @@ void WebPage::onRendererEnded(RenderProcessTerminationStatus status, int exitCod
     m_reloadedAfterCrash = true;
     // Reloading from inside the notification would reuse the dying process.
     QTimer::singleShot(0, this, [this] { triggerAction(QWebEnginePage::Reload); });
+}
+
+QWebEnginePage* WebPage::createWindow(WebWindowType)
+{
+    return nullptr;
+}
+
+void WebPage::onNewWindowRequested(QWebEngineNewWindowRequest& request)
+{
+    const QUrl url = request.requestedUrl();
+    const WindowTarget target = m_newWindowPolicy.targetFor(url);
+    switch (target) {
+    case WindowTarget::Popup:
+    case WindowTarget::BlankPopup:
+        openPopup(request, target);
+        break;
+    case WindowTarget::DefaultBrowser:
+        openInDefaultBrowser(url);
+        break;
+    case WindowTarget::Refused:
+        logRefused("a new window for", url);
+        break;
+    }
+}
+
+void WebPage::openPopup(QWebEngineNewWindowRequest& request, WindowTarget target)
+{
+    qCInfo(lcBrowser).noquote() << "opening a pop-up window for"
+                                << loggedUrl(request.requestedUrl());
+    const QWebEngineView* opener = QWebEngineView::forPage(this);
+    auto* popup = new PopupWindow(profile(), request.requestedGeometry(),
+                                  opener ? opener->screen() : nullptr);
+    popup->page()->m_awaitingFirstAddress = target == WindowTarget::BlankPopup;
+    // Adopting the engine's new page keeps window.opener working.
+    request.openIn(popup->page());
+    m_popups.removeAll(nullptr);
+    m_popups.append(popup);
+    popup->show();
+}
+
+bool WebPage::settleBlankPopup(const QUrl& url)
+{
+    const WindowTarget target = m_newWindowPolicy.targetFor(url);
+    if (target == WindowTarget::BlankPopup)
+        return true;
+    if (target == WindowTarget::Popup) {
+        m_awaitingFirstAddress = false;
+        return true;
+    }
+    if (target == WindowTarget::DefaultBrowser) {
+        openInDefaultBrowser(url);
+        closeBlankPopup();
+    } else {
+        refuse(url, true);
+    }
+    return false;
+}
+
+void WebPage::refuse(const QUrl& url, bool isMainFrame)
+{
+    m_lastRefused = url;
+    logRefused("navigation to", url);
+    if (isMainFrame && m_awaitingFirstAddress)
+        closeBlankPopup();
+}
+
+void WebPage::closeBlankPopup()
+{
+    m_awaitingFirstAddress = false;
+    // The blank window has nothing left to show.
+    QTimer::singleShot(0, this, &QWebEnginePage::windowCloseRequested);
 }
 
 } // namespace launcher

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "browser/newwindowpolicy.h"
+
+#include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
 
 class QWebEngineLoadingInfo;
+class QWebEngineNewWindowRequest;
 
 namespace launcher {
 
@@ -12,11 +17,20 @@ namespace launcher {
 // that completes or fails. Loads that end because a navigation was cancelled
 // or replaced by a newer one are not reported. A renderer process that dies
 // is logged and the page is loaded again, once.
+//
+// Only http, https, about, data and blob addresses are navigated; others
+// (external handlers, local files) are refused and logged. A new window the
+// page asks for opens as a launcher pop-up when its address is on the
+// platform, goes to the player's default browser when it is another web
+// address, and is refused otherwise.
 class WebPage : public QWebEnginePage
 {
     Q_OBJECT
 public:
     explicit WebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+    ~WebPage() override;
+    WebPage(const WebPage&) = delete;
+    WebPage& operator=(const WebPage&) = delete;
 
 signals:
     void navigationRequested(const QUrl& url, bool isMainFrame, bool allowed);
@@ -28,11 +42,24 @@ protected:
     virtual bool allowNavigation(const QUrl& url, NavigationType type, bool isMainFrame);
 
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    // Every new window goes through newWindowRequested; none is made here.
+    QWebEnginePage* createWindow(WebWindowType type) override;
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onRendererEnded(RenderProcessTerminationStatus status, int exitCode);
+    void onNewWindowRequested(QWebEngineNewWindowRequest& request);
+    void openPopup(QWebEngineNewWindowRequest& request, WindowTarget target);
+    // A pop-up opened blank: its first real address decides where it goes.
+    bool settleBlankPopup(const QUrl& url);
+    // Logs a refused address; a blank pop-up that was to show it closes.
+    void refuse(const QUrl& url, bool isMainFrame);
+    void closeBlankPopup();
 
+    NewWindowPolicy m_newWindowPolicy;
+    QList<QPointer<QWidget>> m_popups;
+    bool m_awaitingFirstAddress = false;
+    QUrl m_lastRefused; // by the hook, so the stopped load does not log it again
     bool m_reloadedAfterCrash = false;
 };
 
