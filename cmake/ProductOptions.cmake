@@ -12,6 +12,15 @@ set(LAUNCHER_UPDATE_PUBLIC_KEY "${_demo_public_key}"
     CACHE STRING "Base64 of the raw Ed25519 public key that signs updates (DEMO key by default)")
 set(LAUNCHER_UPDATE_SIZE_CAP "268435456"
     CACHE STRING "Largest update download accepted, in bytes (product string 201)")
+# WebGL costs 2D engines frames on a software OpenGL driver (they pick it when
+# it exists); a platform whose game is 2D may switch it off.
+option(LAUNCHER_WEBGL_ON_SOFTWARE_GL
+       "Let web pages use a software OpenGL driver for WebGL (product string 204)" ON)
+if(LAUNCHER_WEBGL_ON_SOFTWARE_GL)
+    set(LAUNCHER_WEBGL_ON_SOFTWARE_GL_FLAG 1)
+else()
+    set(LAUNCHER_WEBGL_ON_SOFTWARE_GL_FLAG 0)
+endif()
 
 if(NOT LAUNCHER_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
     message(FATAL_ERROR "LAUNCHER_VERSION must look like 1.2.3.4, got '${LAUNCHER_VERSION}'")

@@ -29,6 +29,8 @@ inline constexpr int UpdateSizeCap = 201;
 // The executable's file name; also the windows' class, which desktop
 // entries name so that docks group the windows under them.
 inline constexpr int ExecutableName = 202;
+// "1" when web pages may use a software OpenGL driver for WebGL.
+inline constexpr int WebGlOnSoftwareGl = 204;
 // NOLINTEND(readability-identifier-naming)
 } // namespace ids
 

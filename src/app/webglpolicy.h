@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/glrenderer.h"
+#include "base/result.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace launcher {
+
+// The engine's switch that lets it use a driver its GPU blocklist refuses.
+// On a software driver the only entry that applies is the one that names
+// software drivers, so nothing else is given up there.
+inline constexpr char16_t kIgnoreGpuBlocklist[] = u"--ignore-gpu-blocklist";
+
+// What decides whether web pages get WebGL on this machine.
+struct WebGlInput
+{
+    Result<GlRenderer> gl;    // the probe's answer
+    bool allowedOnSoftwareGl; // the product's choice
+    QString userFlags;        // QTWEBENGINE_CHROMIUM_FLAGS as the launcher found it
+    QStringList arguments;    // the application's arguments, which the engine reads too
+};
+
+// What the launcher asks the engine for, and the line that says why.
+struct WebGlRequest
+{
+    // The value for QTWEBENGINE_CHROMIUM_FLAGS: the user's flags and ours;
+    // null when the user's flags stand unchanged.
+    QString flags;
+    QString logLine;
+
+    bool operator==(const WebGlRequest&) const = default;
+};
+
+// Only a software driver, only when the product allows it, and never
+// against a switch the user set: --disable-gpu wins, and a switch already
+// there is not given twice.
+WebGlRequest requestWebGl(const WebGlInput& input);
+
+// Whether the engine would see the switch (given as "--name") among the
+// words: "--name", "-name", either with "=value"; "--name-more" is another.
+bool hasEngineSwitch(const QStringList& words, QStringView name);
+
+} // namespace launcher
