@@ -56,13 +56,21 @@ WebGlRequest requestWebGl(const WebGlInput& input)
                                                     "already")
                                          .arg(QStringView(kIgnoreGpuBlocklist))};
     }
+    QStringList added;
+    for (const EngineSwitch& wanted : kWebGlOnlySwitches) {
+        const bool userChose = hasEngineSwitch(words, QStringView(wanted.name)) ||
+                               (wanted.userChoice != nullptr &&
+                                hasEngineSwitch(words, QStringView(wanted.userChoice)));
+        if (!userChose)
+            added << QString::fromUtf16(wanted.name);
+    }
     QString flags = input.userFlags.trimmed();
     if (!flags.isEmpty())
         flags += u' ';
-    flags += QStringView(kIgnoreGpuBlocklist);
+    flags += added.join(u' ');
     return {flags, kPrefix + QStringLiteral("a software OpenGL driver, asking the engine to use it "
-                                            "(%1)")
-                                 .arg(QStringView(kIgnoreGpuBlocklist))};
+                                            "for WebGL only (%1)")
+                                 .arg(added.join(u' '))};
 }
 
 } // namespace launcher

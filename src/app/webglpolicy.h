@@ -13,6 +13,23 @@ namespace launcher {
 // software drivers, so nothing else is given up there.
 inline constexpr char16_t kIgnoreGpuBlocklist[] = u"--ignore-gpu-blocklist";
 
+// A switch we add, and the one of the user's that stands instead of it.
+struct EngineSwitch
+{
+    const char16_t* name;
+    const char16_t* userChoice; // nullptr: none
+};
+
+// That entry also took compositing, rasterisation and the 2D canvas off the
+// driver; on the processor they draw 2D pages faster than through the
+// software driver, so they stay there and WebGL alone uses it.
+inline constexpr EngineSwitch kWebGlOnlySwitches[] = {
+    {kIgnoreGpuBlocklist, nullptr},
+    {u"--disable-gpu-compositing", nullptr},
+    {u"--disable-gpu-rasterization", u"--enable-gpu-rasterization"},
+    {u"--disable-accelerated-2d-canvas", nullptr},
+};
+
 // What decides whether web pages get WebGL on this machine.
 struct WebGlInput
 {
@@ -34,8 +51,8 @@ struct WebGlRequest
 };
 
 // Only a software driver, only when the product allows it, and never
-// against a switch the user set: --disable-gpu wins, and a switch already
-// there is not given twice.
+// against a switch the user set: --disable-gpu wins, a user who skips the
+// blocklist already chose the rest too, and no switch is given twice.
 WebGlRequest requestWebGl(const WebGlInput& input);
 
 // Whether the engine would see the switch (given as "--name") among the

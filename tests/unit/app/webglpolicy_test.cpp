@@ -81,14 +81,29 @@ class WebGlRequestTest : public ::testing::TestWithParam<FlagCase>
 
 const QStringList kNoArguments{QStringLiteral("/usr/games/quorvel-launcher")};
 
+// Everything the engine gets on a software driver, in its order.
+const char kAllOurs[] = "--ignore-gpu-blocklist --disable-gpu-compositing "
+                        "--disable-gpu-rasterization --disable-accelerated-2d-canvas";
+
 const FlagCase kFlags[] = {
-    {"SoftwareDriverWithoutFlags", kLlvmpipe, true, "", kNoArguments, "--ignore-gpu-blocklist",
-     "asking the engine to use it (--ignore-gpu-blocklist)"},
+    {"SoftwareDriverWithoutFlags", kLlvmpipe, true, "", kNoArguments, kAllOurs,
+     "asking the engine to use it for WebGL only (--ignore-gpu-blocklist "
+     "--disable-gpu-compositing --disable-gpu-rasterization --disable-accelerated-2d-canvas)"},
     {"SoftwareDriverKeepsTheUsersFlags", kLlvmpipe, true, " --enable-logging  --v=1 ", kNoArguments,
-     "--enable-logging  --v=1 --ignore-gpu-blocklist", "asking the engine"},
-    // Another switch that only begins with the same words.
+     "--enable-logging  --v=1 --ignore-gpu-blocklist --disable-gpu-compositing "
+     "--disable-gpu-rasterization --disable-accelerated-2d-canvas",
+     "asking the engine"},
+    // Another switch that only begins with the same words; and one of ours
+    // the user set already is not given twice.
     {"DisableGpuCompositingIsNotDisableGpu", kLlvmpipe, true, "--disable-gpu-compositing",
-     kNoArguments, "--disable-gpu-compositing --ignore-gpu-blocklist", "asking the engine"},
+     kNoArguments,
+     "--disable-gpu-compositing --ignore-gpu-blocklist --disable-gpu-rasterization "
+     "--disable-accelerated-2d-canvas",
+     "(--ignore-gpu-blocklist --disable-gpu-rasterization --disable-accelerated-2d-canvas)"},
+    {"UsersGpuRasterizationStands", kLlvmpipe, true, "--enable-gpu-rasterization", kNoArguments,
+     "--enable-gpu-rasterization --ignore-gpu-blocklist --disable-gpu-compositing "
+     "--disable-accelerated-2d-canvas",
+     "asking the engine"},
     {"DisableGpuWins", kLlvmpipe, true, "--foo --disable-gpu", kNoArguments, nullptr,
      "--disable-gpu is set and stays in force"},
     {"DisableGpuWithOneDash", kLlvmpipe, true, "-disable-gpu", kNoArguments, nullptr,
@@ -108,7 +123,7 @@ const FlagCase kFlags[] = {
      true,
      "",
      {QStringLiteral("--disable-gpu")},
-     "--ignore-gpu-blocklist",
+     kAllOurs,
      "asking the engine"},
     {"AlreadyAskedForInTheFlags", kLlvmpipe, true, "--ignore-gpu-blocklist", kNoArguments, nullptr,
      "--ignore-gpu-blocklist is set already"},
