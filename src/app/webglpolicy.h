@@ -21,8 +21,8 @@ struct EngineSwitch
 };
 
 // That entry also took compositing, rasterisation and the 2D canvas off the
-// driver; on the processor they draw 2D pages faster than through the
-// software driver, so they stay there and WebGL alone uses it.
+// driver; they stay on the processor, so pages without WebGL draw as they
+// did (through llvmpipe they were no faster), and WebGL alone uses it.
 inline constexpr EngineSwitch kWebGlOnlySwitches[] = {
     {kIgnoreGpuBlocklist, nullptr},
     {u"--disable-gpu-compositing", nullptr},
