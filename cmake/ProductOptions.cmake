@@ -14,6 +14,15 @@ set(LAUNCHER_UPDATE_SIZE_CAP "268435456"
     CACHE STRING "Largest update download accepted, in bytes (product string 201)")
 set(LAUNCHER_PLATFORM_HOSTS ""
     CACHE STRING "Comma-separated host names whose pages open in launcher pop-ups besides the login page's host (product string 203)")
+# WebGL costs 2D engines frames on a software OpenGL driver (they pick it when
+# it exists); a platform whose game is 2D may switch it off.
+option(LAUNCHER_WEBGL_ON_SOFTWARE_GL
+       "Let web pages use a software OpenGL driver for WebGL (product string 204)" ON)
+if(LAUNCHER_WEBGL_ON_SOFTWARE_GL)
+    set(LAUNCHER_WEBGL_ON_SOFTWARE_GL_FLAG 1)
+else()
+    set(LAUNCHER_WEBGL_ON_SOFTWARE_GL_FLAG 0)
+endif()
 
 if(NOT LAUNCHER_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
     message(FATAL_ERROR "LAUNCHER_VERSION must look like 1.2.3.4, got '${LAUNCHER_VERSION}'")

@@ -3,6 +3,7 @@
 #include "app/applogging.h"
 #include "app/cookierequest.h"
 #include "app/primaryinstance.h"
+#include "app/webengineswitches.h"
 #include "app/windowrequests.h"
 #include "base/paths.h"
 #include "base/productstrings.h"
@@ -67,9 +68,11 @@ int runSecondaryWindow(int& argc, char** argv, const WindowRunArguments& argumen
     QApplication app(argc, argv);
     const auto host = static_cast<WindowId>(arguments.parentWindow);
     const std::unique_ptr<WindowMessages> messages = WindowMessages::create();
+    WebEngineSwitches switches;
     // Off the record: the launcher's engine owns the profile folder, and a
     // window that lives inside another program keeps nothing of its own.
     QWebEngineProfile profile;
+    switches.restore();
     // Before the page is made, so its first request goes out logged in.
     takeLauncherCookies(&profile);
     DownloadSaver downloads(&profile, UserFolders::system().downloads());
@@ -146,8 +149,10 @@ int runWindowMode(int& argc, char** argv, const WindowRunArguments& arguments)
     InstanceServer& server = primary->server();
     ProcessStarter& starter = primary->starter();
     WindowRequests requests(server);
+    WebEngineSwitches switches;
     // The profile outlives every page that uses it.
     WebProfile profile(WebProfile::defaultStorageFolder());
+    switches.restore();
     DownloadSaver downloads(&profile, UserFolders::system().downloads());
     LoginSetup setup = LoginSetup::fromProduct(&profile);
     setup.startUpdateCheck = [&starter](QObject* parent) {

@@ -32,6 +32,8 @@ inline constexpr int ExecutableName = 202;
 // Host names besides the login page's whose pages open in launcher pop-ups,
 // separated by commas; may be empty.
 inline constexpr int PlatformHosts = 203;
+// "1" when web pages may use a software OpenGL driver for WebGL.
+inline constexpr int WebGlOnSoftwareGl = 204;
 // NOLINTEND(readability-identifier-naming)
 } // namespace ids
 

@@ -35,6 +35,9 @@ TEST(ProductStrings, DeploymentAddressesHaveTheFixedShape)
     EXPECT_TRUE(base.startsWith(QStringLiteral("http")));
     EXPECT_FALSE(base.endsWith(u'/'));
     EXPECT_EQ(QByteArray::fromBase64(productString(ids::UpdatePublicKey).toLatin1()).size(), 32);
+    // A build option, written as the code reads it.
+    const QString webGl = productString(ids::WebGlOnSoftwareGl);
+    EXPECT_TRUE(webGl == QLatin1String("1") || webGl == QLatin1String("0")) << webGl.toStdString();
 }
 
 TEST(ProductStrings, UnknownIdGivesEmptyText)
