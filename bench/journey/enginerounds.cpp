@@ -25,11 +25,12 @@ void say(const QString& text)
     std::fprintf(stderr, "journey_bench: %s\n", qPrintable(text));
 }
 
+const QString kFlagsVariable = QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS=");
+
 QStringList withoutEngineFlags(QStringList environment)
 {
-    environment.removeIf([](const QString& variable) {
-        return variable.startsWith(QLatin1String("QTWEBENGINE_CHROMIUM_FLAGS="));
-    });
+    environment.removeIf(
+        [](const QString& variable) { return variable.startsWith(kFlagsVariable); });
     return environment;
 }
 
@@ -137,6 +138,10 @@ void EngineRounds::noteRenderers()
                                 "after %2 s from its start.")
                      .arg(kMeasuredReports)
                      .arg(kWarmUpReports));
+    if (!m_setup.engineFlags.isEmpty())
+        m_table.note(QStringLiteral("The launcher and the bare view ran with "
+                                    "QTWEBENGINE_CHROMIUM_FLAGS=") +
+                     m_setup.engineFlags);
     for (const QString& line : std::as_const(m_seen))
         m_table.note(line);
 }
@@ -180,7 +185,7 @@ std::optional<EngineRounds::Measured> EngineRounds::launcherFps(const Engine& en
     const testsupport::LauncherProfile profile;
     const QString log = logFile(QStringLiteral("launcher-") + engine.name);
     Contender launcher(QStringLiteral(LAUNCHER_EXE), {QStringLiteral("1")},
-                       withoutEngineFlags(profile.environment()), log);
+                       engineEnvironment(profile.environment()), log);
     if (!launcher.start())
         return std::nullopt;
     const BeaconBoard beacons(platform.baseUrl());
@@ -211,6 +216,14 @@ std::optional<EngineRounds::Measured> EngineRounds::bareFps(const Engine& engine
     if (!bare.start())
         return std::nullopt;
     return measure(platform, QStringLiteral("bare view"));
+}
+
+QStringList EngineRounds::engineEnvironment(QStringList environment) const
+{
+    environment = withoutEngineFlags(std::move(environment));
+    if (!m_setup.engineFlags.isEmpty())
+        environment << kFlagsVariable + m_setup.engineFlags;
+    return environment;
 }
 
 QStringList EngineRounds::chromiumArguments(const QString& dataDir, const QString& address) const

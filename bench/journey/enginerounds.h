@@ -26,6 +26,9 @@ public:
         QString chromium; // empty: no chromium figures
         QString bareView;
         QRect workArea;
+        // Given to the launcher and the bare view alike as
+        // QTWEBENGINE_CHROMIUM_FLAGS; empty: none, each chooses its own.
+        QString engineFlags;
     };
 
     EngineRounds(FigureTable& table, Setup setup);
@@ -56,6 +59,7 @@ private:
     void sample(const QString& figure, bool ours, const std::optional<Measured>& measured,
                 const QString& side);
     void noteRenderers();
+    QStringList engineEnvironment(QStringList environment) const;
     QStringList chromiumArguments(const QString& dataDir, const QString& address) const;
     QString logFile(const QString& name) const;
 

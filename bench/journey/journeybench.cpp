@@ -6,6 +6,7 @@
 // and prints medians, ratios and goals. Not a pass/fail test.
 //
 //   journey_bench [--rounds N] [--no-update] [--engines-only | --no-engines]
+//                 [--engine-flags FLAGS]
 //
 // Needs an X display with nothing else on it (xvfb-run), openbox, trayer,
 // xdotool and, for its figures, chromium; bench/journey/journey-bench
@@ -54,6 +55,7 @@ struct Options
     bool update = true;
     bool journey = true; // the player's road; without it only the engines' frame rates
     bool engines = true;
+    QString engineFlags; // for the launcher and the bare view in the engine rounds
 };
 
 void say(const QString& text)
@@ -96,7 +98,8 @@ public:
     // The engines bring up platforms of their own on the same port.
     void runEngines()
     {
-        EngineRounds(m_table, {m_logDir, m_chromium, bareExe(), m_workArea}).run(m_options.rounds);
+        EngineRounds(m_table, {m_logDir, m_chromium, bareExe(), m_workArea, m_options.engineFlags})
+            .run(m_options.rounds);
     }
 
     void print() const { m_table.print(); }
@@ -484,8 +487,13 @@ std::optional<Options> parseOptions(const QStringList& arguments)
         QStringLiteral("Only the real game engines' frame rates, not the player's road."));
     const QCommandLineOption noEngines(QStringLiteral("no-engines"),
                                        QStringLiteral("Leave out the real game engines."));
+    const QCommandLineOption engineFlags(
+        QStringLiteral("engine-flags"),
+        QStringLiteral("Chromium switches for the launcher and the bare view in the engine "
+                       "rounds (default: none, each chooses its own)."),
+        QStringLiteral("FLAGS"));
     parser.addHelpOption();
-    parser.addOptions({rounds, noUpdate, enginesOnly, noEngines});
+    parser.addOptions({rounds, noUpdate, enginesOnly, noEngines, engineFlags});
     parser.process(arguments);
     Options options;
     bool ok = false;
@@ -497,6 +505,7 @@ std::optional<Options> parseOptions(const QStringList& arguments)
     options.journey = !parser.isSet(enginesOnly);
     options.update = options.journey && !parser.isSet(noUpdate);
     options.engines = !parser.isSet(noEngines);
+    options.engineFlags = parser.value(engineFlags);
     if (!options.journey && !options.engines) {
         say(QStringLiteral("--engines-only and --no-engines leave nothing to measure"));
         return std::nullopt;

@@ -130,7 +130,7 @@ TEST_P(RealGamesE2e, TheEngineStartsInTheGameWindowAndKeepsDrawing)
         [](const FrameReport& report) { return report.renderer != QLatin1String("starting"); });
     ASSERT_TRUE(started.has_value()) << lastReport();
     EXPECT_EQ(started->engine, QLatin1String(engine.engine));
-    EXPECT_TRUE(started->error.isEmpty()) << started->describe().toStdString();
+    ASSERT_TRUE(started->error.isEmpty()) << started->describe().toStdString();
     // The page fills the game window below its band.
     EXPECT_EQ(started->size,
               QStringLiteral("%1x%2").arg(m_workArea.width()).arg(m_workArea.height() - 30))
