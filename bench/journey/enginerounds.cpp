@@ -8,7 +8,8 @@
 #include "support/launcherprofile.h"
 #include "support/processrunner.h"
 
-#include <QDir>
+#include <QFile>
+#include <QThread>
 
 #include <cstdio>
 #include <unistd.h>
@@ -99,6 +100,9 @@ void EngineRounds::describe(const Engine& engine)
 
 void EngineRounds::round(const Engine& engine, DemoPlatform& platform)
 {
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (loadavg.open(QIODevice::ReadOnly))
+        m_loads.push_back(QString::fromLatin1(loadavg.readAll()).section(u' ', 0, 0).toDouble());
     const std::optional<Measured> ours = launcherFps(engine, platform);
     sample(QStringLiteral("realgames-%1-fps").arg(engine.name), true, ours,
            QStringLiteral("launcher"));
@@ -122,11 +126,11 @@ void EngineRounds::sample(const QString& figure, bool ours, const std::optional<
     FigureTable::Figure& f = m_table.figure(figure);
     (ours ? f.ourSamples : f.theirSamples).push_back(measured->fps);
     const FrameReport& r = measured->last;
-    QString seen = QStringLiteral("%1 in the %2: renderer %3 (WebGL %4 on %5), page %6")
-                       .arg(r.engine, side, r.renderer)
-                       .arg(r.context)
-                       .arg(r.gl.isEmpty() ? QStringLiteral("no OpenGL") : r.gl, r.size);
-    if (side.startsWith(QLatin1String("chromium")) && m_chromiumSwiftShader)
+    const QString webgl =
+        r.webgl == 0 ? QStringLiteral("none") : QStringLiteral("%1 on %2").arg(r.webgl).arg(r.gl);
+    QString seen = QStringLiteral("%1 in the %2: renderer %3, WebGL %4, page %5")
+                       .arg(r.engine, side, r.renderer, webgl, r.size);
+    if (side.startsWith(QLatin1String("chromium")) && m_swiftShaderFor.contains(r.engine))
         seen += QStringLiteral(", with --enable-unsafe-swiftshader");
     if (!m_seen.contains(seen))
         m_seen.append(seen);
@@ -142,6 +146,11 @@ void EngineRounds::noteRenderers()
         m_table.note(QStringLiteral("The launcher and the bare view ran with "
                                     "QTWEBENGINE_CHROMIUM_FLAGS=") +
                      m_setup.engineFlags);
+    if (!m_loads.empty())
+        m_table.note(QStringLiteral("Load average (1 min) at the start of the engine rounds: "
+                                    "median %1 on %2 cores.")
+                         .arg(FigureTable::median(m_loads), 0, 'f', 1)
+                         .arg(QThread::idealThreadCount()));
     for (const QString& line : std::as_const(m_seen))
         m_table.note(line);
 }
@@ -226,7 +235,8 @@ QStringList EngineRounds::engineEnvironment(QStringList environment) const
     return environment;
 }
 
-QStringList EngineRounds::chromiumArguments(const QString& dataDir, const QString& address) const
+QStringList EngineRounds::chromiumArguments(const Engine& engine, const QString& dataDir,
+                                            const QString& address) const
 {
     QStringList arguments{QStringLiteral("--app=") + address,
                           QStringLiteral("--user-data-dir=") + dataDir,
@@ -236,7 +246,7 @@ QStringList EngineRounds::chromiumArguments(const QString& dataDir, const QStrin
                           QStringLiteral("--window-size=%1,%2")
                               .arg(m_setup.workArea.width())
                               .arg(m_setup.workArea.height() - 30)};
-    if (m_chromiumSwiftShader)
+    if (m_swiftShaderFor.contains(engine.name))
         arguments << QStringLiteral("--enable-unsafe-swiftshader");
     if (::geteuid() == 0)
         arguments << QStringLiteral("--no-sandbox");
@@ -249,21 +259,23 @@ std::optional<EngineRounds::Measured> EngineRounds::chromiumFps(const Engine& en
     const testsupport::LauncherProfile home;
     platform.get(demoroutes::kReset);
     Contender chromium(m_setup.chromium,
-                       chromiumArguments(home.home() + QStringLiteral("/chromium"),
+                       chromiumArguments(engine, home.home() + QStringLiteral("/chromium"),
                                          signInUrl(platform, demoroutes::gamePage(1))),
                        withoutEngineFlags(home.environment()),
                        logFile(QStringLiteral("chromium-") + engine.name));
     if (!chromium.start())
         return std::nullopt;
     std::optional<Measured> measured = measure(platform, QStringLiteral("chromium --app"));
-    // Where chromium's own default has no WebGL, it runs with its software
-    // renderer from then on, and the table says so.
-    if (!m_chromiumHasWebgl && measured) {
-        m_chromiumHasWebgl = measured->last.webgl > 0;
-        if (!*m_chromiumHasWebgl) {
-            say(QStringLiteral("chromium has no WebGL by default here; again with "
-                               "--enable-unsafe-swiftshader"));
-            m_chromiumSwiftShader = true;
+    // An engine that cannot start without WebGL, where chromium's own
+    // default has none: chromium runs with its software renderer for that
+    // engine from then on, and the notes say so.
+    if (!measured && !m_swiftShaderFor.contains(engine.name)) {
+        const QList<FrameReport> reports = realgames::frameReports(platform.requestLog());
+        if (!reports.isEmpty() && reports.last().webgl == 0) {
+            say(QStringLiteral("chromium has no WebGL by default here; %1 again with "
+                               "--enable-unsafe-swiftshader")
+                    .arg(engine.title));
+            m_swiftShaderFor.append(engine.name);
             chromium.stop();
             return chromiumFps(engine, platform);
         }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 class DemoPlatform;
 
@@ -60,12 +61,13 @@ private:
                 const QString& side);
     void noteRenderers();
     QStringList engineEnvironment(QStringList environment) const;
-    QStringList chromiumArguments(const QString& dataDir, const QString& address) const;
+    QStringList chromiumArguments(const Engine& engine, const QString& dataDir,
+                                  const QString& address) const;
     QString logFile(const QString& name) const;
 
     FigureTable& m_table;
     Setup m_setup;
-    bool m_chromiumSwiftShader = false;
-    std::optional<bool> m_chromiumHasWebgl;
+    QStringList m_swiftShaderFor; // engines that chromium runs on its software WebGL
+    std::vector<double> m_loads;
     QStringList m_seen; // "phaser in the launcher: canvas at 1920x1010 ..." once each
 };

@@ -46,7 +46,7 @@ QString RealGameSite::fileIn(const QString& folder, const QString& relativePath)
         return {};
     const QString root = QFileInfo(folder).canonicalFilePath();
     const QFileInfo info(QDir(folder).filePath(relativePath));
-    const QString found = info.canonicalFilePath();
+    QString found = info.canonicalFilePath();
     // Links may point anywhere; only what ends up inside the folder is served.
     if (root.isEmpty() || !info.isFile() || !found.startsWith(root + u'/'))
         return {};
