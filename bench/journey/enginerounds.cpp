@@ -221,7 +221,7 @@ std::optional<EngineRounds::Measured> EngineRounds::bareFps(const Engine& engine
          QStringLiteral("%1x%2").arg(m_setup.workArea.width()).arg(m_setup.workArea.height() - 30),
          QStringLiteral("--prime"), signInUrl(platform, QStringLiteral("/news")),
          QStringLiteral("--url"), platform.url(demoroutes::gamePage(1))},
-        withoutEngineFlags(home.environment()), logFile(QStringLiteral("bare-") + engine.name));
+        engineEnvironment(home.environment()), logFile(QStringLiteral("bare-") + engine.name));
     if (!bare.start())
         return std::nullopt;
     return measure(platform, QStringLiteral("bare view"));
