@@ -41,6 +41,31 @@ install_missing_packages() {
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
+# The game engines that the real-game test pages load, from the npm registry
+# at the versions of tests/realgames/package-lock.json, into the build tree;
+# again only when that lock file changed. npm comes from Debian when the
+# machine has none; a node installed some other way is left as it is.
+REALGAMES_DIR="$BUILD_DIR/realgames"
+install_real_games() {
+    local lock="$ROOT/tests/realgames/package-lock.json"
+    local stamp="$REALGAMES_DIR/installed-lock.sha256"
+    local wanted
+    wanted="$(sha256sum "$lock" | cut -d' ' -f1)"
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ] && [ -d "$REALGAMES_DIR/node_modules" ]; then
+        return 0
+    fi
+    if ! command -v npm >/dev/null 2>&1; then
+        PACKAGES+=(nodejs npm)
+        install_missing_packages
+    fi
+    echo "Installing the game engines of $lock" >&2
+    mkdir -p "$REALGAMES_DIR"
+    rm -f "$stamp"
+    cp "$ROOT/tests/realgames/package.json" "$lock" "$REALGAMES_DIR/"
+    (cd "$REALGAMES_DIR" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >&2)
+    echo "$wanted" >"$stamp"
+}
+
 # build_launcher [extra configure arguments...]
 build_launcher() {
     cmake --preset default -S "$ROOT" "$@" >/dev/null

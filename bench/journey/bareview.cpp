@@ -33,6 +33,9 @@ void loadAndSay(QWebEngineView& view, const QUrl& url)
 
 int main(int argc, char** argv)
 {
+    // As the launcher does: without it the engine's GPU process gets no
+    // shared context and refuses WebGL even where the launcher has it.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption storage(QStringLiteral("storage"), QStringLiteral("profile folder"),

@@ -9,8 +9,21 @@ FigureTable::Figure& FigureTable::figure(const QString& ratioName)
         if (existing.ratioName == ratioName)
             return existing;
     }
-    m_figures.append(Figure{ratioName, {}, {}, {}, {}, 0, {}, {}});
+    m_figures.append(Figure{ratioName, {}, {}, {}, {}, 0, false, {}, {}});
     return m_figures.last();
+}
+
+QString FigureTable::goalText(const Figure& f, std::optional<double> ratio)
+{
+    if (f.goal <= 0)
+        return QStringLiteral("none, for the record");
+    const QString goal = QStringLiteral("%1 %2")
+                             .arg(f.higherIsBetter ? QStringLiteral(">=") : QStringLiteral("<="))
+                             .arg(QString::number(f.goal));
+    if (!ratio)
+        return goal + QStringLiteral(", not measured");
+    const bool met = f.higherIsBetter ? *ratio >= f.goal : *ratio <= f.goal;
+    return goal + (met ? QStringLiteral(" met") : QStringLiteral(" missed"));
 }
 
 double FigureTable::median(std::vector<double> values)
@@ -28,18 +41,18 @@ void FigureTable::print() const
     std::printf("|---|---|---:|---|---:|---:|---|---:|\n");
     for (const Figure& f : m_figures) {
         if (f.ourSamples.empty() || f.theirSamples.empty()) {
-            std::printf("| %s: %s | %s | - | %s | - | - | <= %.1f, not measured | 0 |\n",
-                        qPrintable(f.ratioName), qPrintable(f.what), qPrintable(f.ours),
-                        qPrintable(f.theirs), f.goal);
+            std::printf("| %s: %s | %s | - | %s | - | - | %s | 0 |\n", qPrintable(f.ratioName),
+                        qPrintable(f.what), qPrintable(f.ours), qPrintable(f.theirs),
+                        qPrintable(goalText(f, std::nullopt)));
             continue;
         }
         const double ours = median(f.ourSamples);
         const double theirs = median(f.theirSamples);
         const double ratio = theirs > 0 ? ours / theirs : 0;
-        std::printf("| %s: %s | %s | %.1f %s | %s | %.1f %s | %.2f | <= %.1f %s | %zu |\n",
+        std::printf("| %s: %s | %s | %.1f %s | %s | %.1f %s | %.2f | %s | %zu |\n",
                     qPrintable(f.ratioName), qPrintable(f.what), qPrintable(f.ours), ours,
                     qPrintable(f.unit), qPrintable(f.theirs), theirs, qPrintable(f.unit), ratio,
-                    f.goal, ratio <= f.goal ? "met" : "missed",
+                    qPrintable(goalText(f, ratio)),
                     std::min(f.ourSamples.size(), f.theirSamples.size()));
     }
     std::printf("\n");

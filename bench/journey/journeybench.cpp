@@ -1,10 +1,12 @@
 // The player's road timed against a browser and a bare web view: start to
 // painted login page, server pick to painted game page, memory with the game
-// shown, cache cleaning, idle cost, and the self-update against curl. Starts
+// shown, cache cleaning, idle cost, the self-update against curl, and real
+// game engines' frame rates in the game window (see EngineRounds). Starts
 // the demo platform itself, runs the contenders alternately for some rounds
 // and prints medians, ratios and goals. Not a pass/fail test.
 //
-//   journey_bench [--rounds N] [--no-update]
+//   journey_bench [--rounds N] [--no-update] [--engines-only | --no-engines]
+//                 [--engine-flags FLAGS]
 //
 // Needs an X display with nothing else on it (xvfb-run), openbox, trayer,
 // xdotool and, for its figures, chromium; bench/journey/journey-bench
@@ -12,6 +14,7 @@
 #include "beaconboard.h"
 #include "cachetree.h"
 #include "contender.h"
+#include "enginerounds.h"
 #include "figuretable.h"
 #include "launcherjourney.h"
 #include "processtree.h"
@@ -50,6 +53,9 @@ struct Options
 {
     int rounds = 5;
     bool update = true;
+    bool journey = true; // the player's road; without it only the engines' frame rates
+    bool engines = true;
+    QString engineFlags; // for the launcher and the bare view in the engine rounds
 };
 
 void say(const QString& text)
@@ -73,10 +79,12 @@ public:
     {
         QDir(m_logDir).removeRecursively();
         QDir().mkpath(m_logDir);
-        describeFigures();
+        if (m_options.journey)
+            describeFigures();
     }
 
-    void run()
+    // The player's road, on the platform that main() keeps running.
+    void runJourney()
     {
         for (int round = 1; round <= m_options.rounds; ++round) {
             say(QStringLiteral("round %1 of %2").arg(round).arg(m_options.rounds));
@@ -85,8 +93,16 @@ public:
         if (m_options.update)
             runUpdateBench();
         addNotes();
-        m_table.print();
     }
+
+    // The engines bring up platforms of their own on the same port.
+    void runEngines()
+    {
+        EngineRounds(m_table, {m_logDir, m_chromium, bareExe(), m_workArea, m_options.engineFlags})
+            .run(m_options.rounds);
+    }
+
+    void print() const { m_table.print(); }
 
 private:
     void describeFigures();
@@ -466,8 +482,18 @@ std::optional<Options> parseOptions(const QStringList& arguments)
                                     QStringLiteral("N"), QStringLiteral("5"));
     const QCommandLineOption noUpdate(QStringLiteral("no-update"),
                                       QStringLiteral("Leave out the self-update figure."));
+    const QCommandLineOption enginesOnly(
+        QStringLiteral("engines-only"),
+        QStringLiteral("Only the real game engines' frame rates, not the player's road."));
+    const QCommandLineOption noEngines(QStringLiteral("no-engines"),
+                                       QStringLiteral("Leave out the real game engines."));
+    const QCommandLineOption engineFlags(
+        QStringLiteral("engine-flags"),
+        QStringLiteral("Chromium switches for the launcher and the bare view in the engine "
+                       "rounds (default: none, each chooses its own)."),
+        QStringLiteral("FLAGS"));
     parser.addHelpOption();
-    parser.addOptions({rounds, noUpdate});
+    parser.addOptions({rounds, noUpdate, enginesOnly, noEngines, engineFlags});
     parser.process(arguments);
     Options options;
     bool ok = false;
@@ -476,7 +502,14 @@ std::optional<Options> parseOptions(const QStringList& arguments)
         say(QStringLiteral("--rounds needs a number of at least 1"));
         return std::nullopt;
     }
-    options.update = !parser.isSet(noUpdate);
+    options.journey = !parser.isSet(enginesOnly);
+    options.update = options.journey && !parser.isSet(noUpdate);
+    options.engines = !parser.isSet(noEngines);
+    options.engineFlags = parser.value(engineFlags);
+    if (!options.journey && !options.engines) {
+        say(QStringLiteral("--engines-only and --no-engines leave nothing to measure"));
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -497,12 +530,17 @@ int main(int argc, char** argv)
         say(QStringLiteral("openbox and trayer did not come up"));
         return 1;
     }
-    DemoPlatform platform({QStringLiteral("--bench-hooks")}, DemoPlatform::Port::Build);
-    if (!platform.isListening()) {
-        say(platform.whyNotListeningOnBuildPort());
-        return 1;
+    Bench bench(*options, DemoPlatform::buildBaseUrl(), DesktopSession::announcedWorkArea());
+    if (options->journey) {
+        DemoPlatform platform({QStringLiteral("--bench-hooks")}, DemoPlatform::Port::Build);
+        if (!platform.isListening()) {
+            say(platform.whyNotListeningOnBuildPort());
+            return 1;
+        }
+        bench.runJourney();
     }
-    Bench bench(*options, platform.baseUrl(), DesktopSession::announcedWorkArea());
-    bench.run();
+    if (options->engines)
+        bench.runEngines();
+    bench.print();
     return 0;
 }

@@ -1,6 +1,11 @@
 #include "demooptions.h"
 
+#include "realgamesite.h"
+
 #include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +35,17 @@ const QCommandLineOption kBenchHooks(QStringLiteral("bench-hooks"),
                                                     "/control/beacon; /control/sign-in logs in "
                                                     "by address."));
 
+const QCommandLineOption kGameDir(QStringLiteral("game-dir"),
+                                  QStringLiteral("Serve DIR's files under /game-files/ (may be "
+                                                 "given more than once; the first that holds a "
+                                                 "file wins)."),
+                                  QStringLiteral("DIR"));
+const QCommandLineOption kGamePage(QStringLiteral("game-page"),
+                                   QStringLiteral("Show the file NAME of the game folders at "
+                                                  "/play_gamecode/<server> instead of the demo "
+                                                  "game."),
+                                   QStringLiteral("NAME"));
+
 ParsedOptions failure(const QString& text)
 {
     ParsedOptions parsed;
@@ -53,8 +69,8 @@ ParsedOptions parseDemoOptions(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The game's web platform on 127.0.0.1."));
     const QCommandLineOption help = parser.addHelpOption();
-    parser.addOptions(
-        {kPort, kOfferUpdate, kOfferVersion, kHold, kHoldDownload, kVerbose, kBenchHooks});
+    parser.addOptions({kPort, kOfferUpdate, kOfferVersion, kHold, kHoldDownload, kVerbose,
+                       kBenchHooks, kGameDir, kGamePage});
     if (!parser.parse(arguments))
         return failure(parser.errorText());
     if (parser.isSet(help)) {
@@ -87,6 +103,18 @@ ParsedOptions parseDemoOptions(const QStringList& arguments)
         return failure(QStringLiteral("--hold-download is only used with --offer-update"));
     options.verbose = parser.isSet(kVerbose);
     options.benchHooks = parser.isSet(kBenchHooks);
+    options.gameDirs = parser.values(kGameDir);
+    for (const QString& folder : std::as_const(options.gameDirs)) {
+        if (!QFileInfo(folder).isDir())
+            return failure(QStringLiteral("--game-dir is not a folder: ") + folder);
+    }
+    options.gamePage = parser.value(kGamePage);
+    if (parser.isSet(kGamePage) &&
+        std::none_of(options.gameDirs.cbegin(), options.gameDirs.cend(), [&](const QString& dir) {
+            return !RealGameSite::fileIn(dir, options.gamePage).isEmpty();
+        }))
+        return failure(QStringLiteral("--game-page names no file of the --game-dir folders: ") +
+                       options.gamePage);
     ParsedOptions parsed;
     parsed.options = options;
     return parsed;

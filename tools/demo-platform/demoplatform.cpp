@@ -17,8 +17,9 @@ bool isControl(const QHttpServerRequest& request)
 } // namespace
 
 DemoPlatform::DemoPlatform(UpdateOffer offer, UpdateHolds holds, const QString& baseUrl,
-                           bool benchHooks, QObject* parent)
-    : QAbstractHttpServer(parent), m_platform(m_sessions, baseUrl), m_game(m_sessions, baseUrl),
+                           bool benchHooks, const RealGame& realGame, QObject* parent)
+    : QAbstractHttpServer(parent), m_platform(m_sessions, baseUrl),
+      m_realGame(m_sessions, realGame.folders, realGame.pageName), m_game(m_sessions, baseUrl),
       m_updates(std::move(offer), holds, baseUrl)
 {
     if (benchHooks)
@@ -77,6 +78,8 @@ Reply DemoPlatform::controlReply(const QHttpServerRequest& request)
 Reply DemoPlatform::siteReply(const QHttpServerRequest& request)
 {
     if (std::optional<Reply> reply = m_platform.handle(request))
+        return *reply;
+    if (std::optional<Reply> reply = m_realGame.handle(request))
         return *reply;
     if (std::optional<Reply> reply = m_game.handle(request))
         return *reply;

@@ -3,6 +3,7 @@
 #include "benchhooks.h"
 #include "gamesite.h"
 #include "platformsite.h"
+#include "realgamesite.h"
 #include "requestlog.h"
 #include "sessionstore.h"
 #include "updatesite.h"
@@ -21,7 +22,7 @@ class DemoPlatform final : public QAbstractHttpServer
 
 public:
     DemoPlatform(UpdateOffer offer, UpdateHolds holds, const QString& baseUrl,
-                 bool benchHooks = false, QObject* parent = nullptr);
+                 bool benchHooks = false, const RealGame& realGame = {}, QObject* parent = nullptr);
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -34,6 +35,7 @@ private:
     SessionStore m_sessions;
     RequestLog m_log;
     PlatformSite m_platform;
+    RealGameSite m_realGame;
     GameSite m_game;
     UpdateSite m_updates;
     std::optional<BenchHooks> m_bench;

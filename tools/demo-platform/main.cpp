@@ -91,7 +91,7 @@ int main(int argc, char** argv)
 
     const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(socket->serverPort());
     DemoPlatform platform(std::move(*offer), {options.holdVersionCheck, options.holdDownload},
-                          baseUrl, options.benchHooks);
+                          baseUrl, options.benchHooks, {options.gameDirs, options.gamePage});
     socket->setParent(&platform);
     platform.bind(socket);
     SignalQuitter quitter;

@@ -38,6 +38,20 @@ const StartFailure kFailures[] = {
      5,
      "/nonexistent/launcher"},
     {"held_download_without_offer", {QStringLiteral("--hold-download")}, 2, "--hold-download"},
+    {"game_dir_not_a_folder",
+     {QStringLiteral("--game-dir"), QStringLiteral("/nonexistent/game")},
+     2,
+     "/nonexistent/game"},
+    {"game_page_in_no_game_dir",
+     {QStringLiteral("--game-dir"), QStringLiteral("/etc"), QStringLiteral("--game-page"),
+      QStringLiteral("nosuch.html")},
+     2,
+     "nosuch.html"},
+    {"game_page_outside_the_game_dir",
+     {QStringLiteral("--game-dir"), QStringLiteral(LAUNCHER_SOURCE_DIR "/tests/realgames"),
+      QStringLiteral("--game-page"), QStringLiteral("../CMakeLists.txt")},
+     2,
+     "../CMakeLists.txt"},
 };
 
 class DemoPlatformStartFailure : public ::testing::TestWithParam<StartFailure>
