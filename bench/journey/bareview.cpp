@@ -1,11 +1,13 @@
 // The smallest program that shows a page the way the launcher does: one
-// QWebEngineView on the launcher's own web profile, nothing else. The
+// QWebEngineView on the launcher's own web profile and engine switches,
+// nothing else. The
 // journey benchmark measures the launcher against it.
 //
 //   bare_view --storage DIR --url URL [--size WxH] [--prime URL]
 //
 // With --prime it loads that address first (e.g. one that sets the login
 // cookies), then prints "loading <ms>" (monotonic clock) and loads URL.
+#include "app/webengineswitches.h"
 #include "browser/webprofile.h"
 
 #include <QApplication>
@@ -52,7 +54,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bare_view needs --storage and --url\n");
         return 2;
     }
+    // The launcher's WebGL decision too, or a 2D engine would pick another
+    // renderer here than in the game window.
+    launcher::WebEngineSwitches switches;
     launcher::WebProfile profile(parser.value(storage));
+    switches.restore();
     QWebEnginePage page(&profile);
     QWebEngineView view;
     view.setPage(&page);
