@@ -7,6 +7,8 @@
 #include "login/logindialog.h"
 #include "login/serverselectionwindow.h"
 
+#include <QWindow>
+
 namespace launcher {
 
 WindowRequests::WindowRequests(InstanceServer& server)
@@ -26,6 +28,14 @@ Result<QByteArray> WindowRequests::raise()
             m_game->showAndRaise();
         qCInfo(lcApp) << "another start: the game window brought to the front";
     } else if (m_login) {
+        // Qt's minimised mark can lag the window manager's; asking for the
+        // minimised state first makes the normal state a real change, which
+        // maps an iconified window again.
+        const QWindow* handle = m_login->windowHandle();
+        qCDebug(lcApp) << "server selection: minimised" << m_login->isMinimized() << "| exposed"
+                       << (handle && handle->isExposed()) << "| visible" << m_login->isVisible();
+        if (!m_login->isMinimized() && handle && !handle->isExposed())
+            m_login->setWindowState(m_login->windowState() | Qt::WindowMinimized);
         if (m_login->isMinimized())
             m_login->showNormal();
         m_login->show();

@@ -292,7 +292,8 @@ TEST_F(GameJourneyE2e, ASecondStartBringsTheLoginWindowForwardAndEnds)
     EXPECT_TRUE(second.output.contains(QStringLiteral("runs already")))
         << second.output.toStdString();
     EXPECT_TRUE(m_run.waitForLog(QStringLiteral("the server selection brought to the front")));
-    EXPECT_TRUE(waitFor([&] { return launcherWindows().contains(m_run.pictureWindow()); }));
+    EXPECT_TRUE(waitFor([&] { return launcherWindows().contains(m_run.pictureWindow()); }))
+        << m_run.log().toStdString();
     // One web engine: the first launcher's. Qt logs an engine's start.
     EXPECT_TRUE(m_run.log().contains(kEngineStarts));
     EXPECT_FALSE(second.output.contains(kEngineStarts)) << second.output.toStdString();
