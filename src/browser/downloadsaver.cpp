@@ -2,6 +2,7 @@
 
 #include "browser/browserlogging.h"
 #include "browser/downloadname.h"
+#include "browser/loggedurl.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,22 +10,6 @@
 #include <QWebEngineProfile>
 
 namespace launcher {
-
-namespace {
-
-// A data: address holds the whole file (a game's saved state, say); the log
-// gets its kind and size.
-QString shownSource(const QUrl& url)
-{
-    if (url.scheme() != QLatin1String("data"))
-        return url.toString();
-    const QString text = url.toString();
-    return QStringLiteral("%1… (%2 characters)")
-        .arg(text.left(text.indexOf(u',') + 1))
-        .arg(text.size());
-}
-
-} // namespace
 
 DownloadSaver::DownloadSaver(QWebEngineProfile* profile, const QString& folder, QObject* parent)
     : QObject(parent), m_folder(folder)
@@ -37,7 +22,7 @@ void DownloadSaver::onDownloadRequested(QWebEngineDownloadRequest* download)
 {
     const QString suggested = download->suggestedFileName();
     if (m_folder.isEmpty() || !QDir().mkpath(m_folder)) {
-        qCWarning(lcBrowser).noquote() << "download of" << shownSource(download->url())
+        qCWarning(lcBrowser).noquote() << "download of" << loggedUrl(download->url())
                                        << "refused: no download folder" << m_folder;
         download->cancel();
         return;
@@ -52,7 +37,7 @@ void DownloadSaver::onDownloadRequested(QWebEngineDownloadRequest* download)
     download->setDownloadFileName(name);
     connect(download, &QWebEngineDownloadRequest::stateChanged, this,
             [this, download, path] { onStateChanged(download, path); });
-    qCInfo(lcBrowser).noquote() << "download started:" << shownSource(download->url()) << "to"
+    qCInfo(lcBrowser).noquote() << "download started:" << loggedUrl(download->url()) << "to"
                                 << path;
     download->accept();
 }

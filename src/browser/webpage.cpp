@@ -1,6 +1,7 @@
 #include "browser/webpage.h"
 
 #include "browser/browserlogging.h"
+#include "browser/loggedurl.h"
 #include "browser/pagepermissions.h"
 #include "browser/popupwindow.h"
 
@@ -18,17 +19,6 @@ namespace {
 // Chromium's net::ERR_ABORTED: the load was cancelled (by us, or because a
 // newer navigation replaced it); nothing completed.
 constexpr int kLoadAborted = -3;
-
-// A data: address holds a whole page; the log gets its kind and size.
-QString loggedUrl(const QUrl& url)
-{
-    if (url.scheme() != QLatin1String("data"))
-        return url.toString();
-    const QString text = url.toString();
-    return QStringLiteral("%1… (%2 characters)")
-        .arg(text.left(text.indexOf(u',') + 1))
-        .arg(text.size());
-}
 
 void logRefused(const char* what, const QUrl& url)
 {
