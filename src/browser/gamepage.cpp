@@ -22,12 +22,7 @@ GamePage::GamePage(QWebEngineProfile* profile, QObject* parent)
     : WebPage(profile, parent), m_clickReporter(processClickReporter())
 {
     scripts().insert(m_clickReporter.script());
-    PagePermissions::of(this)->allowGameRequests();
-}
-
-PagePermissions* GamePage::permissions() const
-{
-    return PagePermissions::of(this);
+    permissions()->allowGameRequests();
 }
 
 void GamePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,

@@ -5,8 +5,6 @@
 
 namespace launcher {
 
-class PagePermissions;
-
 // The game page: every click that lands in a link, in any frame, writes the
 // debug line "单击事件:" + the link's href to the browser category. It may
 // lock the pointer and ask for element full screen.
@@ -15,8 +13,6 @@ class GamePage : public WebPage
     Q_OBJECT
 public:
     explicit GamePage(QWebEngineProfile* profile, QObject* parent = nullptr);
-
-    PagePermissions* permissions() const;
 
 signals:
     void linkClicked(const QString& href);

@@ -25,17 +25,10 @@ QString shownOrigin(const QUrl& origin)
 
 PagePermissions::PagePermissions(QWebEnginePage* page) : QObject(page), m_page(page)
 {
-    setObjectName(QStringLiteral("pagePermissions"));
     connect(page, &QWebEnginePage::featurePermissionRequested, this,
             &PagePermissions::onFeatureRequested);
     connect(page, &QWebEnginePage::fullScreenRequested, this,
             &PagePermissions::onFullScreenRequested);
-}
-
-PagePermissions* PagePermissions::of(const QWebEnginePage* page)
-{
-    return page->findChild<PagePermissions*>(QStringLiteral("pagePermissions"),
-                                             Qt::FindDirectChildrenOnly);
 }
 
 void PagePermissions::onFeatureRequested(const QUrl& origin, QWebEnginePage::Feature feature)

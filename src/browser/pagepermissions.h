@@ -22,9 +22,6 @@ class PagePermissions : public QObject
 public:
     explicit PagePermissions(QWebEnginePage* page);
 
-    // The page's own, made with it.
-    static PagePermissions* of(const QWebEnginePage* page);
-
     void allowGameRequests();
     bool isElementFullScreen() const { return m_elementFullScreen; }
     // A click or key of the player reached the page.

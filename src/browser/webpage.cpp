@@ -37,13 +37,13 @@ void openInDefaultBrowser(const QUrl& url)
 } // namespace
 
 WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent), m_newWindowPolicy(PlatformHosts::fromProductStrings())
+    : QWebEnginePage(profile, parent), m_newWindowPolicy(PlatformHosts::fromProductStrings()),
+      m_permissions(new PagePermissions(this))
 {
     // Without this a link to an unknown scheme starts the system's handler.
     settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     connect(this, &QWebEnginePage::loadingChanged, this, &WebPage::onLoadingChanged);
     connect(this, &QWebEnginePage::renderProcessTerminated, this, &WebPage::onRendererEnded);
-    new PagePermissions(this);
     connect(this, &QWebEnginePage::newWindowRequested, this, &WebPage::onNewWindowRequested);
 }
 

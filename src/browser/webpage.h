@@ -12,6 +12,8 @@ class QWebEngineNewWindowRequest;
 
 namespace launcher {
 
+class PagePermissions;
+
 // A page that reports every navigation before it happens (frames and server
 // redirects included) and lets a subclass cancel it, and reports every load
 // that completes or fails. Loads that end because a navigation was cancelled
@@ -31,6 +33,9 @@ public:
     ~WebPage() override;
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
+
+    // What the page may ask of the player's machine; made with the page.
+    PagePermissions* permissions() const { return m_permissions; }
 
 signals:
     void navigationRequested(const QUrl& url, bool isMainFrame, bool allowed);
@@ -57,6 +62,7 @@ private:
     void closeBlankPopup();
 
     NewWindowPolicy m_newWindowPolicy;
+    PagePermissions* m_permissions;
     QList<QPointer<QWidget>> m_popups;
     bool m_awaitingFirstAddress = false;
     QUrl m_lastRefused; // by the hook, so the stopped load does not log it again
