@@ -6,16 +6,17 @@
 #include "instance/instanceserver.h"
 #include "login/logindialog.h"
 #include "login/serverselectionwindow.h"
-
-#include <QWindow>
+#include "platform/windowmessages.h"
 
 namespace launcher {
 
-WindowRequests::WindowRequests(InstanceServer& server)
+WindowRequests::WindowRequests(InstanceServer& server) : m_windows(WindowMessages::create())
 {
     server.setHandler(requests::kRaise, [this](const QByteArray&) { return raise(); });
     server.setHandler(requests::kToggle, [this](const QByteArray&) { return toggle(); });
 }
+
+WindowRequests::~WindowRequests() = default;
 
 Result<QByteArray> WindowRequests::raise()
 {
@@ -28,24 +29,34 @@ Result<QByteArray> WindowRequests::raise()
             m_game->showAndRaise();
         qCInfo(lcApp) << "another start: the game window brought to the front";
     } else if (m_login) {
-        // Qt's minimised mark can lag the window manager's; asking for the
-        // minimised state first makes the normal state a real change, which
-        // maps an iconified window again.
-        const QWindow* handle = m_login->windowHandle();
-        qCDebug(lcApp) << "server selection: minimised" << m_login->isMinimized() << "| exposed"
-                       << (handle && handle->isExposed()) << "| visible" << m_login->isVisible();
-        if (!m_login->isMinimized() && handle && !handle->isExposed())
-            m_login->setWindowState(m_login->windowState() | Qt::WindowMinimized);
-        if (m_login->isMinimized())
-            m_login->showNormal();
-        m_login->show();
-        m_login->raise();
-        m_login->activateWindow();
-        if (m_login->loginDialog()->isVisible())
-            m_login->loginDialog()->raise();
-        qCInfo(lcApp) << "another start: the server selection brought to the front";
+        raiseLoginWindow();
     }
     return QByteArray();
+}
+
+void WindowRequests::raiseLoginWindow()
+{
+    // Qt's idea of the window's state lags the window manager's while the
+    // events that tell it still wait in its queue, and Qt maps the window
+    // again only when both agree. The display server knows at once; mapping
+    // an iconified window is how a client asks for it back.
+    const auto id = static_cast<WindowId>(m_login->winId());
+    const bool iconic = m_windows->isIconic(id);
+    qCDebug(lcApp) << "server selection: minimised" << m_login->isMinimized() << "| iconic"
+                   << iconic << "| visible" << m_login->isVisible();
+    if (iconic) {
+        const Status shown = m_windows->deiconify(id);
+        if (!shown)
+            qCWarning(lcApp) << "server selection not shown again:" << shown.errorText();
+    } else if (m_login->isMinimized()) {
+        m_login->showNormal();
+    }
+    m_login->show();
+    m_login->raise();
+    m_login->activateWindow();
+    if (m_login->loginDialog()->isVisible())
+        m_login->loginDialog()->raise();
+    qCInfo(lcApp) << "another start: the server selection brought to the front";
 }
 
 Result<QByteArray> WindowRequests::toggle()

@@ -5,11 +5,14 @@
 #include <QByteArray>
 #include <QPointer>
 
+#include <memory>
+
 namespace launcher {
 
 class GameWindow;
 class InstanceServer;
 class ServerSelectionWindow;
+class WindowMessages;
 
 // What the running launcher does when asked through its channel: "raise"
 // brings whichever window it shows to the front, "toggle" does what the
@@ -18,6 +21,7 @@ class WindowRequests
 {
 public:
     explicit WindowRequests(InstanceServer& server);
+    ~WindowRequests();
 
     void setLoginWindow(ServerSelectionWindow* window) { m_login = window; }
     void setGameWindow(GameWindow* window) { m_game = window; }
@@ -26,6 +30,9 @@ public:
     Result<QByteArray> toggle();
 
 private:
+    void raiseLoginWindow();
+
+    std::unique_ptr<WindowMessages> m_windows;
     QPointer<ServerSelectionWindow> m_login;
     QPointer<GameWindow> m_game;
 };

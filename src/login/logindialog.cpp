@@ -95,8 +95,13 @@ void LoginDialog::alignToOwner()
     if (!parentWidget())
         return;
     move(parentWidget()->geometry().topLeft() + kOffset);
-    if (!isVisible())
-        show();
+    if (isVisible())
+        return;
+    // The window manager iconifies the dialog with its owner; shown with
+    // that state kept, it would ask to be an icon again and take the owner
+    // with it.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
 }
 
 void LoginDialog::paintEvent(QPaintEvent*)

@@ -45,6 +45,12 @@ public:
     virtual bool exists(WindowId window) const = 0;
     // The window's inside, without any frame; empty when it is gone.
     virtual QSize size(WindowId window) const = 0;
+    // Iconified by the window manager (WM_STATE). Qt learns of it through
+    // events that may still wait in its queue; the display server knows now.
+    virtual bool isIconic(WindowId window) const = 0;
+    // Asks the window manager to show an iconified window of ours again by
+    // mapping it, whatever Qt believes of its state.
+    virtual Status deiconify(WindowId window) = 0;
 
     // The platform's implementation (X11). Without an X11 connection every
     // call fails with ErrorCode::Unsupported, or answers false.

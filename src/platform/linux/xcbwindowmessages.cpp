@@ -34,6 +34,7 @@ public:
             m_atoms[index] = internAtom(connection, kMessageAtomNames[index]);
         m_protocolsAtom = internAtom(connection, "WM_PROTOCOLS");
         m_deleteWindowAtom = internAtom(connection, "WM_DELETE_WINDOW");
+        m_wmStateAtom = internAtom(connection, "WM_STATE");
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
@@ -130,6 +131,37 @@ public:
         return {geometry->width, geometry->height};
     }
 
+    bool isIconic(WindowId window) const override
+    {
+        if (!m_x11 || window == XCB_NONE || m_wmStateAtom == XCB_ATOM_NONE)
+            return false;
+        xcb_connection_t* connection = m_x11.value().connection;
+        const ReplyPtr<xcb_get_property_reply_t> property(
+            xcb_get_property_reply(
+                connection,
+                xcb_get_property(connection, 0, window, m_wmStateAtom, m_wmStateAtom, 0, 1),
+                nullptr),
+            &std::free);
+        if (!property || property->format != 32 ||
+            xcb_get_property_value_length(property.get()) < 4)
+            return false;
+        constexpr quint32 kIconicState = 3;
+        return *static_cast<const quint32*>(xcb_get_property_value(property.get())) == kIconicState;
+    }
+
+    Status deiconify(WindowId window) override
+    {
+        if (!m_x11)
+            return m_x11.error();
+        xcb_connection_t* connection = m_x11.value().connection;
+        if (XcbError error = checkRequest(connection, xcb_map_window_checked(connection, window)))
+            return fail(error->error_code == kBadWindow ? ErrorCode::NotFound : ErrorCode::Failed,
+                        QStringLiteral("cannot map window %1: X error %2")
+                            .arg(window)
+                            .arg(error->error_code));
+        return success();
+    }
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
         if (eventType != "xcb_generic_event_t")
@@ -174,6 +206,7 @@ private:
     std::array<xcb_atom_t, 3> m_atoms{};
     xcb_atom_t m_protocolsAtom = XCB_ATOM_NONE;
     xcb_atom_t m_deleteWindowAtom = XCB_ATOM_NONE;
+    xcb_atom_t m_wmStateAtom = XCB_ATOM_NONE;
     std::set<WindowId> m_windows;
 };
 

@@ -293,7 +293,13 @@ TEST_F(GameJourneyE2e, ASecondStartBringsTheLoginWindowForwardAndEnds)
         << second.output.toStdString();
     EXPECT_TRUE(m_run.waitForLog(QStringLiteral("the server selection brought to the front")));
     EXPECT_TRUE(waitFor([&] { return launcherWindows().contains(m_run.pictureWindow()); }))
-        << m_run.log().toStdString();
+        << m_run.log().toStdString()
+        << runCommand(QStringLiteral("xprop"),
+                      {QStringLiteral("-id"), QString::number(m_run.pictureWindow())})
+               .output.toStdString()
+        << runCommand(QStringLiteral("xwininfo"),
+                      {QStringLiteral("-id"), QString::number(m_run.pictureWindow())})
+               .output.toStdString();
     // One web engine: the first launcher's. Qt logs an engine's start.
     EXPECT_TRUE(m_run.log().contains(kEngineStarts));
     EXPECT_FALSE(second.output.contains(kEngineStarts)) << second.output.toStdString();

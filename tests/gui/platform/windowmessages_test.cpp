@@ -2,6 +2,7 @@
 // says about them, against a real X server.
 #include "platform/windowmessages.h"
 
+#include "support/desktop/desktopsession.h"
 #include "support/desktop/x11peerprocess.h"
 
 #include "support/casename.h"
@@ -210,3 +211,39 @@ TEST_F(WindowMessagesTest, CloseReachesAWindowInsideAnotherProcesssWindow)
 }
 
 } // namespace
+
+// Iconifying needs a window manager; the other cases run without one.
+class IconicWindowTest : public WindowMessagesTest
+{
+protected:
+    static void SetUpTestSuite() { s_desktop = new DesktopSession; }
+    static void TearDownTestSuite()
+    {
+        delete s_desktop;
+        s_desktop = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_desktop->isReady()) << s_desktop->describe();
+        WindowMessagesTest::SetUp();
+    }
+
+    static inline DesktopSession* s_desktop = nullptr;
+};
+
+// The window manager's word is asked of the server, not of Qt's queue.
+TEST_F(IconicWindowTest, FollowsTheWindowManagerAndMapsBack)
+{
+    EXPECT_FALSE(m_messages->isIconic(m_id));
+    ASSERT_TRUE(testsupport::runCommand(QStringLiteral("xdotool"),
+                                        {QStringLiteral("windowminimize"), QString::number(m_id)})
+                    .finished);
+    EXPECT_TRUE(waitFor([&] { return m_messages->isIconic(m_id); }, 20000));
+    EXPECT_TRUE(m_messages->deiconify(m_id).ok());
+    EXPECT_TRUE(waitFor([&] { return !m_messages->isIconic(m_id); }, 20000));
+    EXPECT_TRUE(waitFor([&] { return m_window.windowHandle()->isExposed(); }, 20000));
+    PeerWindow stranger;
+    EXPECT_FALSE(m_messages->isIconic(stranger.id));
+    EXPECT_FALSE(m_messages->isIconic(0));
+    EXPECT_EQ(m_messages->deiconify(0xffffff).errorCode(), ErrorCode::NotFound);
+}
