@@ -89,6 +89,13 @@ check_with_clang_tidy() {
     }
 }
 
+# The launcher prints its debug lines only when a logging rule asks for
+# them; tests and benchmarks read them. Rules already set come after ours
+# and so win over it.
+turn_on_debug_lines() {
+    export QT_LOGGING_RULES="launcher.*.debug=true${QT_LOGGING_RULES:+;$QT_LOGGING_RULES}"
+}
+
 # WebEngine's sandbox cannot run as root.
 prepare_webengine_environment() {
     if [ "$(id -u)" -eq 0 ]; then

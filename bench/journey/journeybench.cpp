@@ -242,11 +242,16 @@ std::optional<double> Bench::memoryOf(const ProcessTree& tree, const QString& si
 QStringList Bench::launcherEnvironment(const testsupport::LauncherProfile& profile) const
 {
     QStringList env = profile.environment();
-    // The game window's lines (busy overlay shown, each frame, hidden),
-    // stamped on the monotonic clock that the beacons use too.
-    // Rules only add here: the cleaning's per-file lines stay on, as they
-    // are on a player's machine, where nothing turns them off.
-    env << QStringLiteral("QT_LOGGING_RULES=launcher.game.debug=true")
+    // The game window's and the cleaning's debug lines (busy overlay shown,
+    // each frame, hidden; the walk's end), stamped on the monotonic clock
+    // that the beacons use too. The cleaning's per-file lines come with
+    // them: the figures are those of a launcher with its debug lines on, a
+    // little slower than a player's, whose launcher prints none.
+    env.removeIf([](const QString& entry) {
+        return entry.startsWith(QLatin1String("QT_LOGGING_RULES=")) ||
+               entry.startsWith(QLatin1String("QT_MESSAGE_PATTERN="));
+    });
+    env << QStringLiteral("QT_LOGGING_RULES=launcher.*.debug=true")
         << QStringLiteral("QT_MESSAGE_PATTERN=%{time boot} %{category}: %{message}");
     return env;
 }

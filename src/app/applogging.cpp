@@ -1,3 +1,3 @@
 #include "app/applogging.h"
 
-Q_LOGGING_CATEGORY(lcApp, "launcher.app")
+Q_LOGGING_CATEGORY(lcApp, "launcher.app", QtInfoMsg)

@@ -1,3 +1,3 @@
 #include "archive/archivelogging.h"
 
-Q_LOGGING_CATEGORY(lcArchive, "launcher.archive")
+Q_LOGGING_CATEGORY(lcArchive, "launcher.archive", QtInfoMsg)

@@ -1,3 +1,3 @@
 #include "base/baselogging.h"
 
-Q_LOGGING_CATEGORY(lcBase, "launcher.base")
+Q_LOGGING_CATEGORY(lcBase, "launcher.base", QtInfoMsg)

@@ -1,3 +1,3 @@
 #include "browser/browserlogging.h"
 
-Q_LOGGING_CATEGORY(lcBrowser, "launcher.browser")
+Q_LOGGING_CATEGORY(lcBrowser, "launcher.browser", QtInfoMsg)

@@ -8,11 +8,15 @@ namespace {
 
 // The script runs in its own world: it shares the DOM and its events with the
 // page but none of the page's variables, so the token stays out of reach.
-// It never stops the click, so the link still does what it does.
+// It never stops the click, so the link still does what it does. Clicks a
+// page's script makes (element.click(), dispatchEvent) are not the player's
+// and go unreported.
 constexpr char16_t kScript[] = uR"JS(
 (function () {
   const token = %1;
   document.addEventListener('click', function (event) {
+    if (!event.isTrusted)
+      return;
     for (let node = event.target; node; node = node.parentElement) {
       if (node.tagName === 'A' || node.tagName === 'a') {
         console.log(token + (node.getAttribute('href') || ''));

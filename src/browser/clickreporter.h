@@ -7,7 +7,7 @@
 
 namespace launcher {
 
-// Reports the link a click lands in. A script in an isolated world, in every
+// Reports the link a player's click lands in. A script in an isolated world, in every
 // frame, walks from the clicked element up to the innermost link and writes
 // its address to the console behind a secret token; the page's own scripts
 // cannot see the token, so they cannot forge a report by logging.

@@ -1,5 +1,6 @@
 #include "browser/gamepage.h"
 
+#include "base/loggedtext.h"
 #include "browser/browserlogging.h"
 #include "browser/pagepermissions.h"
 
@@ -33,7 +34,7 @@ void GamePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, con
         WebPage::javaScriptConsoleMessage(level, message, lineNumber, sourceId);
         return;
     }
-    qCDebug(lcBrowser).noquote() << QStringLiteral(u"单击事件:") + *href;
+    qCDebug(lcBrowser).noquote() << QStringLiteral(u"单击事件:") + loggedText(*href);
     emit linkClicked(*href);
 }
 

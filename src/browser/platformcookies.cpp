@@ -1,5 +1,6 @@
 #include "browser/platformcookies.h"
 
+#include "base/loggedtext.h"
 #include "browser/browserlogging.h"
 
 #include <algorithm>
@@ -65,8 +66,8 @@ QList<HandedCookie> PlatformCookies::forPlatform() const
         handed.append({cookie, originFor(cookie, *address)});
         described.append(QString::fromUtf8(cookie.name()) + u'@' + cookie.domain());
     }
-    qCInfo(lcBrowser).noquote() << "handing over" << handed.size()
-                                << "platform cookies:" << described.join(QStringLiteral(", "));
+    qCInfo(lcBrowser).noquote() << "handing over" << handed.size() << "platform cookies:"
+                                << loggedText(described.join(QStringLiteral(", ")));
     return handed;
 }
 

@@ -1,6 +1,7 @@
 #include "browser/webpage.h"
 
 #include "browser/browserlogging.h"
+#include "browser/consolelog.h"
 #include "browser/loggedurl.h"
 #include "browser/pagepermissions.h"
 #include "browser/popupwindow.h"
@@ -29,9 +30,9 @@ void logRefused(const char* what, const QUrl& url)
 // Outside the platform: the player's browser (xdg-open on our desktops).
 void openInDefaultBrowser(const QUrl& url)
 {
-    qCInfo(lcBrowser).noquote() << "opening in the default browser:" << url.toString();
+    qCInfo(lcBrowser).noquote() << "opening in the default browser:" << loggedUrl(url);
     if (!QDesktopServices::openUrl(url))
-        qCWarning(lcBrowser).noquote() << "the default browser did not take" << url.toString();
+        qCWarning(lcBrowser).noquote() << "the default browser did not take" << loggedUrl(url);
 }
 
 } // namespace
@@ -115,7 +116,7 @@ void WebPage::onRendererEnded(RenderProcessTerminationStatus status, int exitCod
     if (status == NormalTerminationStatus)
         return;
     qCWarning(lcBrowser).noquote() << "the page's renderer process ended, status" << status
-                                   << "exit code" << exitCode << "| page" << url().toString();
+                                   << "exit code" << exitCode << "| page" << loggedUrl(url());
     if (m_reloadedAfterCrash)
         return;
     m_reloadedAfterCrash = true;
@@ -126,6 +127,12 @@ void WebPage::onRendererEnded(RenderProcessTerminationStatus status, int exitCod
 QWebEnginePage* WebPage::createWindow(WebWindowType)
 {
     return nullptr;
+}
+
+void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                       int lineNumber, const QString& sourceId)
+{
+    logConsoleMessage(level, message, lineNumber, sourceId);
 }
 
 void WebPage::onNewWindowRequested(QWebEngineNewWindowRequest& request)

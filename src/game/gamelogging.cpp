@@ -1,4 +1,4 @@
 #include "game/gamelogging.h"
 
-Q_LOGGING_CATEGORY(lcGame, "launcher.game")
-Q_LOGGING_CATEGORY(lcCache, "launcher.cache")
+Q_LOGGING_CATEGORY(lcGame, "launcher.game", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCache, "launcher.cache", QtInfoMsg)

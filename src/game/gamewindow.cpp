@@ -1,5 +1,6 @@
 #include "game/gamewindow.h"
 
+#include "base/loggedtext.h"
 #include "base/productstrings.h"
 #include "browser/gamepage.h"
 #include "browser/gameview.h"
@@ -55,7 +56,7 @@ GameWindow::GameWindow(const GameWindowSetup& setup, QWidget* parent)
     // The page starts loading before anything else of the window exists.
     m_view = new GameView(m_setup.profile, this);
     m_view->load(m_setup.gameAddress);
-    qCInfo(lcGame).noquote() << "game window opens" << m_setup.gameAddress.toString();
+    qCInfo(lcGame).noquote() << "game window opens" << loggedUrl(m_setup.gameAddress);
     connect(m_view->gamePage()->permissions(), &PagePermissions::elementFullScreenChanged, this,
             &GameWindow::onPageFullScreen);
 

@@ -1,5 +1,6 @@
 #include "game/secondarygamewindow.h"
 
+#include "base/loggedtext.h"
 #include "browser/gameview.h"
 #include "game/gamelogging.h"
 
@@ -16,7 +17,7 @@ SecondaryGameWindow::SecondaryGameWindow(WindowId host, const QUrl& address,
     m_view = new GameView(profile, this);
     m_view->load(address);
     qCInfo(lcGame).noquote() << "secondary game window for host" << host << "opens"
-                             << QStringLiteral("\"%1\"").arg(address.toString());
+                             << QStringLiteral("\"%1\"").arg(loggedUrl(address));
     connect(&m_messages, &WindowMessages::received, this, &SecondaryGameWindow::onMessage);
 }
 

@@ -1,3 +1,3 @@
 #include "install/installlogging.h"
 
-Q_LOGGING_CATEGORY(lcInstall, "launcher.install")
+Q_LOGGING_CATEGORY(lcInstall, "launcher.install", QtInfoMsg)

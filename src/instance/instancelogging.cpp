@@ -1,3 +1,3 @@
 #include "instance/instancelogging.h"
 
-Q_LOGGING_CATEGORY(lcInstance, "launcher.instance")
+Q_LOGGING_CATEGORY(lcInstance, "launcher.instance", QtInfoMsg)

@@ -1,3 +1,3 @@
 #include "login/loginlogging.h"
 
-Q_LOGGING_CATEGORY(lcLogin, "launcher.login")
+Q_LOGGING_CATEGORY(lcLogin, "launcher.login", QtInfoMsg)

@@ -1,5 +1,6 @@
 #include "login/loginpage.h"
 
+#include "base/loggedtext.h"
 #include "browser/spaceguard.h"
 #include "login/loginlogging.h"
 
@@ -25,7 +26,7 @@ bool LoginPage::allowNavigation(const QUrl& url, NavigationType, bool)
     m_latestAddress = address;
     if (!carriesGameMarker(address))
         return true;
-    qCInfo(lcLogin).noquote() << "game address seen:" << address;
+    qCInfo(lcLogin).noquote() << "game address seen:" << loggedUrl(url);
     emit gameAddressSeen(address);
     return false;
 }

@@ -1,6 +1,7 @@
 #include "login/serverselectionwindow.h"
 
 #include "base/imageids.h"
+#include "base/loggedtext.h"
 #include "base/productstrings.h"
 #include "login/imageregion.h"
 #include "login/logindialog.h"
@@ -70,7 +71,7 @@ void ServerSelectionWindow::onGameAddressChosen(const QString& address)
     if (!m_gameAddress.isEmpty())
         return;
     m_gameAddress = address;
-    qCInfo(lcLogin).noquote() << "server chosen:" << address;
+    qCInfo(lcLogin).noquote() << "server chosen:" << loggedUrl(QUrl(address));
     emit gameAddressChosen(address);
 }
 

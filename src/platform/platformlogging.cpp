@@ -1,3 +1,3 @@
 #include "platform/platformlogging.h"
 
-Q_LOGGING_CATEGORY(lcPlatform, "launcher.platform")
+Q_LOGGING_CATEGORY(lcPlatform, "launcher.platform", QtInfoMsg)

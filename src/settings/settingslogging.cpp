@@ -1,3 +1,3 @@
 #include "settings/settingslogging.h"
 
-Q_LOGGING_CATEGORY(lcSettings, "launcher.settings")
+Q_LOGGING_CATEGORY(lcSettings, "launcher.settings", QtInfoMsg)

@@ -1,5 +1,6 @@
 #include "update/httptransfer.h"
 
+#include "base/loggedtext.h"
 #include "update/updatelog.h"
 #include "update/updatelogging.h"
 
@@ -153,7 +154,7 @@ void HttpTransfer::onRedirected(const QUrl& to)
 {
     if (!isHttpAddress(to))
         return refuseRedirect(to);
-    qCInfo(lcUpdate) << "following redirect to" << to;
+    qCInfo(lcUpdate).noquote() << "following redirect to" << loggedUrl(to);
     emit m_reply->redirectAllowed();
 }
 
@@ -236,7 +237,7 @@ void HttpTransfer::giveUp(const QString& reason)
 {
     if (!m_reply)
         return;
-    qCWarning(lcUpdate) << "giving up on" << m_reply->url() << ":" << reason;
+    qCWarning(lcUpdate).noquote() << "giving up on" << loggedUrl(m_reply->url()) << ":" << reason;
     m_failure = reason;
     m_reply->abort();
 }

@@ -1,5 +1,6 @@
 #include "update/replytextfetch.h"
 
+#include "base/loggedtext.h"
 #include "update/updatelog.h"
 #include "update/updatelogging.h"
 
@@ -69,7 +70,7 @@ void ReplyTextFetch::finish(const Result<QString>& reply)
         return;
     m_done = true;
     if (reply)
-        qCDebug(lcUpdate) << "reply text:" << reply.value();
+        qCDebug(lcUpdate).noquote() << "reply text:" << loggedText(reply.value());
     else
         qCDebug(lcUpdate) << "no reply text:" << reply.errorText();
     emit fetched(reply);

@@ -1,6 +1,7 @@
 #include "update/updateclient.h"
 
 #include "base/fileutils.h"
+#include "base/loggedtext.h"
 #include "base/paths.h"
 #include "base/productstrings.h"
 #include "platform/processstarter.h"
@@ -79,7 +80,8 @@ void UpdateClient::removeUnresumableDownload() const
 {
     const std::optional<ResumeRecord> record = loadResumeRecord(m_tempExePath);
     if (record && resumableBytes(m_tempExePath, record->url)) {
-        qCInfo(lcUpdate) << "keeping the interrupted download of" << record->url;
+        qCInfo(lcUpdate).noquote()
+            << "keeping the interrupted download of" << loggedUrl(QUrl(record->url));
         return;
     }
     removeResumeRecord(m_tempExePath);

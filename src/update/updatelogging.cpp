@@ -1,3 +1,3 @@
 #include "update/updatelogging.h"
 
-Q_LOGGING_CATEGORY(lcUpdate, "launcher.update")
+Q_LOGGING_CATEGORY(lcUpdate, "launcher.update", QtInfoMsg)

@@ -1,3 +1,3 @@
 #include "widgets/widgetslogging.h"
 
-Q_LOGGING_CATEGORY(lcWidgets, "launcher.widgets")
+Q_LOGGING_CATEGORY(lcWidgets, "launcher.widgets", QtInfoMsg)

@@ -142,7 +142,10 @@ TEST_P(LoginRoadRoute, ChosenServerOpensTheGameWindowOnItsAddress)
     keys << QStringLiteral("Return");
     ASSERT_TRUE(xdo::keys(keys));
     const QString address = kBase + QString::fromUtf8(route.address);
-    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("game window opens ") + address))
+    // Only the "game address:" line shows the query and the fragment.
+    const QString shown =
+        QUrl(address).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("game window opens ") + shown))
         << m_run.log().toStdString();
     EXPECT_EQ(m_run.gameAddress(), address) << m_run.log().toStdString();
     // Cancelled in the login page: only the game window fetched the page.

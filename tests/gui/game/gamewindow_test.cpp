@@ -408,12 +408,22 @@ void PrintTo(const LinkClick& click, std::ostream* os)
 const char kElementCentre[] = "(function (e) { const r = e.getBoundingClientRect();"
                               " return [r.left + r.width / 2, r.top + r.height / 2]; })";
 
+// The link in the game page's frame, its first line's box moved to where
+// the top page shows it (the link wraps in the narrow frame: the centre of
+// its whole box falls between its lines).
+const char kFrameLink[] =
+    "(function () { const f = document.getElementById('link-frame');"
+    " const r = f.contentDocument.getElementById('frame-link').getClientRects()[0];"
+    " const o = f.getBoundingClientRect();"
+    " return {getBoundingClientRect: () => ({left: o.left + f.clientLeft + r.left,"
+    " top: o.top + f.clientTop + r.top, width: r.width, height: r.height})}; })()";
+
 const LinkClick kLinkClicks[] = {
     {"plain_link", "", "document.getElementById('link-plain')", "单击事件:/news"},
     {"text_nested_in_the_link", "", "document.querySelector('#link-nested span:last-child')",
      "单击事件:/help"},
     {"link_without_href", "", "document.getElementById('link-nohref')", "单击事件:"},
-    {"link_inside_a_frame", "", "frame", "单击事件:/help"},
+    {"link_inside_a_frame", "", kFrameLink, "单击事件:/help"},
     {"innermost_of_nested_links",
      "const outer = document.createElement('a'); outer.href = '/outer';"
      "const inner = document.createElement('a'); inner.href = '/inner';"
@@ -437,16 +447,8 @@ protected:
             QPoint(qRound(point[0].toDouble()), qRound(point[1].toDouble())));
     }
 
-    // The link in the frame takes the click from the page's own script: a
-    // pointer click there did not reach it under Xvfb.
     bool clickLink(const LinkClick& click)
     {
-        if (qstrcmp(click.position, "frame") == 0) {
-            return runScript(*m_window->view()->page(),
-                             QStringLiteral("document.getElementById('link-frame')"
-                                            ".contentDocument.querySelector('a').click(); 1"))
-                       .toInt() == 1;
-        }
         const QPoint point = linkPoint(click);
         return !point.isNull() && xdo::moveTo(point) && xdo::click();
     }
@@ -476,14 +478,39 @@ TEST_P(LinkClickTest, ClickInsideALinkReportsItOnceAndFollowsIt)
 INSTANTIATE_TEST_SUITE_P(Links, LinkClickTest, ::testing::ValuesIn(kLinkClicks),
                          testsupport::CaseName());
 
-TEST_F(GameWindowTest, ConsoleLinesOfThePageAreNoReports)
+struct Forgery
+{
+    const char* name;
+    const char* script; // run in the page, trying to get "/forged" reported
+};
+
+void PrintTo(const Forgery& forgery, std::ostream* os)
+{
+    *os << forgery.name;
+}
+
+// A link to "/forged" that stays on the page when clicked.
+#define FORGED_LINK                                                                                \
+    "const a = document.createElement('a'); a.href = '/forged'; a.textContent = 'forged';"         \
+    "a.addEventListener('click', e => e.preventDefault()); document.body.prepend(a);"
+
+const Forgery kForgeries[] = {
+    {"console_lines", "console.log('单击事件:/forged');"
+                      "console.log('click-report:' + '0'.repeat(32) + ':/forged');"},
+    {"script_click_on_a_link", FORGED_LINK "a.click();"},
+    {"dispatched_click_event",
+     FORGED_LINK "a.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}));"},
+};
+
+class ForgeryTest : public GameWindowTest, public ::testing::WithParamInterface<Forgery>
+{
+};
+
+TEST_P(ForgeryTest, OnlyThePlayersClicksAreReported)
 {
     openWindow();
     LogCapture log("launcher.browser");
-    runScript(*m_window->view()->page(),
-              QStringLiteral("console.log('单击事件:/forged');"
-                             "console.log('click-report:' + '0'.repeat(32) + ':/forged');"
-                             "1"));
+    runScript(*m_window->view()->page(), QString::fromUtf8(GetParam().script) + u'1');
     // A real click afterwards is reported: the reports were listening.
     const QVariantList point =
         runScript(*m_window->view()->page(),
@@ -498,6 +525,9 @@ TEST_F(GameWindowTest, ConsoleLinesOfThePageAreNoReports)
     for (const QString& entry : log.lines())
         EXPECT_FALSE(entry.contains(QStringLiteral("forged"))) << entry.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Forgeries, ForgeryTest, ::testing::ValuesIn(kForgeries),
+                         testsupport::CaseName());
 
 TEST_F(GameWindowTest, CacheCleaningRefetchesAssetsKeepsTheLoginAndThePage)
 {
