@@ -3,6 +3,7 @@
 #include "app/applogging.h"
 #include "base/paths.h"
 #include "platform/atomicfile.h"
+#include "platform/files.h"
 #include "update/finishupdate.h"
 
 #include <unistd.h>
@@ -37,8 +38,10 @@ int runStartup(const StartupCommand& command, const QString& selfPath, const Mod
     switch (command.mode) {
     case StartupMode::FinishUpdate:
         // A bare "-d" names nothing to finish: straight to the window run.
-        if (command.path && finishUpdateMode(*command.path, selfPath, installDir(), starter) ==
-                                FinishOutcome::HandedOver)
+        // The copy comes from the running file itself, the bytes the updater
+        // verified and started, not from whatever its name holds now.
+        if (command.path && finishUpdateMode(*command.path, runningExecutableFile(), installDir(),
+                                             starter) == FinishOutcome::HandedOver)
             return 0;
         break;
     case StartupMode::UninstallConfirm:
