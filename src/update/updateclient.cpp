@@ -13,7 +13,6 @@
 #include "update/updatedownload.h"
 #include "update/updatelog.h"
 #include "update/updatelogging.h"
-#include "update/updatetrailer.h"
 #include "update/updateverifier.h"
 
 #include <QFile>

@@ -94,7 +94,7 @@ protected:
     QString signedDriverAt(const QString& version)
     {
         const QString unsignedCopy = m_profile.home() + QStringLiteral("/unsigned-") + version;
-        const QString signedCopy = m_profile.home() + QStringLiteral("/signed-") + version;
+        QString signedCopy = m_profile.home() + QStringLiteral("/signed-") + version;
         runTool(QStringLiteral(STAMP_VERSION_EXE),
                 {QStringLiteral(UPDATE_DRIVER_EXE), unsignedCopy, version});
         runTool(QStringLiteral(SIGN_UPDATE_EXE),
