@@ -8,6 +8,7 @@
 #include "support/desktop/screen.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -84,4 +85,15 @@ TEST(FailedHandOverE2e, AnUpdateThatCannotStartLeavesTheLoginPageUpAndNoDownload
     EXPECT_EQ(lines.last(), QStringLiteral("Update failure.Cannot start the update:Text file busy"))
         << lines.join(u'\n').toStdString();
     EXPECT_FALSE(QFile::exists(download));
+
+    // It is still the launcher of this user: another start brings it forward.
+    QProcess second;
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.setEnvironment(run.profile().environment());
+    second.start(QStringLiteral(LAUNCHER_EXE), {QStringLiteral("1")});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    const QString output = QString::fromUtf8(second.readAll());
+    EXPECT_EQ(second.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("asked to come forward"))) << output.toStdString();
+    EXPECT_TRUE(run.isRunning());
 }
