@@ -26,11 +26,11 @@ void removeLeftoversOfInterruptedWrites()
 
 } // namespace
 
-int runStartup(const StartupCommand& command, const QString& selfPath, const ModeHandlers& handlers,
+int runStartup(const StartupCommand& command, const QString& selfFile, const ModeHandlers& handlers,
                ProcessStarter& starter)
 {
-    qCInfo(lcApp).noquote() << "start-up:" << modeName(command.mode) << "| executable" << selfPath
-                            << "| pid" << ::getpid();
+    qCInfo(lcApp).noquote() << "start-up:" << modeName(command.mode) << "| executable"
+                            << currentExecutablePath() << "| pid" << ::getpid();
     // Only a message to the running launcher: no file is ours to touch.
     if (command.mode == StartupMode::Toggle)
         return handlers.toggle();
@@ -38,10 +38,8 @@ int runStartup(const StartupCommand& command, const QString& selfPath, const Mod
     switch (command.mode) {
     case StartupMode::FinishUpdate:
         // A bare "-d" names nothing to finish: straight to the window run.
-        // The copy comes from the running file itself, the bytes the updater
-        // verified and started, not from whatever its name holds now.
-        if (command.path && finishUpdateMode(*command.path, runningExecutableFile(), installDir(),
-                                             starter) == FinishOutcome::HandedOver)
+        if (command.path && finishUpdateMode(*command.path, selfFile, installDir(), starter) ==
+                                FinishOutcome::HandedOver)
             return 0;
         break;
     case StartupMode::UninstallConfirm:

@@ -24,10 +24,9 @@ inline constexpr std::chrono::milliseconds kFinishUpdateLockBound{15000};
 // installed executable (atomically), logs, starts the target. Refuses a
 // target that does not lie directly in installDir. Replaces nothing while a
 // launcher of this user runs: it holds the one-launcher lock for the copy
-// and gives up when it cannot get it within lockBound. The product passes
-// runningExecutableFile() as selfPath: the name it was started under may
-// hold other bytes by now. Every failure, a failed start of the target
-// included, is logged and leaves the window run to this process.
+// and gives up when it cannot get it within lockBound. Every failure, a
+// failed start of the target included, is logged and leaves the window run
+// to this process.
 FinishOutcome finishUpdateMode(const QString& target, const QString& selfPath,
                                const QString& installDir, ProcessStarter& starter,
                                std::chrono::milliseconds lockBound = kFinishUpdateLockBound);

@@ -95,6 +95,7 @@ Status UpdateClient::claimDownload(const QString& cache)
     m_lock = std::move(lock).value();
     return success();
 }
+
 // An interrupted download stays while its record can resume it; any other
 // earlier download goes.
 void UpdateClient::removeUnresumableDownload() const

@@ -89,8 +89,7 @@ Status PrivateFile::dropWriteAccess()
 {
     if (m_fd < 0)
         return fail(ErrorCode::Refused, QStringLiteral("no file is open"));
-    // Openers by name need write permission from now on; the change is made
-    // before the read-only descriptor exists, so no moment lacks it.
+    // From here on an opener by name gets no write access (root aside).
     if (::fchmod(m_fd, S_IRUSR) != 0)
         return systemFailure(QStringLiteral("cannot make the file read-only"), errno);
     const int readOnly = ::open(descriptorPath(m_fd).constData(), O_RDONLY | O_CLOEXEC);
