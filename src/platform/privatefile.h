@@ -7,8 +7,8 @@
 namespace launcher {
 
 // Makes folder (and its parents) when missing and keeps it its owner's:
-// refused when it is not a real folder of this user; group and others lose
-// any write access they had.
+// refused when it is not a folder of this user; group and others lose any
+// write access they had.
 Status makePrivateFolder(const QString& folder);
 
 // A file this process writes and afterwards reads and starts through its own

@@ -27,8 +27,9 @@ Status makePrivateFolder(const QString& folder)
     if (!QDir().mkpath(folder))
         return fail(ErrorCode::Io, QStringLiteral("cannot create ") + folder);
     // Through a descriptor, so the checks and the change meet the same folder.
-    FileDescriptor fd(::open(QFile::encodeName(folder).constData(),
-                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // A link to a folder of the user's (another disk) is as good as the folder.
+    FileDescriptor fd(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.isValid())
         return systemFailure(QStringLiteral("cannot open the folder ") + folder, errno);
     struct stat info

@@ -131,3 +131,32 @@ TEST(PrivateFile, AfterTheWritingItsPathReachesTheSameBytesWhateverTheNameHolds)
     ASSERT_TRUE(file.makeExecutable().ok());
     EXPECT_EQ(::access(nativeName(file.path()).constData(), X_OK), 0);
 }
+
+TEST(PrivateFile, ItsFolderIsMadeTheOwnersAndAnotherUsersFolderIsRefused)
+{
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("private-folder"));
+    const auto modeOf = [](const QString& path) {
+        struct stat info
+        {
+        };
+        return ::stat(nativeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
+    };
+    const QString missing = dir + QStringLiteral("/a/b/cache");
+    EXPECT_TRUE(makePrivateFolder(missing).ok());
+    EXPECT_EQ(modeOf(missing) & 022, mode_t(0));
+
+    const QString open = dir + QStringLiteral("/open");
+    ASSERT_EQ(::mkdir(nativeName(open).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(nativeName(open).constData(), 0777), 0);
+    EXPECT_TRUE(makePrivateFolder(open).ok());
+    EXPECT_EQ(modeOf(open), mode_t(0700));
+
+    if (::geteuid() != 0)
+        return; // only root can give a folder away
+    const QString foreign = dir + QStringLiteral("/foreign");
+    ASSERT_EQ(::mkdir(nativeName(foreign).constData(), 0755), 0);
+    ASSERT_EQ(::chown(nativeName(foreign).constData(), 54321, 54321), 0);
+    const Status refused = makePrivateFolder(foreign);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.errorCode(), ErrorCode::AccessDenied);
+}
