@@ -28,5 +28,5 @@ int main(int argc, char** argv)
     handlers.windowRun = [&](const WindowRunArguments& arguments) {
         return runWindowMode(argc, argv, arguments);
     };
-    return runStartup(command, currentExecutablePath(), handlers, ProcessStarter::system());
+    return runStartup(command, runningExecutableFile(), handlers, ProcessStarter::system());
 }

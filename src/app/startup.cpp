@@ -3,6 +3,7 @@
 #include "app/applogging.h"
 #include "base/paths.h"
 #include "platform/atomicfile.h"
+#include "platform/files.h"
 #include "update/finishupdate.h"
 
 #include <unistd.h>
@@ -25,11 +26,11 @@ void removeLeftoversOfInterruptedWrites()
 
 } // namespace
 
-int runStartup(const StartupCommand& command, const QString& selfPath, const ModeHandlers& handlers,
+int runStartup(const StartupCommand& command, const QString& selfFile, const ModeHandlers& handlers,
                ProcessStarter& starter)
 {
-    qCInfo(lcApp).noquote() << "start-up:" << modeName(command.mode) << "| executable" << selfPath
-                            << "| pid" << ::getpid();
+    qCInfo(lcApp).noquote() << "start-up:" << modeName(command.mode) << "| executable"
+                            << currentExecutablePath() << "| pid" << ::getpid();
     // Only a message to the running launcher: no file is ours to touch.
     if (command.mode == StartupMode::Toggle)
         return handlers.toggle();
@@ -37,7 +38,7 @@ int runStartup(const StartupCommand& command, const QString& selfPath, const Mod
     switch (command.mode) {
     case StartupMode::FinishUpdate:
         // A bare "-d" names nothing to finish: straight to the window run.
-        if (command.path && finishUpdateMode(*command.path, selfPath, installDir(), starter) ==
+        if (command.path && finishUpdateMode(*command.path, selfFile, installDir(), starter) ==
                                 FinishOutcome::HandedOver)
             return 0;
         break;

@@ -19,8 +19,11 @@ struct ModeHandlers
     std::function<int(const WindowRunArguments& arguments)> windowRun;
 };
 
-// Runs the one mode the command asks for and returns the exit code.
-int runStartup(const StartupCommand& command, const QString& selfPath, const ModeHandlers& handlers,
+// Runs the one mode the command asks for and returns the exit code. The
+// finish mode copies selfFile, the running program's own file: the product
+// passes runningExecutableFile(), since the name it was started under may
+// hold other bytes by now.
+int runStartup(const StartupCommand& command, const QString& selfFile, const ModeHandlers& handlers,
                ProcessStarter& starter);
 
 } // namespace launcher

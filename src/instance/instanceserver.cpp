@@ -43,7 +43,15 @@ Status InstanceServer::listen(const QString& socketPath)
             ErrorCode::Io,
             QStringLiteral("cannot listen at %1: %2").arg(socketPath, m_server.errorString()));
     qCInfo(lcInstance) << "listening at" << socketPath;
+    m_socketPath = socketPath;
     return success();
+}
+
+Status InstanceServer::listenAgain()
+{
+    if (m_socketPath.isEmpty())
+        return fail(ErrorCode::Refused, QStringLiteral("never listened"));
+    return m_server.isListening() ? Status(success()) : listen(m_socketPath);
 }
 
 void InstanceServer::stopListening()

@@ -40,6 +40,8 @@ public:
     // No new connections from now on; requests already read are answered.
     // Whoever connects next finds no launcher and waits for the lock.
     void stopListening();
+    // Listens where listen() last did: the successor it stopped for did not start.
+    Status listenAgain();
     bool isListening() const { return m_server.isListening(); }
 
 private:
@@ -48,6 +50,7 @@ private:
     QByteArray answer(const QByteArray& line);
 
     QLocalServer m_server;
+    QString m_socketPath;
     std::map<QByteArray, Handler> m_handlers;
 };
 

@@ -12,6 +12,11 @@ namespace launcher {
 // Full path of the running executable, resolved by the system.
 QString currentExecutablePath();
 
+// A path that opens the running program's own file, whatever has become of
+// the name it was started under (replaced, removed, or never one: started
+// through a descriptor).
+QString runningExecutableFile();
+
 // Replaces destination with a copy of source in one step (see AtomicFile):
 // a crash at any moment leaves the old or the new file, never a mix, and a
 // leftover temporary that the next write into the folder removes. The copy

@@ -9,6 +9,7 @@
 #include "update/updatelog.h"
 #include "update/updatelogging.h"
 
+#include <cstring>
 #include <exception>
 
 namespace launcher {
@@ -74,12 +75,24 @@ FinishOutcome replaceAndStart(const QString& target, const QString& selfPath,
                     fileVersionText(nativeTarget));
     appendUpdateLog(kSeparator);
     const Status started = starter.startDetached(nativeTarget, QString());
-    if (!started)
+    if (!started) {
+        // This process is the new version too: it runs the window instead.
         qCWarning(lcUpdate) << "could not start the updated launcher:" << started.errorText();
+        appendUpdateLog(QStringLiteral("Update failure.Cannot start the updated launcher:") +
+                        startFailureText(started));
+        appendUpdateLog(kSeparator);
+        return FinishOutcome::RunWindow;
+    }
     return FinishOutcome::HandedOver;
 }
 
 } // namespace
+
+QString startFailureText(const Status& notStarted)
+{
+    const int error = notStarted.systemError();
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : notStarted.errorText();
+}
 
 FinishOutcome finishUpdateMode(const QString& target, const QString& selfPath,
                                const QString& installDir, ProcessStarter& starter,

@@ -4,7 +4,9 @@
 #include "base/loggedtext.h"
 #include "base/paths.h"
 #include "base/productstrings.h"
+#include "platform/privatefile.h"
 #include "platform/processstarter.h"
+#include "update/finishupdate.h"
 #include "update/handover.h"
 #include "update/replytextfetch.h"
 #include "update/resumerecord.h"
@@ -12,10 +14,8 @@
 #include "update/updatedownload.h"
 #include "update/updatelog.h"
 #include "update/updatelogging.h"
-#include "update/updatetrailer.h"
 #include "update/updateverifier.h"
 
-#include <QDir>
 #include <QFile>
 #include <QNetworkProxyFactory>
 
@@ -63,15 +63,38 @@ UpdateClient::UpdateClient(UpdateSettings settings, QObject* parent)
 void UpdateClient::prepare(const QString& tempName, const QString& subFolder)
 {
     const QString cache = cacheDir();
-    if (!QDir().mkpath(cache))
-        qCWarning(lcUpdate) << "cannot create the cache folder" << cache;
     m_tempExePath = nativePath(cache + tempName);
-    removeUnresumableDownload();
     // The product's own name, not the running file's: a launcher that runs
     // from the cache folder (after a failed finish) must not install itself
     // under its temporary name.
     m_targetExePath = nativePath(appDataDir() + subFolder + productString(ids::ExecutableName));
     m_subFolder = subFolder;
+    m_ready = claimDownload(cache);
+    if (m_ready)
+        removeUnresumableDownload();
+    else
+        qCWarning(lcUpdate).noquote() << "no download this time:" << m_ready.errorText();
+}
+
+// Another launcher, or anything else that writes there, must not write or
+// start the file this run downloads: the folder is the user's own, and one
+// update at a time holds the lock beside the file until its run ends.
+Status UpdateClient::claimDownload(const QString& cache)
+{
+    if (m_lock.isHeld())
+        return success();
+    const Status folder = makePrivateFolder(cache);
+    if (!folder)
+        return fail(folder.errorCode(),
+                    QStringLiteral("Update failure.Cache folder:") + folder.errorText());
+    Result<InstanceLock> lock = InstanceLock::tryAcquire(lockPath());
+    if (!lock)
+        return fail(lock.errorCode(),
+                    lock.errorCode() == ErrorCode::Refused
+                        ? QStringLiteral("Update failure.Another update is running")
+                        : QStringLiteral("Update failure.") + lock.errorText());
+    m_lock = std::move(lock).value();
+    return success();
 }
 
 // An interrupted download stays while its record can resume it; any other
@@ -129,6 +152,11 @@ void UpdateClient::downloadUpdate(const QString& address)
         emit downloadEnded(fail(ErrorCode::Refused, line));
         return;
     }
+    if (!m_ready) {
+        appendUpdateLog(m_ready.errorText());
+        emit downloadEnded(m_ready);
+        return;
+    }
     UpdateDownload::Limits limits;
     limits.sizeCap = m_settings.sizeCap;
     limits.stallMs = m_settings.stallTimeoutMs;
@@ -143,42 +171,53 @@ void UpdateClient::downloadUpdate(const QString& address)
     });
     connect(download, &UpdateDownload::complete, this, [this, download](qint64 total) {
         download->deleteLater();
-        onDownloadComplete(total, download->digests());
+        onDownloadComplete(total, download->digests(), download->takeFile());
     });
 }
 
-void UpdateClient::onDownloadComplete(qint64 total, const StreamDigests* digests)
+// Verified and started through the download's own descriptor, never by its
+// name: the bytes that pass are the bytes that run, whatever another
+// process does to the name meanwhile.
+void UpdateClient::onDownloadComplete(qint64 total, const StreamDigests* digests, PrivateFile file)
 {
     appendUpdateLog(QStringLiteral("Finish download,file size=%1").arg(total));
-    appendUpdateLog(QStringLiteral("Finish download,file md5=") + downloadMd5(digests));
-    PayloadDigest payloadDigest;
-    if (digests) {
-        payloadDigest = [digests](QFile& file, qint64 length) -> Result<QByteArray> {
-            const std::optional<QByteArray> sha256 = digests->sha256Of(length);
-            return sha256 ? Result<QByteArray>(*sha256) : sha256OfPrefix(file, length);
-        };
-    }
+    appendUpdateLog(QStringLiteral("Finish download,file md5=") + downloadMd5(digests, file));
+    // Read back in full, not the digest of what arrived: the file is what runs.
     const Status verified = verifyUpdateFile(
-        m_tempExePath, {m_settings.publicKey, m_settings.productCode, m_clientVersion},
-        payloadDigest);
+        file.path(), {m_settings.publicKey, m_settings.productCode, m_clientVersion});
     if (!verified)
         return refuseDownload(verified);
     // The file arrived as data; it is started as a program now that it is trusted.
-    if (!QFile::setPermissions(m_tempExePath,
-                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        qCWarning(lcUpdate) << "cannot make the download executable";
-    qCInfo(lcUpdate) << "verified update" << m_tempExePath << "- handing over";
-    const Status started = launchFinishUpdate(m_tempExePath, m_targetExePath, *m_settings.starter,
-                                              m_settings.endProcess);
+    Status started = file.makeExecutable();
+    if (started) {
+        qCInfo(lcUpdate) << "verified update" << m_tempExePath << "- handing over";
+        started = launchFinishUpdate(file.path(), m_targetExePath, *m_settings.starter,
+                                     m_settings.endProcess);
+    }
+    if (!started)
+        return failHandOver(started);
     emit downloadEnded(started); // reached only when ending the process was not real
 }
 
-QString UpdateClient::downloadMd5(const StreamDigests* digests) const
+// A verified update that cannot be started (a home mounted noexec, a file
+// held open for writing) must not cost the player the launcher, nor be
+// fetched and failed again at every start.
+void UpdateClient::failHandOver(const Status& notStarted)
+{
+    const QString line =
+        QStringLiteral("Update failure.Cannot start the update:") + startFailureText(notStarted);
+    appendUpdateLog(line);
+    qCWarning(lcUpdate).noquote() << line << "-" << notStarted.errorText();
+    removeDownload();
+    emit downloadEnded(fail(ErrorCode::Failed, line, notStarted.systemError()));
+}
+
+QString UpdateClient::downloadMd5(const StreamDigests* digests, const PrivateFile& file) const
 {
     if (digests)
         return QString::fromLatin1(digests->md5().toHex());
     // The log line keeps its place; an unreadable file leaves the digest empty.
-    const Result<QString> md5 = fileMd5(m_tempExePath);
+    const Result<QString> md5 = fileMd5(file.path());
     if (!md5)
         qCWarning(lcUpdate) << "no digest of the download:" << md5.errorText();
     return md5 ? md5.value() : QString();
@@ -189,10 +228,15 @@ void UpdateClient::refuseDownload(const Status& refusal)
 {
     appendUpdateLog(refusal.errorText());
     qCWarning(lcUpdate).noquote() << refusal.errorText();
+    removeDownload();
+    emit downloadEnded(refusal);
+}
+
+void UpdateClient::removeDownload() const
+{
     removeResumeRecord(m_tempExePath);
     if (!QFile::remove(m_tempExePath))
-        qCWarning(lcUpdate) << "cannot remove the refused download" << m_tempExePath;
-    emit downloadEnded(refusal);
+        qCWarning(lcUpdate) << "cannot remove the download" << m_tempExePath;
 }
 
 } // namespace launcher

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "platform/instancelock.h"
 #include "update/updateoffer.h"
 #include "update/updatesettings.h"
 
@@ -9,6 +10,7 @@
 
 namespace launcher {
 
+class PrivateFile;
 class StreamDigests;
 
 // One self-update run: where the download goes, what it replaces, the
@@ -20,17 +22,22 @@ class UpdateClient : public QObject
 public:
     explicit UpdateClient(UpdateSettings settings, QObject* parent = nullptr);
 
-    // Composes the paths, makes the cache folder and removes an old download
-    // unless it can be resumed.
+    // Composes the paths, makes the cache folder (the user's own), takes the
+    // update lock and removes an old download unless it can be resumed.
+    // Without the lock (another update runs) the check goes on but nothing
+    // is downloaded.
     void prepare(const QString& tempName, const QString& subFolder);
     // Asks the server; versionChecked() tells what it found.
     void checkVersion(const QString& base, const QString& page, const QString& version);
     // Fetches, verifies and hands over, which ends the process;
-    // downloadEnded() otherwise.
+    // downloadEnded() otherwise, also when the verified file cannot be
+    // started: the launcher then goes on as it is.
     void downloadUpdate(const QString& address);
 
     QString checkUrl() const { return m_checkUrl; }
     QString tempExePath() const { return m_tempExePath; }
+    // The flocked file beside the download that one update at a time holds.
+    QString lockPath() const { return m_tempExePath + QStringLiteral(".lock"); }
     QString targetExePath() const { return m_targetExePath; }
     QString subFolder() const { return m_subFolder; }
     QString downloadUrl() const { return m_downloadUrl; }
@@ -44,13 +51,18 @@ signals:
 
 private:
     void onReply(const Result<QString>& reply);
-    void onDownloadComplete(qint64 total, const StreamDigests* digests);
+    Status claimDownload(const QString& cache);
+    void onDownloadComplete(qint64 total, const StreamDigests* digests, PrivateFile file);
     void refuseDownload(const Status& refusal);
+    void failHandOver(const Status& notStarted);
+    void removeDownload() const;
     void removeUnresumableDownload() const;
-    QString downloadMd5(const StreamDigests* digests) const;
+    QString downloadMd5(const StreamDigests* digests, const PrivateFile& file) const;
 
     UpdateSettings m_settings;
     QNetworkAccessManager m_network;
+    InstanceLock m_lock;
+    Status m_ready = success(); // whether this run may download
     QString m_checkUrl;
     QString m_tempExePath;
     QString m_targetExePath;

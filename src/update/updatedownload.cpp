@@ -6,7 +6,10 @@
 #include "update/updatelogging.h"
 #include "update/updatetrailer.h"
 
+#include <QFileInfo>
 #include <QNetworkReply>
+
+#include <cerrno>
 
 namespace launcher {
 namespace {
@@ -15,6 +18,10 @@ namespace {
 // taking it in blocks lets the digests start on the first block while the
 // rest is still being written.
 constexpr qint64 kBlockSize = 1 << 20;
+
+// Another writer may put a file in the name between our removal and our
+// creation; after this many times the download gives up.
+constexpr int kCreateAttempts = 8;
 
 // A weak tag may name a file with other bytes; If-Range takes strong ones only.
 QByteArray strongEtag(const QByteArray& etag)
@@ -26,14 +33,29 @@ QByteArray strongEtag(const QByteArray& etag)
 
 UpdateDownload::UpdateDownload(QNetworkAccessManager& manager, const QUrl& url,
                                const QString& filePath, Limits limits, QObject* parent)
-    : QObject(parent), m_manager(manager), m_url(url), m_file(filePath), m_limits(limits)
+    : QObject(parent), m_manager(manager), m_url(url), m_path(filePath), m_limits(limits)
 {
-    const std::optional<qint64> present = resumableBytes(filePath, url.toString());
-    if (!present) {
-        removeResumeRecord(filePath);
-        QFile::remove(filePath);
+    std::optional<qint64> present = resumableBytes(filePath, url.toString());
+    if (present) {
+        Result<PrivateFile> kept = PrivateFile::openExisting(filePath);
+        if (kept) {
+            m_private = std::move(kept).value();
+        } else {
+            qCWarning(lcUpdate).noquote() << "not resuming:" << kept.errorText();
+            present.reset();
+        }
     }
+    if (!present)
+        removeFile();
     startTransfer(present);
+}
+
+void UpdateDownload::removeFile()
+{
+    m_private.close();
+    removeResumeRecord(m_path);
+    if (QFile::exists(m_path) && !QFile::remove(m_path))
+        qCWarning(lcUpdate) << "cannot remove" << m_path;
 }
 
 void UpdateDownload::startTransfer(std::optional<qint64> resumeFrom)
@@ -41,7 +63,7 @@ void UpdateDownload::startTransfer(std::optional<qint64> resumeFrom)
     HttpTransfer::RawHeaders headers;
     m_resume.reset();
     if (resumeFrom) {
-        m_resume = loadResumeRecord(m_file.fileName());
+        m_resume = loadResumeRecord(m_path);
         headers = {{"Range", "bytes=" + QByteArray::number(*resumeFrom) + '-'},
                    {"If-Range", m_resume->validator()}};
         appendUpdateLog(QStringLiteral("Resume download,Range:bytes=%1-,If-Range:%2")
@@ -98,7 +120,8 @@ bool UpdateDownload::acceptRange()
     QNetworkReply* reply = m_transfer->reply();
     const QByteArray rangeHeader = reply->rawHeader("Content-Range");
     const std::optional<ContentRange> range = parseContentRange(rangeHeader);
-    const qint64 present = m_file.exists() ? m_file.size() : -1;
+    const QFileInfo file(m_path);
+    const qint64 present = file.exists() ? file.size() : -1;
     const QByteArray etag = strongEtag(reply->rawHeader("ETag"));
     const QByteArray lastModified = reply->rawHeader("Last-Modified");
     const bool sameFile = (etag.isEmpty() || etag == m_resume->etag) &&
@@ -123,8 +146,7 @@ void UpdateDownload::restartWhole(const QString& logLine)
     appendUpdateLog(logLine);
     m_transfer->cancel();
     m_transfer->deleteLater();
-    removeResumeRecord(m_file.fileName());
-    QFile::remove(m_file.fileName());
+    removeFile();
     startTransfer(std::nullopt);
 }
 
@@ -136,21 +158,39 @@ void UpdateDownload::rememberForResume()
     if (m_resume)
         record = *m_resume;
     if (record.validator().isEmpty()) {
-        removeResumeRecord(m_file.fileName());
+        removeResumeRecord(m_path);
         return;
     }
-    const Status saved = saveResumeRecord(m_file.fileName(), record);
+    const Status saved = saveResumeRecord(m_path, record);
     logAndContinue(lcUpdate, saved, "cannot keep the resume record:");
 }
 
+// A fresh file is made exclusively: what another process left or put at
+// the name is removed first, and a name taken again meanwhile is a failure.
 Status UpdateDownload::openFile(bool append)
 {
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered |
-                                     (append ? QIODevice::Append : QIODevice::Truncate);
-    if (!m_file.open(mode)) {
+    if (!append) {
+        Result<PrivateFile> created = fail(ErrorCode::Failed, QString());
+        for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+            removeFile();
+            created = PrivateFile::create(m_path);
+            if (created || created.systemError() != EEXIST)
+                break;
+        }
+        if (!created) {
+            qCWarning(lcUpdate).noquote()
+                << "cannot open the download file:" << created.errorText();
+            return fail(ErrorCode::Io, QStringLiteral("Cannot open ") + m_path +
+                                           QStringLiteral(":") + created.errorText());
+        }
+        m_private = std::move(created).value();
+    }
+    if (!m_file.open(m_private.handle(), QIODevice::WriteOnly | QIODevice::Unbuffered,
+                     QFileDevice::DontCloseHandle) ||
+        (append && !m_file.seek(m_file.size()))) {
         qCWarning(lcUpdate) << "cannot open the download file:" << m_file.errorString();
-        return fail(ErrorCode::Io, QStringLiteral("Cannot open ") + m_file.fileName() +
-                                       QStringLiteral(":") + m_file.errorString());
+        return fail(ErrorCode::Io, QStringLiteral("Cannot open ") + m_path + QStringLiteral(":") +
+                                       m_file.errorString());
     }
     // Hash while the bytes arrive when they make up the whole file.
     if (m_existing == 0)
@@ -176,8 +216,8 @@ bool UpdateDownload::take(const QByteArray& chunk)
         return false;
     }
     if (m_file.write(chunk) != chunk.size()) {
-        const QString why = QStringLiteral("Cannot write ") + m_file.fileName() +
-                            QStringLiteral(":") + m_file.errorString();
+        const QString why =
+            QStringLiteral("Cannot write ") + m_path + QStringLiteral(":") + m_file.errorString();
         logTransferFailure(why);
         stop(false, fail(ErrorCode::Io, why));
         return false;
@@ -213,7 +253,18 @@ void UpdateDownload::onEnded(const Status& outcome)
 
 void UpdateDownload::finishComplete()
 {
-    removeResumeRecord(m_file.fileName());
+    removeResumeRecord(m_path);
+    // Nobody opens it for writing any more, and what is read and started
+    // from here on comes through our own descriptor.
+    const Status readOnly = m_private.dropWriteAccess();
+    if (!readOnly) {
+        const QString why =
+            QStringLiteral("Cannot keep ") + m_path + QStringLiteral(":") + readOnly.errorText();
+        logTransferFailure(why);
+        removeFile();
+        emit stopped(fail(ErrorCode::Io, why));
+        return;
+    }
     if (!m_digests) {
         emit complete(m_total);
         return;
@@ -229,7 +280,7 @@ void UpdateDownload::refuse(const QString& logLine)
 
 // Kept bytes stay for a resume when their record names them; the next
 // run's preparation removes any others.
-void UpdateDownload::stop(bool removeFile, const Error<ErrorCode>& why)
+void UpdateDownload::stop(bool discard, const Error<ErrorCode>& why)
 {
     if (m_done)
         return;
@@ -237,22 +288,22 @@ void UpdateDownload::stop(bool removeFile, const Error<ErrorCode>& why)
     m_transfer->cancel();
     m_transfer->deleteLater();
     m_file.close();
-    if (removeFile) {
-        removeResumeRecord(m_file.fileName());
-        m_file.remove();
-    } else {
+    m_private.close();
+    if (discard)
+        removeFile();
+    else
         noteKeptForResume();
-    }
     emit stopped(why);
 }
 
 void UpdateDownload::noteKeptForResume()
 {
-    const std::optional<ResumeRecord> record = loadResumeRecord(m_file.fileName());
-    if (!record || !m_file.exists())
+    const std::optional<ResumeRecord> record = loadResumeRecord(m_path);
+    const QFileInfo file(m_path);
+    if (!record || !file.exists())
         return;
     appendUpdateLog(QStringLiteral("Download interrupted,%1 of %2 bytes kept for resume")
-                        .arg(m_file.size())
+                        .arg(file.size())
                         .arg(record->length));
 }
 

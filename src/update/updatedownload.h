@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/privatefile.h"
 #include "update/httptransfer.h"
 #include "update/resumerecord.h"
 
@@ -18,7 +19,9 @@ class StreamDigests;
 // keeps its bytes and a resume record, and the next download of the same
 // address asks only for the rest; a reply that is not the rest of the same
 // file starts the file over, so two files are never spliced. Everything it
-// refuses is logged the update log's way and leaves no file behind.
+// refuses is logged the update log's way and leaves no file behind. The file
+// is this download's own (see PrivateFile): made exclusively, or continued
+// only when it is a private file of ours; the caller holds the update lock.
 class UpdateDownload : public QObject
 {
     Q_OBJECT
@@ -38,6 +41,8 @@ public:
     // Digests of what this download wrote, when it wrote the whole file;
     // ready once complete() has come.
     const StreamDigests* digests() const { return m_digests; }
+    // Once complete() has come: the finished file, read-only, open still.
+    PrivateFile takeFile() { return std::move(m_private); }
 
 signals:
     void progress(qint64 received, qint64 total);
@@ -57,14 +62,17 @@ private:
     void onEnded(const Status& outcome);
     void finishComplete();
     Status openFile(bool append);
+    void removeFile();
     void refuse(const QString& logLine);
-    void stop(bool removeFile, const Error<ErrorCode>& why);
+    void stop(bool discard, const Error<ErrorCode>& why);
     void noteKeptForResume();
 
     QNetworkAccessManager& m_manager;
     QUrl m_url;
     HttpTransfer* m_transfer = nullptr;
     StreamDigests* m_digests = nullptr;
+    QString m_path;
+    PrivateFile m_private; // owns the descriptor that m_file writes through
     QFile m_file;
     Limits m_limits;
     std::optional<ResumeRecord> m_resume; // what the range request continues

@@ -50,6 +50,11 @@ QString currentExecutablePath()
     return path;
 }
 
+QString runningExecutableFile()
+{
+    return QStringLiteral("/proc/self/exe");
+}
+
 Status atomicCopyFile(const QString& source, const QString& destination, bool makeExecutable)
 {
     FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));

@@ -14,6 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
 using namespace testsupport;
 
 namespace {
@@ -27,6 +33,45 @@ void runTool(const QString& program, const QStringList& arguments)
     ASSERT_EQ(result.exitCode, 0) << program.toStdString() << ": " << result.output.toStdString();
 }
 
+// Keeps putting its own file into a name, each time whole and at once (a
+// hard link renamed over it), the way another writer's atomic save would.
+class NameSwapper
+{
+public:
+    NameSwapper(const QString& source, const QString& name)
+        : m_source(QFile::encodeName(source)), m_name(QFile::encodeName(name)),
+          m_temporary(m_name + ".swap"), m_thread([this] { run(); })
+    {
+    }
+    ~NameSwapper() { stop(); }
+
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int swaps() const { return m_swaps; }
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            ::unlink(m_temporary.constData());
+            if (::link(m_source.constData(), m_temporary.constData()) == 0 &&
+                std::rename(m_temporary.constData(), m_name.constData()) == 0)
+                ++m_swaps;
+            // The writer's pace, so the launchers it races keep a core.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+
+    QByteArray m_source, m_name, m_temporary;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_swaps{0};
+    std::thread m_thread;
+};
+
 class SelfUpdateE2e : public ::testing::Test
 {
 protected:
@@ -36,18 +81,26 @@ protected:
         // One build gives both launchers: stamp the versions, then sign the new one.
         const QString stamp = QStringLiteral(STAMP_VERSION_EXE);
         const QString driver = QStringLiteral(UPDATE_DRIVER_EXE);
-        const QString unsignedNew = m_profile.home() + QStringLiteral("/new-unsigned");
-        m_signedNew = m_profile.home() + QStringLiteral("/new-signed");
         runTool(stamp, {driver, m_profile.installedExe(), QStringLiteral("1.0.0.3")});
-        runTool(stamp, {driver, unsignedNew, QStringLiteral("1.0.0.9")});
-        runTool(QStringLiteral(SIGN_UPDATE_EXE),
-                {QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"),
-                 unsignedNew, m_signedNew});
+        m_signedNew = signedDriverAt(QStringLiteral("1.0.0.9"));
         m_oldBytes = readFileBytes(m_profile.installedExe());
         m_server.route("/getClientVersion.php", [this](const QByteArray& target) {
             return httpReply(200,
                              target.endsWith("v=1.0.0.3") ? fileUrl().toUtf8() : QByteArray("0"));
         });
+    }
+
+    // A stamped and signed copy of the driver at version.
+    QString signedDriverAt(const QString& version)
+    {
+        const QString unsignedCopy = m_profile.home() + QStringLiteral("/unsigned-") + version;
+        QString signedCopy = m_profile.home() + QStringLiteral("/signed-") + version;
+        runTool(QStringLiteral(STAMP_VERSION_EXE),
+                {QStringLiteral(UPDATE_DRIVER_EXE), unsignedCopy, version});
+        runTool(QStringLiteral(SIGN_UPDATE_EXE),
+                {QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"),
+                 unsignedCopy, signedCopy});
+        return signedCopy;
     }
 
     QString fileUrl() const
@@ -84,6 +137,15 @@ protected:
         EXPECT_EQ(process.exitCode(), 0);
     }
 
+    // The third process's run: the new version asks and is offered nothing.
+    QStringList lastRunLines() const
+    {
+        return {m_server.baseUrl() + kPage + QStringLiteral("1.0.0.9"),
+                QStringLiteral("Http QueryInfoStatusCode:200"),
+                QStringLiteral("Server response check version msg:0"),
+                QStringLiteral("Finish Update."), kSeparator};
+    }
+
     LoopbackHttpServer m_server;
     LauncherProfile m_profile;
     QString m_signedNew, m_output;
@@ -96,11 +158,7 @@ TEST_F(SelfUpdateE2e, AnOldInstalledLauncherUpdatesItselfAcrossThreeProcesses)
 {
     const QByteArray update = readFileBytes(m_signedNew);
     m_server.serve("/files/quorvel-launcher", httpReply(200, update));
-    const QStringList lastRun{kPage.mid(1).prepend(m_server.baseUrl() + u'/') +
-                                  QStringLiteral("1.0.0.9"),
-                              QStringLiteral("Http QueryInfoStatusCode:200"),
-                              QStringLiteral("Server response check version msg:0"),
-                              QStringLiteral("Finish Update."), kSeparator};
+    const QStringList lastRun = lastRunLines();
     runInstalledUntilLogEndsWith(lastRun);
 
     EXPECT_EQ(readFileBytes(m_profile.installedExe()), update);
@@ -142,4 +200,27 @@ TEST_F(SelfUpdateE2e, ATamperedUpdateIsRefusedAndTheInstalledLauncherKept)
     EXPECT_EQ(readFileBytes(m_profile.installedExe()), m_oldBytes);
     EXPECT_FALSE(QFile::exists(m_profile.updateDownload()));
     EXPECT_EQ(m_server.requests().size(), 2);
+}
+
+// While the update runs, another writer keeps swapping its own file into the
+// download's name, a genuinely signed one at that: what is verified, started
+// and installed is still the file that this update downloaded.
+TEST_F(SelfUpdateE2e, AFileSwappedIntoTheDownloadsNameIsNeitherVerifiedNorStarted)
+{
+    const QByteArray update = readFileBytes(m_signedNew);
+    m_server.serve("/files/quorvel-launcher", httpReply(200, update));
+    const QString impostor = signedDriverAt(QStringLiteral("1.0.0.7"));
+    ASSERT_TRUE(QDir().mkpath(m_profile.cacheDir()));
+    NameSwapper swapper(impostor, m_profile.updateDownload());
+    runInstalledUntilLogEndsWith(lastRunLines());
+    swapper.stop();
+
+    EXPECT_GT(swapper.swaps(), 0);
+    EXPECT_EQ(readFileBytes(m_profile.installedExe()), update);
+    const QStringList lines = updateLogMessages(m_profile.updateLog());
+    const QString digest = md5SumOf(m_profile.installedExe());
+    EXPECT_TRUE(lines.contains(QStringLiteral("Finish download,file md5=") + digest));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Finish download,current file md5=") + digest));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Update success.Current Version:1.0.0.9")))
+        << lines.join(u'\n').toStdString();
 }

@@ -41,5 +41,5 @@ int main(int argc, char** argv)
     handlers.uninstallConfirm = [] { return 2; };
     handlers.uninstallCleanup = [](const QString&) { return 2; };
     handlers.windowRun = [&](const WindowRunArguments&) { return runCheckOnly(argc, argv); };
-    return runStartup(command, currentExecutablePath(), handlers, ProcessStarter::system());
+    return runStartup(command, runningExecutableFile(), handlers, ProcessStarter::system());
 }

@@ -4,6 +4,8 @@
 #include "instance/instanceserver.h"
 #include "support/temphome.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using namespace launcher;
@@ -42,6 +44,19 @@ TEST(RetiringStarter, StopsListeningBeforeTheSuccessorStarts)
     EXPECT_TRUE(starter.startDetached(QStringLiteral("/d/new"), QStringLiteral("-d /i/old")).ok());
     EXPECT_EQ(inner.started, QStringLiteral("/d/new|-d /i/old"));
     EXPECT_FALSE(inner.listenedAtStart);
+}
+
+// A failed start keeps this launcher (the update's hand-over, a
+// re-selection): later starts must still find it.
+TEST(RetiringStarter, ListensAgainWhenTheSuccessorDoesNotStart)
+{
+    InstanceServer server;
+    const QString folder = testsupport::makeTemporaryFolder(QStringLiteral("retiring-fail")) + u'/';
+    ASSERT_TRUE(server.listen(instanceSocketPath(folder)).ok());
+    RetiringStarter starter(ProcessStarter::system(), server);
+    EXPECT_FALSE(starter.startDetached(folder + QStringLiteral("missing"), QString()).ok());
+    EXPECT_TRUE(server.isListening());
+    EXPECT_TRUE(QFileInfo::exists(instanceSocketPath(folder)));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -44,6 +46,47 @@ TEST(ProcessStarter, TheReceiverSeesExactlyTheCommandLine)
         ASSERT_TRUE(started.ok()) << started.errorText().toStdString();
         EXPECT_EQ(readWhenWritten(out), expected);
     }
+}
+
+// The started program must not hold what its starter holds (the web engine's
+// sockets after a re-selection), nor start with signals blocked or ignored.
+TEST(ProcessStarter, TheProgramInheritsOnlyTheStandardDescriptorsAndNoSignalState)
+{
+    const QString dir = testsupport::makeTemporaryFolder(QStringLiteral("starter-clean"));
+    const int inheritable = ::open("/dev/null", O_RDONLY); // no close-on-exec, on purpose
+    ASSERT_GE(inheritable, 3);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    sigset_t blocked, before;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+    struct sigaction ignore
+    {
+    }, pipeBefore{}, usr2Before{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &pipeBefore), 0);
+    ASSERT_EQ(::sigaction(SIGUSR2, &ignore, &usr2Before), 0);
+
+    const QString out = dir + QStringLiteral("/argv");
+    const QString stateOut = dir + QStringLiteral("/state");
+    qputenv("ARGV_PROBE_OUT", QFile::encodeName(out));
+    qputenv("ARGV_PROBE_STATE_OUT", QFile::encodeName(stateOut));
+    const Status started =
+        ProcessStarter::system().startDetached(QStringLiteral(ARGV_PROBE_EXE), QString());
+    qunsetenv("ARGV_PROBE_STATE_OUT");
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ::sigaction(SIGPIPE, &pipeBefore, nullptr);
+    ::sigaction(SIGUSR2, &usr2Before, nullptr);
+    ::close(inheritable);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+
+    ASSERT_TRUE(started.ok()) << started.errorText().toStdString();
+    readWhenWritten(out);
+    EXPECT_EQ(QString::fromUtf8(testsupport::readFileBytes(stateOut)),
+              QStringLiteral("fd 0\nfd 1\nfd 2\nSigBlk:\t0000000000000000\n"
+                             "SigIgn:\t0000000000000000\n"));
 }
 
 TEST(ProcessStarter, FailuresCarryTheSystemError)

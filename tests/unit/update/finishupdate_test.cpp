@@ -99,6 +99,23 @@ TEST_F(FinishUpdateTest, AFailedCopyLogsTheSystemErrorAndKeepsTheOldFile)
               (QStringList{QStringLiteral("launcher.lock"), QStringLiteral("quorvel-launcher")}));
 }
 
+// A new version the system will not start must not leave the player without
+// a window: this process, the new version too, runs it.
+TEST_F(FinishUpdateTest, AReplacedLauncherThatCannotStartLeavesTheWindowRunHere)
+{
+    const QString notAProgram = QDir::homePath() + QStringLiteral("/not-a-program");
+    ASSERT_TRUE(writeFileBytes(notAProgram, "no interpreter line, no ELF header\n"));
+    EXPECT_EQ(finishUpdateMode(m_target, notAProgram, installDir(), ProcessStarter::system()),
+              FinishOutcome::RunWindow);
+    EXPECT_EQ(readFileBytes(m_target), readFileBytes(notAProgram));
+    const QStringList lines = testsupport::updateLogMessages(updateLogPath());
+    ASSERT_EQ(lines.size(), 5) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.mid(3),
+              (QStringList{QStringLiteral("Update failure.Cannot start the updated launcher:"
+                                          "Exec format error"),
+                           QStringLiteral("=====================")}));
+}
+
 TEST_F(FinishUpdateTest, NothingIsReplacedWhileALauncherRuns)
 {
     testsupport::LockHolder launcher(launcherLockPath(installDir()));

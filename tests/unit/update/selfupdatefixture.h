@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <ostream>
@@ -104,6 +105,8 @@ protected:
         m_lastEnd.reset();
         QObject::connect(&check, &UpdateCheck::progress, [this](qint64 received, qint64 total) {
             m_lastProgress = {received, total};
+            if (m_onProgress)
+                m_onProgress();
         });
         QObject::connect(&check, &UpdateCheck::finished,
                          [this](const UpdateRunEnd& end) { m_lastEnd = end; });
@@ -148,6 +151,7 @@ protected:
     UpdateSettings m_settings;
     QString m_installed;
     QList<qint64> m_lastProgress;
+    std::function<void()> m_onProgress; // while the download's file is open
     std::optional<UpdateRunEnd> m_lastEnd;
 };
 

@@ -142,7 +142,7 @@ TEST_F(SelfUpdateTest, AVerifiedDownloadIsHandedOverWithTheTargetPath)
     EXPECT_EQ(readFileBytes(updateDownloadPath()), update);
     EXPECT_TRUE(QFileInfo(updateDownloadPath()).isExecutable());
     ASSERT_EQ(m_starter.starts.size(), 1);
-    EXPECT_EQ(m_starter.starts[0].first, updateDownloadPath());
+    EXPECT_EQ(m_starter.programBytes[0], update);
     EXPECT_EQ(m_starter.starts[0].second, QStringLiteral("-d ") + m_installed);
     EXPECT_EQ(m_exitCodes, QList<int>{0});
     expectEnded(UpdateRunEnd::Stage::Download, std::nullopt);
