@@ -10,6 +10,8 @@ file(READ "${CMAKE_CURRENT_LIST_DIR}/../tools/demo-keys/demo-update-public.b64" 
 string(STRIP "${_demo_public_key}" _demo_public_key)
 set(LAUNCHER_UPDATE_PUBLIC_KEY "${_demo_public_key}"
     CACHE STRING "Base64 of the raw Ed25519 public key that signs updates (DEMO key by default)")
+option(LAUNCHER_ALLOW_DEMO_UPDATE_KEY
+       "Allow the DEMO update key with login or update addresses off loopback (test builds only)" OFF)
 set(LAUNCHER_UPDATE_SIZE_CAP "268435456"
     CACHE STRING "Largest update download accepted, in bytes (product string 201)")
 set(LAUNCHER_PLATFORM_HOSTS ""
@@ -39,3 +41,6 @@ if(NOT LAUNCHER_PLATFORM_HOSTS STREQUAL "" AND
    NOT LAUNCHER_PLATFORM_HOSTS MATCHES "^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?(,[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?)*$")
     message(FATAL_ERROR "LAUNCHER_PLATFORM_HOSTS must be host names separated by commas (example.com,pay.example.com), got '${LAUNCHER_PLATFORM_HOSTS}'")
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/DemoUpdateKey.cmake)
+launcher_check_update_key("${LAUNCHER_LOGIN_URL}" "${LAUNCHER_UPDATE_BASE_URL}"
+    "${LAUNCHER_UPDATE_PUBLIC_KEY}" "${_demo_public_key}" "${LAUNCHER_ALLOW_DEMO_UPDATE_KEY}")

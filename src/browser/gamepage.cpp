@@ -22,6 +22,7 @@ const ClickReporter& processClickReporter()
 GamePage::GamePage(QWebEngineProfile* profile, QObject* parent)
     : WebPage(profile, parent), m_clickReporter(processClickReporter())
 {
+    keepMainFrameOnPlatform();
     scripts().insert(m_clickReporter.script());
     permissions()->allowGameRequests();
 }

@@ -7,7 +7,8 @@ namespace launcher {
 
 // The game page: every click that lands in a link, in any frame, writes the
 // debug line "单击事件:" + the link's href to the browser category. It may
-// lock the pointer and ask for element full screen.
+// lock the pointer and ask for element full screen. Its top level keeps to
+// the platform's addresses; other web addresses open in the default browser.
 class GamePage : public WebPage
 {
     Q_OBJECT

@@ -21,6 +21,7 @@ public:
     // in a pop-up; an empty or blank address too, to be decided when the
     // opener navigates it; other web addresses go to the default browser.
     WindowTarget targetFor(const QUrl& url) const;
+    const PlatformHosts& hosts() const { return m_hosts; }
 
 private:
     PlatformHosts m_hosts;

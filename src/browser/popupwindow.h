@@ -12,7 +12,8 @@ class WebPage;
 
 // A top-level window with an ordinary title bar that shows one page a
 // platform page opened. Its title follows the page's; it closes when the
-// page calls window.close() and is deleted once closed.
+// page calls window.close() and is deleted once closed. Its main frame keeps
+// to the platform's addresses.
 class PopupWindow : public QWidget
 {
     Q_OBJECT

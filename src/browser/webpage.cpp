@@ -68,7 +68,12 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
         emit navigationRequested(url, isMainFrame, false);
         return false;
     }
-    if (isMainFrame && m_awaitingFirstAddress && !settleBlankPopup(url)) {
+    if (isMainFrame && m_awaitingFirstAddress) {
+        if (!settleBlankPopup(url)) {
+            emit navigationRequested(url, isMainFrame, false);
+            return false;
+        }
+    } else if (isMainFrame && m_keepsToPlatform && !keepsToPlatform(url, type)) {
         emit navigationRequested(url, isMainFrame, false);
         return false;
     }
@@ -95,6 +100,7 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo& info)
     }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_loadedOnce = true;
         qCDebug(lcBrowser).noquote() << "loaded" << loggedUrl(info.url());
         emit loadCompleted(info.url());
         break;
@@ -160,7 +166,11 @@ void WebPage::openPopup(QWebEngineNewWindowRequest& request, WindowTarget target
     const QWebEngineView* opener = QWebEngineView::forPage(this);
     auto* popup = new PopupWindow(profile(), request.requestedGeometry(),
                                   opener ? opener->screen() : nullptr);
-    popup->page()->m_awaitingFirstAddress = target == WindowTarget::BlankPopup;
+    // Content the opener made (data:, blob:) is judged as the first address,
+    // since the main frame refuses it afterwards.
+    popup->page()->m_awaitingFirstAddress =
+        target == WindowTarget::BlankPopup ||
+        !m_newWindowPolicy.hosts().contains(request.requestedUrl());
     // Adopting the engine's new page keeps window.opener working.
     request.openIn(popup->page());
     m_popups.removeAll(nullptr);
@@ -183,6 +193,27 @@ bool WebPage::settleBlankPopup(const QUrl& url)
     } else {
         refuse(url, true);
     }
+    return false;
+}
+
+bool WebPage::keepsToPlatform(const QUrl& url, NavigationType type)
+{
+    // Content a platform page made itself (blob:) is the platform's too.
+    const bool onPlatform = url.scheme() == QLatin1String("blob")
+                                ? m_newWindowPolicy.hosts().contains(QUrl(url.path()))
+                                : m_newWindowPolicy.hosts().contains(url);
+    if (type == NavigationTypeTyped || type == NavigationTypeReload || onPlatform)
+        return true;
+    if (m_newWindowPolicy.targetFor(url) == WindowTarget::DefaultBrowser) {
+        openInDefaultBrowser(url);
+        // A pop-up whose first page led straight off the platform has
+        // nothing to show.
+        if (!m_loadedOnce)
+            closeBlankPopup();
+        return false;
+    }
+    qCInfo(lcBrowser).noquote() << "refused navigation to" << loggedUrl(url)
+                                << "| the page keeps to the platform's addresses";
     return false;
 }
 

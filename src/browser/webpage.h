@@ -25,6 +25,11 @@ class PagePermissions;
 // page asks for opens as a launcher pop-up when its address is on the
 // platform, goes to the player's default browser when it is another web
 // address, and is refused otherwise.
+//
+// A page that keeps its main frame on the platform (the game page, pop-ups)
+// sends the player's default browser any other web address its top level is
+// asked to open, and refuses every other scheme there; its frames may load
+// what they like.
 class WebPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -36,6 +41,11 @@ public:
 
     // What the page may ask of the player's machine; made with the page.
     PagePermissions* permissions() const { return m_permissions; }
+
+    // From now on the main frame stays on the platform's addresses. Loads
+    // the launcher asks for itself (load()) and reloads are its own choice,
+    // not the page's, and are not judged.
+    void keepMainFrameOnPlatform() { m_keepsToPlatform = true; }
 
 signals:
     void navigationRequested(const QUrl& url, bool isMainFrame, bool allowed);
@@ -59,6 +69,7 @@ private:
     void openPopup(QWebEngineNewWindowRequest& request, WindowTarget target);
     // A pop-up opened blank: its first real address decides where it goes.
     bool settleBlankPopup(const QUrl& url);
+    bool keepsToPlatform(const QUrl& url, NavigationType type);
     // Logs a refused address; a blank pop-up that was to show it closes.
     void refuse(const QUrl& url, bool isMainFrame);
     void closeBlankPopup();
@@ -67,6 +78,8 @@ private:
     PagePermissions* m_permissions;
     QList<QPointer<QWidget>> m_popups;
     bool m_awaitingFirstAddress = false;
+    bool m_keepsToPlatform = false;
+    bool m_loadedOnce = false;
     QUrl m_lastRefused; // by the hook, so the stopped load does not log it again
     bool m_reloadedAfterCrash = false;
 };

@@ -65,6 +65,15 @@ void GameHotKeys::registerText(Id id, const KeyNameTable& table, const QString& 
                                     << "names no key: nothing registered";
         return;
     }
+    // Held everywhere, a plain typing key would be lost to every program:
+    // each "0" typed into a password field would toggle the game.
+    if (scope == GlobalHotKeys::Scope::Anywhere && key.modifiers == 0 && typesCharacter(key.key)) {
+        qCWarning(lcGame).noquote()
+            << nameOf(id) << QStringLiteral("\"%1\"").arg(text)
+            << "types a character and would be taken from every program: nothing registered "
+               "(add Ctrl, Alt or Shift, or use a function key)";
+        return;
+    }
     registerKey(id, key, scope);
 }
 

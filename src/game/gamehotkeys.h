@@ -27,7 +27,8 @@ public:
     // "screentoggle" and "fullscreen" of section "Setting", default "0".
     void registerFromSettings();
     // An empty text registers no key; one that names no key registers
-    // nothing either (key code 0 would grab the whole keyboard on X11).
+    // nothing either (key code 0 would grab the whole keyboard on X11), nor
+    // does a boss key that types a character without a modifier.
     void registerKeys(const QString& bossText, const QString& fullScreenText);
 
     void setForeground(bool foreground);

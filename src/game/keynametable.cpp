@@ -1,5 +1,8 @@
 #include "game/keynametable.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace launcher {
 
 KeyNameTable::KeyNameTable()
@@ -28,6 +31,21 @@ quint32 KeyNameTable::code(const QString& name) const
 {
     const auto found = m_nameToKey.find(name);
     return found == m_nameToKey.end() ? 0 : found->second;
+}
+
+bool typesCharacter(quint32 virtualKey)
+{
+    const std::pair<quint32, quint32> ranges[] = {
+        {32, 32},   // Space
+        {48, 57},   // 0 to 9
+        {65, 90},   // A to Z
+        {96, 111},  // the number pad: Num0 to Num9, * + separator - . /
+        {186, 192}, // ; + , - . / `
+        {219, 222}, // [ \ ] '
+    };
+    return std::any_of(std::begin(ranges), std::end(ranges), [virtualKey](const auto& range) {
+        return virtualKey >= range.first && virtualKey <= range.second;
+    });
 }
 
 HotKey parseHotKeyText(const KeyNameTable& table, QString text)

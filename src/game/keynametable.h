@@ -31,6 +31,10 @@ struct HotKey
     quint32 key = 0;
 };
 
+// Whether the key types a character when pressed alone: letters, digits,
+// punctuation, space and the number pad's digits and signs.
+bool typesCharacter(quint32 virtualKey);
+
 // "Ctrl+Shift+A" style text: every part before a "+" may add a modifier, the
 // last part is looked up as a key name. No trimming, no case folding.
 HotKey parseHotKeyText(const KeyNameTable& table, QString text);

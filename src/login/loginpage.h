@@ -1,20 +1,21 @@
 #pragma once
 
+#include "browser/gameaddressrule.h"
 #include "browser/webpage.h"
 
 namespace launcher {
 
-// The platform's login page. A navigation whose address holds
-// "play_gamecode" (case-sensitive, anywhere) is the player's choice of game:
-// it is cancelled here and reported; every other navigation goes on and is
-// remembered as the latest.
+// The platform's login page. A navigation to an address on the platform
+// that holds "play_gamecode" (case-sensitive, anywhere) is the player's
+// choice of game: it is cancelled here and reported. The marker in an
+// address off the platform is cancelled and logged, and chooses nothing.
+// Every other navigation goes on; each is remembered as the latest.
 class LoginPage : public WebPage
 {
     Q_OBJECT
 public:
     explicit LoginPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
-    static bool carriesGameMarker(const QString& address);
     QString latestAddress() const { return m_latestAddress; }
 
 signals:
@@ -24,6 +25,7 @@ protected:
     bool allowNavigation(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
+    GameAddressRule m_gameAddressRule;
     QString m_latestAddress;
 };
 

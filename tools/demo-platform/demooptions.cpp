@@ -35,6 +35,11 @@ const QCommandLineOption kBenchHooks(QStringLiteral("bench-hooks"),
                                                     "/control/beacon; /control/sign-in logs in "
                                                     "by address."));
 
+const QCommandLineOption kHostileAds(QStringLiteral("hostile-ads"),
+                                     QStringLiteral("The login page carries frames of another "
+                                                    "origin and a link that lead to game "
+                                                    "addresses off the platform."));
+
 const QCommandLineOption kGameDir(QStringLiteral("game-dir"),
                                   QStringLiteral("Serve DIR's files under /game-files/ (may be "
                                                  "given more than once; the first that holds a "
@@ -70,7 +75,7 @@ ParsedOptions parseDemoOptions(const QStringList& arguments)
     parser.setApplicationDescription(QStringLiteral("The game's web platform on 127.0.0.1."));
     const QCommandLineOption help = parser.addHelpOption();
     parser.addOptions({kPort, kOfferUpdate, kOfferVersion, kHold, kHoldDownload, kVerbose,
-                       kBenchHooks, kGameDir, kGamePage});
+                       kBenchHooks, kHostileAds, kGameDir, kGamePage});
     if (!parser.parse(arguments))
         return failure(parser.errorText());
     if (parser.isSet(help)) {
@@ -103,6 +108,7 @@ ParsedOptions parseDemoOptions(const QStringList& arguments)
         return failure(QStringLiteral("--hold-download is only used with --offer-update"));
     options.verbose = parser.isSet(kVerbose);
     options.benchHooks = parser.isSet(kBenchHooks);
+    options.hostileAds = parser.isSet(kHostileAds);
     options.gameDirs = parser.values(kGameDir);
     for (const QString& folder : std::as_const(options.gameDirs)) {
         if (!QFileInfo(folder).isDir())

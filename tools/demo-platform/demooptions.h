@@ -15,6 +15,7 @@ struct DemoOptions
     bool holdDownload = false; // half of the offered file, the rest on release
     bool verbose = false;
     bool benchHooks = false; // pages report their first visible frame, see BenchHooks
+    bool hostileAds = false; // the login page carries hostile frames, see HostileAds
     QStringList gameDirs;    // served under /game-files/, see RealGameSite
     QString gamePage;        // a file of gameDirs shown at the game addresses when set
 };

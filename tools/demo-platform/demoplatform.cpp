@@ -40,6 +40,9 @@ bool DemoPlatform::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
     if (m_updates.handle(request, answer))
         return true;
     Reply reply = siteReply(request);
+    if (m_hostileAds && request.url().path() == QLatin1String(DEMO_LOGIN_PATH) &&
+        reply.contentType.startsWith("text/html"))
+        reply.body = m_hostileAds->withAds(reply.body);
     if (m_bench && reply.contentType.startsWith("text/html"))
         reply.body = BenchHooks::withScript(reply.body);
     answer.send(reply);
@@ -83,6 +86,10 @@ Reply DemoPlatform::siteReply(const QHttpServerRequest& request)
         return *reply;
     if (std::optional<Reply> reply = m_game.handle(request))
         return *reply;
+    if (m_hostileAds) {
+        if (std::optional<Reply> reply = m_hostileAds->handle(request))
+            return *reply;
+    }
     if (request.url().path() == QLatin1String("/"))
         return Reply::redirect(Reply::Status::Found, QByteArrayLiteral(DEMO_LOGIN_PATH));
     return ProblemPage::notFound(request);

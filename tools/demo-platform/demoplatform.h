@@ -2,6 +2,7 @@
 
 #include "benchhooks.h"
 #include "gamesite.h"
+#include "hostileads.h"
 #include "platformsite.h"
 #include "realgamesite.h"
 #include "requestlog.h"
@@ -24,6 +25,9 @@ public:
     DemoPlatform(UpdateOffer offer, UpdateHolds holds, const QString& baseUrl,
                  bool benchHooks = false, const RealGame& realGame = {}, QObject* parent = nullptr);
 
+    // The login page carries hostile frames and a hostile link from now on.
+    void addHostileAds(const QString& baseUrl) { m_hostileAds.emplace(baseUrl); }
+
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -39,4 +43,5 @@ private:
     GameSite m_game;
     UpdateSite m_updates;
     std::optional<BenchHooks> m_bench;
+    std::optional<HostileAds> m_hostileAds;
 };

@@ -92,6 +92,8 @@ int main(int argc, char** argv)
     const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(socket->serverPort());
     DemoPlatform platform(std::move(*offer), {options.holdVersionCheck, options.holdDownload},
                           baseUrl, options.benchHooks, {options.gameDirs, options.gamePage});
+    if (options.hostileAds)
+        platform.addHostileAds(baseUrl);
     socket->setParent(&platform);
     platform.bind(socket);
     SignalQuitter quitter;

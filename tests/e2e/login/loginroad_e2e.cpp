@@ -157,6 +157,45 @@ TEST_P(LoginRoadRoute, ChosenServerOpensTheGameWindowOnItsAddress)
 INSTANTIATE_TEST_SUITE_P(Servers, LoginRoadRoute, ::testing::ValuesIn(kRoutes),
                          testsupport::CaseName());
 
+// An advertiser's frames of another origin and a link off the platform that
+// all carry the game marker: none of them opens the game window, and the
+// login page stays where it is for the player's own choice.
+TEST_F(LoginRoadE2e, HostileFramesAndLinkCannotChooseTheGame)
+{
+    startPlatform({QStringLiteral("--hostile-ads")});
+    startLauncher();
+    const QString other =
+        QString(kBase).replace(QStringLiteral("//127.0.0.1"), QStringLiteral("//localhost"));
+    const QString refused = QStringLiteral("refused a game address from outside the platform: ");
+    // The frames try as soon as the login page has loaded them.
+    ASSERT_TRUE(m_run.waitForLog(refused + other + QStringLiteral("/play_gamecode/91")))
+        << m_run.log().toStdString();
+    ASSERT_TRUE(m_run.waitForLog(refused + QStringLiteral("data:"))) << m_run.log().toStdString();
+    EXPECT_EQ(m_platform->requestCount(QStringLiteral("/ads/frame/other-host")), 1);
+    EXPECT_EQ(m_platform->requestCount(QStringLiteral("/ads/frame/data")), 1);
+
+    // The player clicks the advertisement at the page's top-left corner.
+    ASSERT_TRUE(xdo::moveTo(m_form.panelOnScreen().topLeft() + QPoint(40, 20)));
+    ASSERT_TRUE(xdo::click());
+    ASSERT_TRUE(m_run.waitForLog(refused + other + QStringLiteral("/play_gamecode/92")))
+        << m_run.log().toStdString();
+
+    EXPECT_TRUE(m_run.isRunning());
+    EXPECT_FALSE(m_run.log().contains(QStringLiteral("game window opens")))
+        << m_run.log().toStdString();
+    EXPECT_EQ(m_platform->requestCount(QStringLiteral("/play_gamecode/91")), 0);
+    EXPECT_EQ(m_platform->requestCount(QStringLiteral("/play_gamecode/92")), 0);
+
+    // Still on the login page: the player's own road leads to the game.
+    logIn();
+    ASSERT_TRUE(
+        xdo::keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return")}));
+    EXPECT_TRUE(
+        m_run.waitForLog(QStringLiteral("game window opens ") + kBase + demoroutes::gamePage(1)))
+        << m_run.log().toStdString();
+    EXPECT_EQ(m_run.gameAddress(), kBase + demoroutes::gamePage(1));
+}
+
 TEST_F(LoginRoadE2e, OrdinaryLinkGoesOnAndQuitConfirmedEndsWithExitZero)
 {
     startPlatform();

@@ -1,7 +1,8 @@
 // New windows a page asks for, with real pages over loopback HTTP: platform
 // addresses open in a launcher pop-up on the opener's profile with a working
 // window.opener; other web addresses go to the default browser (a recording
-// xdg-open first on PATH); unknown schemes open nothing anywhere.
+// xdg-open first on PATH); unknown schemes open nothing anywhere. The game
+// page and pop-ups keep their top level on the platform the same way.
 #include "browser/gamepage.h"
 #include "browser/gameview.h"
 #include "browser/popupwindow.h"
@@ -101,6 +102,8 @@ protected:
                                                "window.opener.popupSaw = document.cookie;</script>",
                                                std::nullopt, html));
         s_server->serve("/outside", testsupport::httpReply(200, "outside", std::nullopt, html));
+        s_server->serve("/redirect-out",
+                        testsupport::httpReply(302, "", std::nullopt, {{"Location", outside}}));
         s_profile = new WebProfile(testsupport::makeTemporaryFolder(QStringLiteral("web")));
     }
     static void TearDownTestSuite()
@@ -355,4 +358,124 @@ TEST_F(PopupTest, GamePageOnAProfileOfItsOwnOpensPopupsOnThatProfile)
               QString::fromLatin1(kCookie));
     view.reset();
     EXPECT_TRUE(popup.isNull());
+}
+
+namespace {
+
+struct TopLevelCase
+{
+    const char* name;
+    const char* script; // run in the game page; %1: the outside address
+};
+
+void PrintTo(const TopLevelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const TopLevelCase kTopLevelCases[] = {
+    {"script_sets_location", "location.href = '%1'"},
+    {"link_click", "const a = document.createElement('a'); a.href = '%1';"
+                   "document.body.appendChild(a); a.click()"},
+    {"frame_navigates_the_top", "const f = document.createElement('iframe');"
+                                "document.body.appendChild(f);"
+                                "f.contentWindow.eval(\"top.location = '%1'\")"},
+    {"platform_redirects_off_it", "location.href = '/redirect-out'"},
+};
+
+class GamePageTopLevel : public PopupTest, public ::testing::WithParamInterface<TopLevelCase>
+{
+protected:
+    void SetUp() override
+    {
+        PopupTest::SetUp();
+        m_game = std::make_unique<GameView>(s_profile);
+        m_game->resize(800, 600);
+        m_game->show();
+        bool loaded = false;
+        QObject::connect(m_game->gamePage(), &WebPage::loadCompleted, [&loaded] { loaded = true; });
+        m_game->gamePage()->load(QUrl(s_server->baseUrl() + QStringLiteral("/opener")));
+        ASSERT_TRUE(waitFor([&] { return loaded; }));
+        QObject::disconnect(m_game->gamePage(), &WebPage::loadCompleted, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        m_game.reset();
+        PopupTest::TearDown();
+    }
+
+    QString gameUrl() const
+    {
+        return runScript(*m_game->gamePage(), QStringLiteral("location.href")).toString();
+    }
+
+    std::unique_ptr<GameView> m_game;
+};
+
+} // namespace
+
+TEST_P(GamePageTopLevel, OutsideAddressGoesToTheDefaultBrowserAndTheGameStays)
+{
+    testsupport::LogCapture log("launcher.browser");
+    runScript(*m_game->gamePage(),
+              QString::fromUtf8(GetParam().script).replace(QStringLiteral("%1"), outsideUrl()));
+    ASSERT_TRUE(waitFor([&] { return !opened().isEmpty(); })) << log.all().toStdString();
+    EXPECT_EQ(opened(), QStringList{outsideUrl()});
+    EXPECT_TRUE(
+        log.lines().contains(QStringLiteral("opening in the default browser: ") + outsideUrl()))
+        << log.all().toStdString();
+    EXPECT_EQ(gameUrl(), s_server->baseUrl() + QStringLiteral("/opener"));
+    EXPECT_FALSE(s_server->requests().contains("/outside"));
+    EXPECT_TRUE(openPopups().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GamePageTopLevel, ::testing::ValuesIn(kTopLevelCases),
+                         testsupport::CaseName());
+
+TEST_F(PopupTest, GamePageFramesLoadAnythingAndItsTopLevelGoesOnOnThePlatform)
+{
+    GameView game(s_profile);
+    game.resize(800, 600);
+    game.show();
+    QStringList loaded;
+    QObject::connect(game.gamePage(), &WebPage::loadCompleted,
+                     [&loaded](const QUrl& url) { loaded.append(url.path()); });
+    game.gamePage()->load(QUrl(s_server->baseUrl() + QStringLiteral("/opener")));
+    ASSERT_TRUE(waitFor([&] { return loaded.size() == 1; }));
+
+    // An outside frame (an advertisement, a CDN) loads in place.
+    const QString frame =
+        QString(outsideUrl()).replace(QStringLiteral("/outside"), QStringLiteral("/ad-frame"));
+    runScript(*game.gamePage(), QStringLiteral("const f = document.createElement('iframe');"
+                                               "f.src = '%1'; document.body.appendChild(f)")
+                                    .arg(frame));
+    EXPECT_TRUE(waitFor([&] { return s_server->requests().contains("/ad-frame"); }));
+    // A platform address is followed, and so is content the platform made.
+    runScript(*game.gamePage(), QStringLiteral("location.href = '/popup'"));
+    ASSERT_TRUE(waitFor([&] { return loaded.size() == 2; }));
+    EXPECT_EQ(loaded.last(), QStringLiteral("/popup"));
+    runScript(*game.gamePage(),
+              QStringLiteral("location.href = URL.createObjectURL(new Blob(['<title>made</title>'],"
+                             " {type: 'text/html'}))"));
+    ASSERT_TRUE(waitFor([&] { return loaded.size() == 3; }));
+    EXPECT_EQ(game.gamePage()->title(), QStringLiteral("made"));
+    EXPECT_TRUE(opened().isEmpty()) << opened().join(u' ').toStdString();
+}
+
+TEST_F(PopupTest, PopupSendsOutsideAddressesToTheDefaultBrowserAndStays)
+{
+    runScript(*m_page, QStringLiteral("window.open('/popup', 'pay')"));
+    QPointer<PopupWindow> popup;
+    ASSERT_TRUE(waitFor([&] {
+        const auto popups = openPopups();
+        popup = popups.isEmpty() ? nullptr : popups.first();
+        return popup && popup->windowTitle() == QStringLiteral("Recharge");
+    }));
+    runScript(*popup->page(), QStringLiteral("location.href = '%1'").arg(outsideUrl()));
+    ASSERT_TRUE(waitFor([&] { return !opened().isEmpty(); }));
+    EXPECT_EQ(opened(), QStringList{outsideUrl()});
+    EXPECT_FALSE(s_server->requests().contains("/outside"));
+    ASSERT_FALSE(isDeleted(popup));
+    EXPECT_EQ(runScript(*popup->page(), QStringLiteral("location.href")).toString(),
+              s_server->baseUrl() + QStringLiteral("/popup"));
 }

@@ -130,6 +130,7 @@ struct BossKeyCase
     QString press;                  // empty: no key acts
     QStringList passOn;             // keys the focused peer still receives
     std::vector<quint32> passOnKeysyms;
+    bool refused = false; // logged as a typing key that is not taken
 };
 
 void PrintTo(const BossKeyCase& bossCase, std::ostream* out)
@@ -148,11 +149,26 @@ INSTANTIATE_TEST_SUITE_P(
                                   QStringLiteral("ctrl+shift+z"),
                                   {QStringLiteral("z"), QStringLiteral("F10")},
                                   {XK_z, XK_F10}},
-                      BossKeyCase{"MissingKeyIsDigitZero",
+                      BossKeyCase{"CtrlWithADigit",
+                                  QStringLiteral("Ctrl+0"),
+                                  QStringLiteral("ctrl+0"),
+                                  {QStringLiteral("0"), QStringLiteral("F10")},
+                                  {XK_0, XK_F10}},
+                      // The missing key's default, the digit 0, types a
+                      // character: held everywhere it would be lost to every
+                      // program, passwords included.
+                      BossKeyCase{"MissingKeyGrabsNothing",
                                   std::nullopt,
-                                  QStringLiteral("0"),
-                                  {QStringLiteral("F10")},
-                                  {XK_F10}},
+                                  QString(),
+                                  {QStringLiteral("0"), QStringLiteral("F10")},
+                                  {XK_0, XK_F10},
+                                  true},
+                      BossKeyCase{"PlainLetterGrabsNothing",
+                                  QStringLiteral("A"),
+                                  QString(),
+                                  {QStringLiteral("a"), QStringLiteral("F10")},
+                                  {XK_a, XK_F10},
+                                  true},
                       BossKeyCase{"EmptyValueRegistersNone",
                                   QStringLiteral(""),
                                   QString(),
@@ -171,7 +187,11 @@ TEST_P(BossKeySettingTest, SettingChoosesTheBossKey)
 {
     const BossKeyCase& bossCase = GetParam();
     writeSettings(bossCase.setting);
+    LogCapture log("launcher.game");
     openWindow();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("types a character")).size(),
+              bossCase.refused ? 1 : 0)
+        << log.lines().join(u'\n').toStdString();
     focusPeer();
 
     for (qsizetype index = 0; index < bossCase.passOn.size(); ++index) {

@@ -55,3 +55,22 @@ TEST(ParseHotKeyText, SplitsModifiersAndLooksUpTheLastPart)
         EXPECT_EQ(hotKey.key, c.key) << c.text;
     }
 }
+
+TEST(TypesCharacter, TypingKeysButNotFunctionNavigationOrModifierKeys)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"A", true},       {"Z", true},       {"0", true},     {"9", true},      {"Space", true},
+        {";", true},       {"+", true},       {"`", true},     {"[", true},      {"\\", true},
+        {"'", true},       {"Num0", true},    {"Num9", true},  {"Num*", true},   {"Num/", true},
+        {"NumDel", true},  {"F1", false},     {"F10", false},  {"F12", false},   {"Left", false},
+        {"Down", false},   {"PageUp", false}, {"Home", false}, {"End", false},   {"Insert", false},
+        {"Delete", false}, {"Alt", false},    {"Ctrl", false}, {"Shift", false},
+    };
+    const KeyNameTable table;
+    for (const auto& [name, types] : cases) {
+        const quint32 code = table.code(QString::fromUtf8(name));
+        ASSERT_NE(code, 0u) << name;
+        EXPECT_EQ(typesCharacter(code), types) << name;
+    }
+    EXPECT_FALSE(typesCharacter(0));
+}
