@@ -1,8 +1,8 @@
 #include "browser/downloadsaver.h"
 
+#include "base/loggedtext.h"
 #include "browser/browserlogging.h"
 #include "browser/downloadname.h"
-#include "browser/loggedurl.h"
 
 #include <QDir>
 #include <QFileInfo>

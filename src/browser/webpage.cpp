@@ -1,8 +1,8 @@
 #include "browser/webpage.h"
 
+#include "base/loggedtext.h"
 #include "browser/browserlogging.h"
 #include "browser/consolelog.h"
-#include "browser/loggedurl.h"
 #include "browser/pagepermissions.h"
 #include "browser/popupwindow.h"
 
