@@ -351,6 +351,40 @@ TEST_F(GameWindowTest, ReselectionStartsAFreshLauncherAndEnds)
     EXPECT_FALSE(m_window->isVisible());
 }
 
+// A fresh launcher that cannot start (a program file without the right to
+// run it) leaves the player in the game, told why, instead of with no window.
+TEST_F(GameWindowTest, FailedReselectionStartKeepsTheGameWindow)
+{
+    const QString notRunnable =
+        testsupport::makeTemporaryFolder(QStringLiteral("reselect")) + QStringLiteral("/launcher");
+    QFile file(notRunnable);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\n") > 0);
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    m_starterInUse = &ProcessStarter::system();
+    m_executable = notRunnable;
+    openWindow();
+    const QRect before = m_window->frameGeometry();
+    LogCapture log("launcher.game");
+
+    answerNextQuestion(QStringLiteral("Return"));
+    ASSERT_TRUE(clickButton(Button::Reselect));
+    // The question is answered, and the window is back before the notice.
+    ASSERT_TRUE(waitFor([&] { return !m_questionTitle.isEmpty() && m_window->isVisible(); }));
+    answerNextQuestion(QStringLiteral("Return"));
+    ASSERT_TRUE(questionAnswered());
+    EXPECT_EQ(m_questionTitle, QStringLiteral(u"选服"));
+
+    EXPECT_EQ(m_ended, 0);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(waitFor([&] { return m_window->frameGeometry() == before; }));
+    EXPECT_TRUE(m_window->trayIcon()->isShown());
+    EXPECT_TRUE(m_window->isMaximizedLayout());
+    EXPECT_EQ(log.count(QStringLiteral("server re-selection: starting a fresh launcher")), 1);
+    EXPECT_TRUE(log.all().contains(QStringLiteral("cannot start a fresh launcher:")))
+        << log.all().toStdString();
+}
+
 TEST_F(GameWindowTest, RightButtonNeverReachesThePageOtherInputDoes)
 {
     openWindow();
