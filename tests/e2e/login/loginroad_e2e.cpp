@@ -227,7 +227,7 @@ TEST_F(LoginRoadE2e, QuickQuitKeepsARememberedLoginAndEndsTheSession)
 
         // The next start from the entry: its first request is logged in or
         // not by what it sends, with no session left over.
-        const int before = m_platform->requestLog().cookiesOf(kLoginPath).size();
+        const qsizetype before = m_platform->requestLog().cookiesOf(kLoginPath).size();
         ASSERT_TRUE(run.start());
         ASSERT_TRUE(waitFor([&] {
             return m_platform->requestLog().cookiesOf(kLoginPath).size() > before;

@@ -2,7 +2,6 @@
 // stores session cookies of a profile that forces persistent cookies and
 // gives them back as session cookies; ending them keeps the page's very
 // first request from carrying one, and leaves the cookies with an expiry.
-#include "browser/cookiemirror.h"
 #include "browser/cookieseeder.h"
 #include "browser/sessioncookies.h"
 #include "browser/webprofile.h"
@@ -38,7 +37,7 @@ QNetworkCookie cookie(const char* name, const QString& host, bool withExpiry)
 QStringList cookieNamesOf(const testsupport::LoopbackHttpServer& server, const QByteArray& target)
 {
     for (const QByteArray& head : server.requestHeads()) {
-        if (!head.startsWith("GET " + target + ' '))
+        if (!head.startsWith(QByteArray("GET " + target + ' ')))
             continue;
         static const QRegularExpression header(QStringLiteral("\\r\\nCookie: ([^\\r]*)"),
                                                QRegularExpression::CaseInsensitiveOption);
@@ -83,8 +82,24 @@ TEST(SessionCookies, EndedBeforeTheFirstPageKeptOtherwise)
             ASSERT_TRUE(waitFor([&] { return seeded.has_value(); }, 30000));
             ASSERT_TRUE(*seeded) << seeded->errorText().toStdString();
         }
+        // Stored with the mark of a session cookie, which the engine keeps
+        // when it gives the cookie back. The engine holds the database
+        // locked until the profile has closed it, after the destructor.
+        testsupport::ProcessResult stored;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                stored = testsupport::runCommand(
+                    QStringLiteral("sqlite3"),
+                    {folder + QStringLiteral("/Cookies"),
+                     QStringLiteral(
+                         "select name, has_expires, is_persistent from cookies order by name")});
+                return stored.exitCode == 0;
+            },
+            30000))
+            << stored.output.toStdString();
+        EXPECT_EQ(stored.output.trimmed(), QStringLiteral("remembered|1|1\nsession|0|0"));
+
         WebProfile after(folder);
-        CookieMirror mirror(&after);
         if (item.end) {
             const Status ended = SessionCookies::end(&after);
             ASSERT_TRUE(ended) << ended.errorText().toStdString();
@@ -95,11 +110,5 @@ TEST(SessionCookies, EndedBeforeTheFirstPageKeptOtherwise)
         ASSERT_TRUE(waitFor([&] { return server.requests().contains(path); }, 30000));
         EXPECT_EQ(cookieNamesOf(server, path), item.sent);
 
-        // The engine gives a stored session cookie back as a session cookie.
-        if (!item.end) {
-            ASSERT_TRUE(waitFor([&] { return mirror.cookies().size() >= 2; }, 30000));
-            for (const QNetworkCookie& kept : mirror.cookies())
-                EXPECT_EQ(kept.isSessionCookie(), kept.name() == "session") << kept.name().data();
-        }
     }
 }

@@ -1,6 +1,5 @@
 // The cookies a cache cleaning puts back: each of its own kind, and none
 // that the platform removed while the cleaning ran.
-#include "browser/cookiemirror.h"
 #include "browser/cookieseeder.h"
 #include "browser/webprofile.h"
 #include "game/cachecleaner.h"
@@ -12,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 using namespace launcher;
@@ -27,24 +27,19 @@ QNetworkCookie cookie(const char* name, const char* domain)
     return made;
 }
 
-QStringList namesAndDomains(const QList<QNetworkCookie>& cookies)
-{
-    QStringList list;
-    for (const QNetworkCookie& c : cookies)
-        list.append(QString::fromUtf8(c.name()) + u'@' + c.domain());
-    list.sort();
-    return list;
-}
-
 } // namespace
 
 TEST(CacheCleanerCookies, KeepTheirKindAndRemovalsDuringTheCleaningStand)
 {
     const QUrl login(QStringLiteral("http://login.example.test/"));
-    WebProfile profile(testsupport::makeTemporaryFolder(QStringLiteral("web")));
+    const QString folder = testsupport::makeTemporaryFolder(QStringLiteral("web"));
+    auto profile = std::make_unique<WebProfile>(folder);
+    QWebEngineCookieStore* store = profile->cookieStore();
     const QNetworkCookie gone = cookie("logout_removes", "login.example.test");
     {
-        CookieSeeder seeder(&profile);
+        // Made first, the cleaner follows the store from the start.
+        CacheCleaner cleaner(profile.get());
+        CookieSeeder seeder(profile.get());
         std::optional<Status> seeded;
         QObject::connect(&seeder, &CookieSeeder::finished,
                          [&](const Status& result) { seeded = result; });
@@ -53,29 +48,30 @@ TEST(CacheCleanerCookies, KeepTheirKindAndRemovalsDuringTheCleaningStand)
                      {gone, login}});
         ASSERT_TRUE(waitFor([&] { return seeded.has_value(); }, 30000));
         ASSERT_TRUE(*seeded) << seeded->errorText().toStdString();
+
+        bool removed = false;
+        QObject::connect(store, &QWebEngineCookieStore::cookieRemoved,
+                         [&](const QNetworkCookie& c) { removed = removed || c.name() == gone.name(); });
+        // The platform's logout of one cookie while the cleaning runs.
+        QObject::connect(&cleaner, &CacheCleaner::started, [&] {
+            QNetworkCookie bare = gone;
+            bare.setDomain(QString());
+            store->deleteCookie(bare, login);
+            waitFor([&] { return removed; }, 30000);
+        });
+        bool finished = false;
+        QObject::connect(&cleaner, &CacheCleaner::finished, [&] { finished = true; });
+        cleaner.start();
+        ASSERT_TRUE(waitFor([&] { return finished; }, 60000));
+        ASSERT_TRUE(removed);
     }
+    profile.reset();
 
-    CacheCleaner cleaner(&profile);
-    bool removed = false;
-    QObject::connect(profile.cookieStore(), &QWebEngineCookieStore::cookieRemoved,
-                     [&](const QNetworkCookie& c) { removed = removed || c.name() == gone.name(); });
-    // The platform's logout of one cookie while the cleaning runs.
-    QObject::connect(&cleaner, &CacheCleaner::started, [&] {
-        QNetworkCookie bare = gone;
-        bare.setDomain(QString());
-        profile.cookieStore()->deleteCookie(bare, login);
-        waitFor([&] { return removed; }, 30000);
-    });
-    bool finished = false;
-    QObject::connect(&cleaner, &CacheCleaner::finished, [&] { finished = true; });
-    cleaner.start();
-    ASSERT_TRUE(waitFor([&] { return finished; }, 60000));
-    ASSERT_TRUE(removed);
-
-    // A fresh look at the store: its cookies come in one answer.
-    CookieMirror after(&profile);
-    ASSERT_TRUE(waitFor([&] { return !after.cookies().isEmpty(); }, 30000));
-    EXPECT_EQ(namesAndDomains(after.cookies()),
-              QStringList({QStringLiteral("host_only@login.example.test"),
-                           QStringLiteral("wide@.example.test")}));
+    // A leading dot marks a domain cookie, a bare host a host-only one.
+    const testsupport::ProcessResult stored = testsupport::runCommand(
+        QStringLiteral("sqlite3"),
+        {folder + QStringLiteral("/Cookies"),
+         QStringLiteral("select host_key || ' ' || name from cookies order by name, host_key")});
+    EXPECT_EQ(stored.output.trimmed(),
+              QStringLiteral("login.example.test host_only\n.example.test wide"));
 }

@@ -367,13 +367,31 @@ TEST_F(GameWindowTest, FailedReselectionStartKeepsTheGameWindow)
     const QRect before = m_window->frameGeometry();
     LogCapture log("launcher.game");
 
-    answerNextQuestion(QStringLiteral("Return"));
+    // Both boxes run inside the click: the question, then, with the window
+    // shown again, the notice. Each gets a real Return.
+    QStringList titles;
+    bool shownAtNotice = false;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+            return;
+        if (titles.size() == 2 || (titles.size() == 1 && !m_window->isVisible()))
+            return;
+        if (titles.size() == 1)
+            shownAtNotice = true;
+        titles.append(box->windowTitle());
+        xdo::run({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                  QString::number(box->winId())});
+        xdo::key(QStringLiteral("Return"));
+    });
+    answering.start(50);
     ASSERT_TRUE(clickButton(Button::Reselect));
-    // The question is answered, and the window is back before the notice.
-    ASSERT_TRUE(waitFor([&] { return !m_questionTitle.isEmpty() && m_window->isVisible(); }));
-    answerNextQuestion(QStringLiteral("Return"));
-    ASSERT_TRUE(questionAnswered());
-    EXPECT_EQ(m_questionTitle, QStringLiteral(u"选服"));
+    ASSERT_TRUE(waitFor([&] {
+        return titles.size() == 2 && QApplication::activeModalWidget() == nullptr;
+    })) << titles.join(u',').toStdString();
+    EXPECT_EQ(titles, QStringList({QStringLiteral(u"选服"), QStringLiteral(u"选服")}));
+    EXPECT_TRUE(shownAtNotice);
 
     EXPECT_EQ(m_ended, 0);
     EXPECT_TRUE(m_window->isVisible());
