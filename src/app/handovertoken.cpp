@@ -34,7 +34,8 @@ qint64 bootClockMs()
 
 QString lastError(const char* what)
 {
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(strerror(errno)));
+    return QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                        QString::fromLocal8Bit(strerror(errno)));
 }
 
 } // namespace
@@ -79,14 +80,18 @@ Status HandOverToken::take(std::chrono::seconds bound) const
     ::unlink(name.constData());
     if (fd < 0)
         return fail(ErrorCode::NotFound, openError);
-    struct stat info{};
+    struct stat info
+    {
+    };
     QByteArray text(kMaxTokenBytes + 1, '\0');
     const bool stated = ::fstat(fd, &info) == 0;
-    const ssize_t length = stated && S_ISREG(info.st_mode) ? ::read(fd, text.data(), text.size()) : -1;
+    const ssize_t length =
+        stated && S_ISREG(info.st_mode) ? ::read(fd, text.data(), text.size()) : -1;
     ::close(fd);
     if (!stated || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
         (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return fail(ErrorCode::Refused, QStringLiteral("the hand-over token is not this user's own"));
+        return fail(ErrorCode::Refused,
+                    QStringLiteral("the hand-over token is not this user's own"));
     if (length < 0 || length > kMaxTokenBytes)
         return fail(ErrorCode::Refused, QStringLiteral("the hand-over token is unreadable"));
     const QList<QByteArray> lines = text.left(length).split('\n');

@@ -232,10 +232,10 @@ TEST_F(GameJourneyE2e, ASecondaryWindowStartedRightAfterTheLoginIsLoggedIn)
     // The player ended the launcher: a login without "remember me" ends
     // with it, and the engine wrote that on its way out.
     EXPECT_FALSE(m_run.log().contains(QStringLiteral("still not deleted")));
-    const testsupport::ProcessResult stored = runCommand(
-        QStringLiteral("sqlite3"),
-        {hostFolder + QStringLiteral("Cookies"),
-         QStringLiteral("select count(*) from cookies where name = 'qnbx_session'")});
+    const testsupport::ProcessResult stored =
+        runCommand(QStringLiteral("sqlite3"),
+                   {hostFolder + QStringLiteral("Cookies"),
+                    QStringLiteral("select count(*) from cookies where name = 'qnbx_session'")});
     EXPECT_EQ(stored.exitCode, 0) << stored.output.toStdString();
     EXPECT_EQ(stored.output.trimmed(), QStringLiteral("0"));
 }
@@ -275,9 +275,8 @@ TEST_F(GameJourneyE2e, ReselectionStartsAFreshLauncherAndTheOldOneEnds)
     const QString session =
         sessionCookie(m_platform->requestLog().cookiesOf(demoroutes::gamePage(1)).value(0));
     ASSERT_FALSE(session.isEmpty());
-    EXPECT_TRUE(waitFor([&] {
-        return m_platform->requestLog().cookiesOf(demoroutes::kLoginPage).size() == 2;
-    }));
+    EXPECT_TRUE(waitFor(
+        [&] { return m_platform->requestLog().cookiesOf(demoroutes::kLoginPage).size() == 2; }));
     EXPECT_EQ(sessionCookie(m_platform->requestLog().cookiesOf(demoroutes::kLoginPage).value(1)),
               session);
     const testsupport::ProcessResult pid = runCommand(

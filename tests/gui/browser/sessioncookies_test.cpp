@@ -109,6 +109,5 @@ TEST(SessionCookies, EndedBeforeTheFirstPageKeptOtherwise)
         page.load(QUrl(server.baseUrl() + QString::fromLatin1(path)));
         ASSERT_TRUE(waitFor([&] { return server.requests().contains(path); }, 30000));
         EXPECT_EQ(cookieNamesOf(server, path), item.sent);
-
     }
 }

@@ -50,8 +50,9 @@ TEST(CacheCleanerCookies, KeepTheirKindAndRemovalsDuringTheCleaningStand)
         ASSERT_TRUE(*seeded) << seeded->errorText().toStdString();
 
         bool removed = false;
-        QObject::connect(store, &QWebEngineCookieStore::cookieRemoved,
-                         [&](const QNetworkCookie& c) { removed = removed || c.name() == gone.name(); });
+        QObject::connect(
+            store, &QWebEngineCookieStore::cookieRemoved,
+            [&](const QNetworkCookie& c) { removed = removed || c.name() == gone.name(); });
         // The platform's logout of one cookie while the cleaning runs.
         QObject::connect(&cleaner, &CacheCleaner::started, [&] {
             QNetworkCookie bare = gone;

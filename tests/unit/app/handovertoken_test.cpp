@@ -76,8 +76,7 @@ const PlantedToken kRefused[] = {
      [](const QString& path) {
          return writeFile(path, tokenText(bootId(), bootClockMs()), kOwnerOnly | QFile::ReadOther);
      }},
-    {"garbage",
-     [](const QString& path) { return writeFile(path, "let me in\n", kOwnerOnly); }},
+    {"garbage", [](const QString& path) { return writeFile(path, "let me in\n", kOwnerOnly); }},
     {"oversized",
      [](const QString& path) {
          return writeFile(path, tokenText(bootId(), bootClockMs()) + QByteArray(300, '\n'),
@@ -101,7 +100,9 @@ TEST(HandOverToken, CountsOnceWhenLeftJustBefore)
 {
     const HandOverToken token(testsupport::makeTemporaryFolder(QStringLiteral("token")));
     ASSERT_TRUE(token.leave().ok());
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::lstat(QFile::encodeName(token.path()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600U);
 
