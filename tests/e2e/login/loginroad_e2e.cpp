@@ -338,6 +338,9 @@ TEST_F(LoginRoadE2e, OfferedUpdateShowsItsProgressHandsOverAndComesBackToTheLogi
         << versionNoteOf(m_run.profile().installedExe()).toStdString();
     const QString log = m_run.log();
     EXPECT_TRUE(log.contains(QStringLiteral("verified update"))) << log.toStdString();
+    // The player has not left: the updated launcher keeps the session.
+    EXPECT_TRUE(log.contains(QStringLiteral("started by the launcher before: its session goes on")))
+        << log.toStdString();
     EXPECT_TRUE(m_platform->requestLog().lines.filter(QStringLiteral("v=1.0.0.9")).size() == 1);
 }
 
