@@ -2,6 +2,8 @@
 
 #include "app/applogging.h"
 #include "app/cookierequest.h"
+#include "app/handoverstarter.h"
+#include "app/handovertoken.h"
 #include "app/primaryinstance.h"
 #include "app/webengineswitches.h"
 #include "app/windowrequests.h"
@@ -9,6 +11,7 @@
 #include "base/productstrings.h"
 #include "browser/downloadsaver.h"
 #include "browser/platformcookies.h"
+#include "browser/sessioncookies.h"
 #include "browser/webprofile.h"
 #include "game/gamewindow.h"
 #include "game/hostwatch.h"
@@ -30,6 +33,9 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
+
+#include <optional>
 
 namespace launcher {
 
@@ -150,27 +156,56 @@ int runWindowMode(int& argc, char** argv, const WindowRunArguments& arguments)
     ProcessStarter& starter = primary->starter();
     WindowRequests requests(server);
     WebEngineSwitches switches;
+    const QString folder = WebProfile::defaultStorageFolder();
+    const Status handedOver = HandOverToken(folder).take();
     // The profile outlives every page that uses it.
-    WebProfile profile(WebProfile::defaultStorageFolder());
+    WebProfile profile(folder);
     switches.restore();
+    if (handedOver) {
+        qCInfo(lcApp) << "started by the launcher before: its session goes on";
+    } else {
+        // A start from an entry: a session left by a crash or by a desktop
+        // session that ended under us ends before the first page loads.
+        qCDebug(lcApp).noquote() << "a fresh session:" << handedOver.errorText();
+        logAndContinue(lcApp, SessionCookies::end(&profile), "session cookies not ended:");
+    }
+    HandOverStarter successorStarter(starter, folder);
     DownloadSaver downloads(&profile, UserFolders::system().downloads());
+    QPointer<ServerSelectionWindow> loginWindow;
+    // A run that ends from the login window (the player's quit, the update's
+    // hand-over) returns through here, so the profile is destroyed and
+    // writes its cookies.
+    const auto leaveLogin = [&loginWindow](int code) {
+        if (loginWindow)
+            loginWindow->leave(code);
+    };
     LoginSetup setup = LoginSetup::fromProduct(&profile);
-    setup.startUpdateCheck = [&starter](QObject* parent) {
+    setup.startUpdateCheck = [&successorStarter, leaveLogin](QObject* parent) {
         UpdateSettings settings = UpdateSettings::fromProduct();
-        settings.starter = &starter;
+        settings.starter = &successorStarter;
+        settings.endProcess = leaveLogin;
         return runUpdateCheck(std::move(settings), parent);
     };
     PlatformCookies& platformCookies = addCookieRequest(server, &profile);
     QString address;
+    std::optional<int> leftWith;
     {
         ServerSelectionWindow window(setup);
+        loginWindow = &window;
         requests.setLoginWindow(&window);
         address = window.exec();
+        leftWith = window.leftWith();
     }
-    qCInfo(lcApp).noquote() << "game address:" << address;
-    platformCookies.addAddress(QUrl(address));
-    const int code = runGameWindow(address, &profile, starter, requests, server);
+    int code = leftWith.value_or(0);
+    if (!leftWith) {
+        qCInfo(lcApp).noquote() << "game address:" << address;
+        platformCookies.addAddress(QUrl(address));
+        code = runGameWindow(address, &profile, successorStarter, requests, server);
+    }
     server.stopListening();
+    // The windows and their pages are gone; the profile goes last, on return.
+    if (!successorStarter.handedOver())
+        logAndContinue(lcApp, SessionCookies::end(&profile), "session cookies not ended:");
     return code;
 }
 

@@ -26,8 +26,6 @@ void CookieMirror::onCookieAdded(const QNetworkCookie& cookie)
 
 void CookieMirror::onCookieRemoved(const QNetworkCookie& cookie)
 {
-    if (m_ignoreRemovals)
-        return;
     m_cookies.removeIf(
         [&](const QNetworkCookie& known) { return known.hasSameIdentifier(cookie); });
 }

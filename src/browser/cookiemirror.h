@@ -17,16 +17,12 @@ public:
     explicit CookieMirror(QWebEngineProfile* profile, QObject* parent = nullptr);
 
     const QList<QNetworkCookie>& cookies() const { return m_cookies; }
-    // While set, removals reported by the store are not mirrored (the cache
-    // cleaning clears the store and must not forget the login).
-    void setIgnoreRemovals(bool ignore) { m_ignoreRemovals = ignore; }
 
 private:
     void onCookieAdded(const QNetworkCookie& cookie);
     void onCookieRemoved(const QNetworkCookie& cookie);
 
     QList<QNetworkCookie> m_cookies;
-    bool m_ignoreRemovals = false;
 };
 
 } // namespace launcher

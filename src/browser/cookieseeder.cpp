@@ -1,6 +1,7 @@
 #include "browser/cookieseeder.h"
 
 #include "browser/browserlogging.h"
+#include "browser/cookiekind.h"
 
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
@@ -32,14 +33,8 @@ void CookieSeeder::seed(const QList<HandedCookie>& cookies, int boundMs)
     for (const HandedCookie& handed : cookies)
         m_pending.append(handed.cookie);
     QWebEngineCookieStore* store = m_profile->cookieStore();
-    for (const HandedCookie& handed : cookies) {
-        QNetworkCookie cookie = handed.cookie;
-        // With a domain the engine would make it a domain cookie; without
-        // one it stays the origin host's own.
-        if (!cookie.domain().startsWith(u'.'))
-            cookie.setDomain(QString());
-        store->setCookie(cookie, handed.origin);
-    }
+    for (const HandedCookie& handed : cookies)
+        setCookieKeepingKind(*store, handed.cookie, handed.origin);
     qCDebug(lcBrowser) << "waiting for the cookie store to take" << m_pending.size() << "cookies";
     if (m_pending.isEmpty()) {
         QMetaObject::invokeMethod(

@@ -1,5 +1,6 @@
 #include "game/cachecleaner.h"
 
+#include "browser/cookiekind.h"
 #include "game/cachefolder.h"
 #include "game/gamelogging.h"
 
@@ -14,7 +15,6 @@ CacheCleaner::CacheCleaner(QWebEngineProfile* profile, QObject* parent)
     m_settling.setSingleShot(true);
     m_settling.setInterval(kSettleMs);
     connect(&m_settling, &QTimer::timeout, this, [this] {
-        m_cookies.setIgnoreRemovals(false);
         qCDebug(lcCache) << "cache cleaning finished";
         emit finished();
     });
@@ -34,11 +34,9 @@ void CacheCleaner::start()
         qCDebug(lcCache) << "a cleaning is already running; this request joins it";
         return;
     }
-    // The engine's own clearing must not make us forget the login.
-    m_cookies.setIgnoreRemovals(true);
     emit started();
-    m_keptCookies = m_cookies.cookies();
-    qCDebug(lcCache) << "clearing the HTTP cache, keeping" << m_keptCookies.size() << "cookies";
+    qCDebug(lcCache) << "clearing the HTTP cache, keeping" << m_cookies.cookies().size()
+                     << "cookies";
     // Switching the cache off makes the engine let go of its cache files at
     // once, so the walk never deletes files in use. The engine's own
     // clearing would reset the network context later, at a moment nobody
@@ -67,12 +65,14 @@ void CacheCleaner::onWorkerFinished()
     m_settling.start();
 }
 
+// What the store holds now, each cookie of its own kind: the mirror went on
+// following the store, so a cookie the platform removed meanwhile is not
+// put back.
 void CacheCleaner::restoreCookies()
 {
     QWebEngineCookieStore* store = m_profile->cookieStore();
-    for (const QNetworkCookie& cookie : std::as_const(m_keptCookies))
-        store->setCookie(cookie);
-    m_keptCookies.clear();
+    for (const QNetworkCookie& cookie : m_cookies.cookies())
+        setCookieKeepingKind(*store, cookie, cookieOrigin(cookie));
 }
 
 } // namespace launcher

@@ -17,7 +17,8 @@ namespace launcher {
 // (Qt allows no other), the folder is walked on a worker thread, then the
 // cache is switched on again, empty. Each switch makes the engine's network
 // context anew, which may drop cookies and cuts an open page off its
-// server: the cookies seen before are put back when the work ends, and
+// server: the cookies the store holds are put back, each of its own kind,
+// when the work ends, and
 // finished() tells the owner, once the engine has settled, to reload its
 // page.
 class CacheCleaner : public QObject
@@ -50,7 +51,6 @@ private:
 
     QWebEngineProfile* m_profile;
     CookieMirror m_cookies;
-    QList<QNetworkCookie> m_keptCookies;
     QPointer<QThread> m_worker;
     QTimer m_settling;
     QWebEngineProfile::HttpCacheType m_cacheType = QWebEngineProfile::DiskHttpCache;

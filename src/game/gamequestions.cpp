@@ -28,4 +28,9 @@ bool askReselect(QWidget* parent)
                QStringLiteral(u"您是否退出当前服务器，重新选择新服务器？"));
 }
 
+void tellReselectFailed(QWidget* parent)
+{
+    ask(parent, QStringLiteral(u"选服"), QStringLiteral(u"新的登录器未能启动，请稍后再试。"));
+}
+
 } // namespace launcher

@@ -375,9 +375,15 @@ void GameWindow::reselectServer()
     closeSecondaryWindow();
     qCInfo(lcGame) << "server re-selection: starting a fresh launcher";
     const Status started = m_setup.starter->startDetached(m_setup.executable, QString());
-    if (!started)
-        qCWarning(lcGame) << "cannot start a fresh launcher:" << started.errorText();
-    end();
+    if (started) {
+        end();
+        return;
+    }
+    // Ending now would leave the player with no window at all.
+    qCWarning(lcGame) << "cannot start a fresh launcher:" << started.errorText()
+                      << "- the game window stays";
+    showAndRaise();
+    tellReselectFailed(this);
 }
 
 void GameWindow::closeSecondaryWindow()

@@ -179,6 +179,9 @@ void LoginDialog::onUpdateProgress(qint64 received, qint64 total)
 void LoginDialog::onUpdateCheckFinished(const UpdateRunEnd& end)
 {
     logUpdateEnd(end);
+    // Handed over: this launcher is ending, and its successor shows the page.
+    if (end.stage == UpdateRunEnd::Stage::Download && end.status)
+        return;
     showPage();
 }
 

@@ -13,7 +13,6 @@ LoginSetup LoginSetup::fromProduct(QWebEngineProfile* profile)
     setup.profile = profile;
     setup.startUpdateCheck = [](QObject* parent) { return runUpdateCheck(parent); };
     setup.installation = [] { runFirstRunInstallation(); };
-    setup.endProcess = [](int exitCode) { endProcessNow(exitCode); };
     return setup;
 }
 

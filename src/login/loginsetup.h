@@ -21,7 +21,8 @@ struct LoginSetup
     std::function<UpdateCheck*(QObject* parent)> startUpdateCheck;
     // Brings the per-user installation up to date.
     std::function<void()> installation;
-    // Ends the process at once (a confirmed quit).
+    // Told of a confirmed quit; the login window then leaves its run, and the
+    // owner ends the launcher. May be unset.
     std::function<void(int exitCode)> endProcess;
 
     static LoginSetup fromProduct(QWebEngineProfile* profile);

@@ -41,7 +41,7 @@ ServerSelectionWindow::ServerSelectionWindow(const LoginSetup& setup, QWidget* p
     m_dialog = new LoginDialog(m_setup, this);
     connect(m_dialog, &LoginDialog::minimiseRequested, this, &QWidget::showMinimized);
     connect(m_dialog, &LoginDialog::quitRequested, this,
-            [this] { confirmQuit(m_dialog, m_setup.endProcess); });
+            [this] { confirmQuit(m_dialog, [this](int code) { quitConfirmed(code); }); });
     connect(m_dialog, &LoginDialog::gameAddressChosen, this,
             &ServerSelectionWindow::onGameAddressChosen);
 }
@@ -53,22 +53,40 @@ QString ServerSelectionWindow::exec()
     m_dialog->alignToOwner();
     QEventLoop loop;
     connect(this, &ServerSelectionWindow::gameAddressChosen, &loop, &QEventLoop::quit);
+    connect(this, &ServerSelectionWindow::left, &loop, &QEventLoop::quit);
     // The page is already loading; the file work follows once the windows are up.
     QTimer::singleShot(0, this, [this] {
         if (m_setup.installation)
             m_setup.installation();
         qCInfo(lcLogin) << "installation up to date";
     });
-    if (m_gameAddress.isEmpty())
+    if (m_gameAddress.isEmpty() && !m_leftWith)
         loop.exec();
     m_dialog->hide();
     hide();
-    return m_gameAddress;
+    return m_leftWith ? QString() : m_gameAddress;
+}
+
+void ServerSelectionWindow::leave(int exitCode)
+{
+    if (m_leftWith || !m_gameAddress.isEmpty())
+        return;
+    m_leftWith = exitCode;
+    emit left();
+}
+
+// The owner is told, then the run ends the orderly way: ending the process
+// here would take the profile's unwritten cookies with it.
+void ServerSelectionWindow::quitConfirmed(int exitCode)
+{
+    if (m_setup.endProcess)
+        m_setup.endProcess(exitCode);
+    leave(exitCode);
 }
 
 void ServerSelectionWindow::onGameAddressChosen(const QString& address)
 {
-    if (!m_gameAddress.isEmpty())
+    if (!m_gameAddress.isEmpty() || m_leftWith)
         return;
     m_gameAddress = address;
     qCInfo(lcLogin).noquote() << "server chosen:" << loggedUrl(QUrl(address));
@@ -125,7 +143,7 @@ void ServerSelectionWindow::changeEvent(QEvent* e)
 void ServerSelectionWindow::closeEvent(QCloseEvent* e)
 {
     e->ignore();
-    confirmQuit(this, m_setup.endProcess);
+    confirmQuit(this, [this](int code) { quitConfirmed(code); });
 }
 
 void ServerSelectionWindow::keyPressEvent(QKeyEvent* e)

@@ -5,14 +5,16 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
+
 namespace launcher {
 
 class LoginDialog;
 
 // The first window of a normal run: the selection picture with its per-pixel
 // alpha is the whole window, with the login page dialog over its panel. It
-// ends when the login page reaches a game address; a confirmed quit ends the
-// process.
+// ends when the login page reaches a game address, or without one when the
+// player confirms the quit or the owner calls leave().
 class ServerSelectionWindow : public QWidget
 {
     Q_OBJECT
@@ -20,14 +22,19 @@ public:
     explicit ServerSelectionWindow(const LoginSetup& setup, QWidget* parent = nullptr);
 
     // Shows both windows, brings the installation up to date and waits for
-    // the game address, which it returns.
+    // the game address, which it returns; empty when the run was left.
     QString exec();
+    // Ends exec() without a game address: the launcher is to end with
+    // exitCode once its windows and profile are gone.
+    void leave(int exitCode);
+    std::optional<int> leftWith() const { return m_leftWith; }
 
     QString gameAddress() const { return m_gameAddress; }
     LoginDialog* loginDialog() const { return m_dialog; }
 
 signals:
     void gameAddressChosen(const QString& address);
+    void left();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -40,11 +47,13 @@ private:
     void applyShape();
     void centre();
     void onGameAddressChosen(const QString& address);
+    void quitConfirmed(int exitCode);
 
     LoginSetup m_setup;
     QImage m_picture;
     LoginDialog* m_dialog = nullptr;
     QString m_gameAddress;
+    std::optional<int> m_leftWith;
 };
 
 } // namespace launcher

@@ -229,12 +229,15 @@ TEST_F(GameJourneyE2e, ASecondaryWindowStartedRightAfterTheLoginIsLoggedIn)
     ASSERT_TRUE(answerQuestion(QStringLiteral(u"关闭提示"), QStringLiteral("Return")));
     EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
     EXPECT_EQ(secondary.waitForExit(), 0) << secondary.log().toStdString();
-    // What the host's engine wrote on its way out is its own session.
-    const testsupport::ProcessResult stored = runCommand(
-        QStringLiteral("sqlite3"),
-        {hostFolder + QStringLiteral("Cookies"),
-         QStringLiteral("select host_key, name, value from cookies where name = 'qnbx_session'")});
-    EXPECT_EQ(stored.output.trimmed(), QStringLiteral("127.0.0.1|qnbx_session|") + token);
+    // The player ended the launcher: a login without "remember me" ends
+    // with it, and the engine wrote that on its way out.
+    EXPECT_FALSE(m_run.log().contains(QStringLiteral("still not deleted")));
+    const testsupport::ProcessResult stored =
+        runCommand(QStringLiteral("sqlite3"),
+                   {hostFolder + QStringLiteral("Cookies"),
+                    QStringLiteral("select count(*) from cookies where name = 'qnbx_session'")});
+    EXPECT_EQ(stored.exitCode, 0) << stored.output.toStdString();
+    EXPECT_EQ(stored.output.trimmed(), QStringLiteral("0"));
 }
 
 TEST_F(GameJourneyE2e, ReselectionStartsAFreshLauncherAndTheOldOneEnds)
@@ -267,6 +270,15 @@ TEST_F(GameJourneyE2e, ReselectionStartsAFreshLauncherAndTheOldOneEnds)
     if (fresh == 0)
         return;
     grabScreen().save(screenshotPath(QStringLiteral("journey-reselected.png")));
+    // The player has not left: the fresh launcher's first page carries the
+    // session of the login without "remember me".
+    const QString session =
+        sessionCookie(m_platform->requestLog().cookiesOf(demoroutes::gamePage(1)).value(0));
+    ASSERT_FALSE(session.isEmpty());
+    EXPECT_TRUE(waitFor(
+        [&] { return m_platform->requestLog().cookiesOf(demoroutes::kLoginPage).size() == 2; }));
+    EXPECT_EQ(sessionCookie(m_platform->requestLog().cookiesOf(demoroutes::kLoginPage).value(1)),
+              session);
     const testsupport::ProcessResult pid = runCommand(
         QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), QString::number(fresh)});
     const int freshPid = pid.output.trimmed().toInt();

@@ -217,6 +217,72 @@ TEST_F(LoginRoadE2e, OrdinaryLinkGoesOnAndQuitConfirmedEndsWithExitZero)
     EXPECT_TRUE(m_run.log().contains(QStringLiteral("quit confirmed")));
 }
 
+// A quit from the login window right after the login: the engine writes
+// what it holds before the process ends, so "remember me" lasts into the
+// next start from the entry, while a session cookie ends with the launcher.
+TEST_F(LoginRoadE2e, QuickQuitKeepsARememberedLoginAndEndsTheSession)
+{
+    struct Case
+    {
+        const char* name;
+        bool remember;
+        QString stored; // the platform's cookies in the profile after the quit
+    };
+    const Case cases[] = {
+        {"remembered", true, QStringLiteral("qnbx_remember")},
+        {"session_only", false, QString()},
+    };
+    startPlatform();
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        LauncherRun run;
+        const LoginForm form(run);
+        ASSERT_TRUE(run.start());
+        ASSERT_TRUE(run.waitForWindows()) << run.log().toStdString();
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("showing the login page")));
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("loaded ") + kBase + kLoginPath));
+        ASSERT_TRUE(form.fillDemoAccount());
+        // The box follows the password field; back there, Return sends the form.
+        if (item.remember) {
+            ASSERT_TRUE(form.keysIntoPage({QStringLiteral("Tab")}));
+            ASSERT_TRUE(form.keysIntoPage({QStringLiteral("space")}));
+            ASSERT_TRUE(form.keysIntoPage({QStringLiteral("shift+Tab")}));
+        }
+        ASSERT_TRUE(xdo::keys({QStringLiteral("Return")}));
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("loaded ") + kServerList))
+            << run.log().toStdString();
+
+        const QRect dialog = run.geometry(run.dialogWindow());
+        ASSERT_TRUE(xdo::moveTo(dialog.topLeft() + QPoint(kDialogSize.width() - 35 + 17, 1 + 18)));
+        ASSERT_TRUE(xdo::click());
+        ASSERT_TRUE(xdo::focusWindowNamed(kQuitTitle));
+        ASSERT_TRUE(xdo::keys({QStringLiteral("Return")}));
+        ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+        EXPECT_FALSE(run.log().contains(QStringLiteral("still not deleted")))
+            << run.log().toStdString();
+        const testsupport::ProcessResult stored = testsupport::runCommand(
+            QStringLiteral("sqlite3"),
+            {run.profile().resDir() + QStringLiteral("/web/Cookies"),
+             QStringLiteral("select name from cookies where name like 'qnbx%' order by name")});
+        ASSERT_EQ(stored.exitCode, 0) << stored.output.toStdString();
+        EXPECT_EQ(stored.output.trimmed(), item.stored);
+
+        // The next start from the entry: its first request is logged in or
+        // not by what it sends, with no session left over.
+        const qsizetype before = m_platform->requestLog().cookiesOf(kLoginPath).size();
+        ASSERT_TRUE(run.start());
+        ASSERT_TRUE(waitFor([&] {
+            return m_platform->requestLog().cookiesOf(kLoginPath).size() > before;
+        })) << run.log().toStdString();
+        const QString sent = m_platform->requestLog().cookiesOf(kLoginPath).value(before);
+        EXPECT_FALSE(sent.contains(QStringLiteral("qnbx_session="))) << sent.toStdString();
+        EXPECT_EQ(sent.contains(QStringLiteral("qnbx_remember=")), item.remember)
+            << sent.toStdString();
+        EXPECT_EQ(m_platform->get(demoroutes::kServerList, sent.toUtf8()).status,
+                  item.remember ? 200 : 302);
+    }
+}
+
 TEST_F(LoginRoadE2e, PageStaysHiddenUntilTheCheckAnswersWhileTheWindowsCanBeDragged)
 {
     startPlatform({QStringLiteral("--hold-version-check")});
@@ -314,6 +380,9 @@ TEST_F(LoginRoadE2e, OfferedUpdateShowsItsProgressHandsOverAndComesBackToTheLogi
         << versionNoteOf(m_run.profile().installedExe()).toStdString();
     const QString log = m_run.log();
     EXPECT_TRUE(log.contains(QStringLiteral("verified update"))) << log.toStdString();
+    // The player has not left: the updated launcher keeps the session.
+    EXPECT_TRUE(log.contains(QStringLiteral("started by the launcher before: its session goes on")))
+        << log.toStdString();
     EXPECT_TRUE(m_platform->requestLog().lines.filter(QStringLiteral("v=1.0.0.9")).size() == 1);
 }
 

@@ -351,6 +351,58 @@ TEST_F(GameWindowTest, ReselectionStartsAFreshLauncherAndEnds)
     EXPECT_FALSE(m_window->isVisible());
 }
 
+// A fresh launcher that cannot start (a program file without the right to
+// run it) leaves the player in the game, told why, instead of with no window.
+TEST_F(GameWindowTest, FailedReselectionStartKeepsTheGameWindow)
+{
+    const QString notRunnable =
+        testsupport::makeTemporaryFolder(QStringLiteral("reselect")) + QStringLiteral("/launcher");
+    QFile file(notRunnable);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\n") > 0);
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    m_starterInUse = &ProcessStarter::system();
+    m_executable = notRunnable;
+    openWindow();
+    const QRect before = m_window->frameGeometry();
+    LogCapture log("launcher.game");
+
+    // Both boxes run inside the click: the question, then, with the window
+    // shown again, the notice. Each gets a real Return.
+    QStringList titles;
+    bool shownAtNotice = false;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+            return;
+        if (titles.size() == 2 || (titles.size() == 1 && !m_window->isVisible()))
+            return;
+        if (titles.size() == 1)
+            shownAtNotice = true;
+        titles.append(box->windowTitle());
+        xdo::run({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                  QString::number(box->winId())});
+        xdo::key(QStringLiteral("Return"));
+    });
+    answering.start(50);
+    ASSERT_TRUE(clickButton(Button::Reselect));
+    ASSERT_TRUE(waitFor([&] {
+        return titles.size() == 2 && QApplication::activeModalWidget() == nullptr;
+    })) << titles.join(u',').toStdString();
+    EXPECT_EQ(titles, QStringList({QStringLiteral(u"选服"), QStringLiteral(u"选服")}));
+    EXPECT_TRUE(shownAtNotice);
+
+    EXPECT_EQ(m_ended, 0);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(waitFor([&] { return m_window->frameGeometry() == before; }));
+    EXPECT_TRUE(m_window->trayIcon()->isShown());
+    EXPECT_TRUE(m_window->isMaximizedLayout());
+    EXPECT_EQ(log.count(QStringLiteral("server re-selection: starting a fresh launcher")), 1);
+    EXPECT_TRUE(log.all().contains(QStringLiteral("cannot start a fresh launcher:")))
+        << log.all().toStdString();
+}
+
 TEST_F(GameWindowTest, RightButtonNeverReachesThePageOtherInputDoes)
 {
     openWindow();

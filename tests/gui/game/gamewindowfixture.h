@@ -90,8 +90,8 @@ protected:
         GameWindowSetup setup;
         setup.gameAddress = QUrl(s_platform->url(path));
         setup.profile = s_profile;
-        setup.starter = &m_starter;
-        setup.executable = QStringLiteral("/opt/launcher/quorvel-launcher");
+        setup.starter = m_starterInUse;
+        setup.executable = m_executable;
         setup.hotKeys = m_hotKeys.get();
         setup.messages = m_messages.get();
         m_window = std::make_unique<GameWindow>(setup);
@@ -166,6 +166,9 @@ protected:
     static inline DemoPlatform* s_platform = nullptr;
     static inline WebProfile* s_profile = nullptr;
     testsupport::RecordingStarter m_starter;
+    // What a re-selection starts, and with which starter; set before openWindow().
+    launcher::ProcessStarter* m_starterInUse = &m_starter;
+    QString m_executable = QStringLiteral("/opt/launcher/quorvel-launcher");
     // Null unless a test sets them before openWindow(); they outlive the window.
     std::unique_ptr<launcher::GlobalHotKeys> m_hotKeys;
     std::unique_ptr<launcher::WindowMessages> m_messages;

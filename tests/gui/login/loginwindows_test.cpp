@@ -160,10 +160,15 @@ TEST_F(LoginWindowsTest, WindowCloseAsksAndOnlyOkEndsTheProcess)
     EXPECT_TRUE(m_exitCodes.isEmpty());
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.loginDialog()->isVisible());
+    EXPECT_FALSE(window.leftWith().has_value());
 
     answerNextBoxWith(QStringLiteral("Return"));
     window.loginDialog()->close();
     EXPECT_EQ(m_exitCodes, QList<int>{0});
+    // The run is left, not the process ended: the owner's profile still
+    // has its cookies to write.
+    EXPECT_EQ(window.leftWith(), std::optional<int>(0));
+    EXPECT_EQ(window.exec(), QString());
 }
 
 // The player sees the login page either way; the log tells a server that
