@@ -68,16 +68,21 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
         emit navigationRequested(url, isMainFrame, false);
         return false;
     }
-    if (isMainFrame && m_awaitingFirstAddress) {
-        if (!settleBlankPopup(url)) {
-            emit navigationRequested(url, isMainFrame, false);
-            return false;
-        }
-    } else if (isMainFrame && m_keepsToPlatform && !keepsToPlatform(url, type)) {
+    const bool firstAddress = isMainFrame && m_awaitingFirstAddress;
+    if (firstAddress && !settleBlankPopup(url)) {
         emit navigationRequested(url, isMainFrame, false);
         return false;
     }
-    const bool allowed = allowNavigation(url, type, isMainFrame);
+    // The page's own rule first: the login page tells a refused game
+    // address from an ordinary address off the platform.
+    if (!allowNavigation(url, type, isMainFrame)) {
+        qCDebug(lcBrowser).noquote() << "cancelled navigation to" << loggedUrl(url) << "| type"
+                                     << type << "| main frame" << isMainFrame;
+        emit navigationRequested(url, isMainFrame, false);
+        return false;
+    }
+    const bool allowed =
+        !isMainFrame || firstAddress || !m_keepsToPlatform || keepsToPlatform(url, type);
     qCDebug(lcBrowser).noquote() << (allowed ? "navigating to" : "cancelled navigation to")
                                  << loggedUrl(url) << "| type" << type << "| main frame"
                                  << isMainFrame;

@@ -9,7 +9,9 @@ namespace launcher {
 // that holds "play_gamecode" (case-sensitive, anywhere) is the player's
 // choice of game: it is cancelled here and reported. The marker in an
 // address off the platform is cancelled and logged, and chooses nothing.
-// Every other navigation goes on; each is remembered as the latest.
+// The page itself stays on the platform: another web address goes to the
+// player's browser. Frames go where they like. Each address is remembered
+// as the latest.
 class LoginPage : public WebPage
 {
     Q_OBJECT

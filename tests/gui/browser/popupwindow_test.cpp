@@ -8,6 +8,7 @@
 #include "browser/popupwindow.h"
 #include "browser/webpage.h"
 #include "browser/webprofile.h"
+#include "login/loginpage.h"
 
 #include "support/casename.h"
 #include "support/logcapture.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace launcher;
@@ -414,22 +416,75 @@ protected:
 
 } // namespace
 
-TEST_P(GamePageTopLevel, OutsideAddressGoesToTheDefaultBrowserAndTheGameStays)
+// The page stays where it was; the outside address reaches the player's
+// browser and nothing of ours.
+void expectOutsideGoesToTheDefaultBrowser(WebPage& page, const QString& script,
+                                          const QString& outside, const QString& pageUrl,
+                                          const std::function<QStringList()>& opened,
+                                          const testsupport::LoopbackHttpServer& server)
 {
     testsupport::LogCapture log("launcher.browser");
-    runScript(*m_game->gamePage(),
-              QString::fromUtf8(GetParam().script).replace(QStringLiteral("%1"), outsideUrl()));
+    runScript(page, QString(script).replace(QStringLiteral("%1"), outside));
     ASSERT_TRUE(waitFor([&] { return !opened().isEmpty(); })) << log.all().toStdString();
-    EXPECT_EQ(opened(), QStringList{outsideUrl()});
-    EXPECT_TRUE(
-        log.lines().contains(QStringLiteral("opening in the default browser: ") + outsideUrl()))
+    EXPECT_EQ(opened(), QStringList{outside});
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("opening in the default browser: ") + outside))
         << log.all().toStdString();
-    EXPECT_EQ(gameUrl(), s_server->baseUrl() + QStringLiteral("/opener"));
-    EXPECT_FALSE(s_server->requests().contains("/outside"));
+    EXPECT_EQ(runScript(page, QStringLiteral("location.href")).toString(), pageUrl);
+    EXPECT_FALSE(server.requests().contains("/outside"));
+}
+
+TEST_P(GamePageTopLevel, OutsideAddressGoesToTheDefaultBrowserAndTheGameStays)
+{
+    expectOutsideGoesToTheDefaultBrowser(
+        *m_game->gamePage(), QString::fromUtf8(GetParam().script), outsideUrl(),
+        s_server->baseUrl() + QStringLiteral("/opener"), [] { return opened(); }, *s_server);
     EXPECT_TRUE(openPopups().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GamePageTopLevel, ::testing::ValuesIn(kTopLevelCases),
+                         testsupport::CaseName());
+
+namespace {
+
+// An advertisement on the login page must not put its page into the login
+// window either.
+class LoginPageTopLevel : public PopupTest, public ::testing::WithParamInterface<TopLevelCase>
+{
+protected:
+    void SetUp() override
+    {
+        PopupTest::SetUp();
+        m_loginView = std::make_unique<QWebEngineView>();
+        m_login = new LoginPage(s_profile, m_loginView.get());
+        m_loginView->setPage(m_login);
+        m_loginView->resize(800, 600);
+        m_loginView->show();
+        bool loaded = false;
+        QObject::connect(m_login, &WebPage::loadCompleted, [&loaded] { loaded = true; });
+        m_login->load(QUrl(s_server->baseUrl() + QStringLiteral("/opener")));
+        ASSERT_TRUE(waitFor([&] { return loaded; }));
+        QObject::disconnect(m_login, &WebPage::loadCompleted, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        m_loginView.reset();
+        PopupTest::TearDown();
+    }
+
+    std::unique_ptr<QWebEngineView> m_loginView;
+    LoginPage* m_login = nullptr;
+};
+
+} // namespace
+
+TEST_P(LoginPageTopLevel, OutsideAddressGoesToTheDefaultBrowserAndTheLoginStays)
+{
+    expectOutsideGoesToTheDefaultBrowser(
+        *m_login, QString::fromUtf8(GetParam().script), outsideUrl(),
+        s_server->baseUrl() + QStringLiteral("/opener"), [] { return opened(); }, *s_server);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LoginPageTopLevel, ::testing::ValuesIn(kTopLevelCases),
                          testsupport::CaseName());
 
 TEST_F(PopupTest, GamePageFramesLoadAnythingAndItsTopLevelGoesOnOnThePlatform)
