@@ -6,6 +6,7 @@
 #include "support/demoplatform.h"
 #include "support/logindialoglayout.h"
 #include "support/processrunner.h"
+#include "support/signedupdate.h"
 
 #include "support/desktop/desktopsession.h"
 #include "support/desktop/launcherrun.h"
@@ -341,19 +342,10 @@ void endProcessesOf(const QString& executable)
 TEST_F(LoginRoadE2e, OfferedUpdateShowsItsProgressHandsOverAndComesBackToTheLoginPage)
 {
     const QString home = m_run.profile().home();
-    const QString stamped = home + QStringLiteral("/new-unsigned");
-    const QString offered = home + QStringLiteral("/new-signed");
-    ASSERT_EQ(
-        testsupport::runCommand(QStringLiteral(STAMP_VERSION_EXE),
-                                {QStringLiteral(LAUNCHER_EXE), stamped, QStringLiteral("1.0.0.9")})
-            .exitCode,
-        0);
-    ASSERT_EQ(testsupport::runCommand(
-                  QStringLiteral(SIGN_UPDATE_EXE),
-                  {QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"),
-                   stamped, offered})
-                  .exitCode,
-              0);
+    QString why;
+    const QString offered = testsupport::signedUpdate(QStringLiteral(LAUNCHER_EXE), home,
+                                                      QStringLiteral("1.0.0.9"), &why);
+    ASSERT_FALSE(offered.isEmpty()) << why.toStdString();
     const auto endLaunchers = qScopeGuard([&] { endProcessesOf(m_run.profile().installedExe()); });
     startPlatform({QStringLiteral("--offer-update"), offered, QStringLiteral("--offer-version"),
                    QStringLiteral("1.0.0.9"), QStringLiteral("--hold-download")});

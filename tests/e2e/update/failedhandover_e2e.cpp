@@ -3,6 +3,7 @@
 // login page, and the update log says why.
 #include "support/demoplatform.h"
 #include "support/processrunner.h"
+#include "support/signedupdate.h"
 
 #include "support/desktop/launcherrun.h"
 #include "support/desktop/screen.h"
@@ -38,19 +39,10 @@ TEST(FailedHandOverE2e, AnUpdateThatCannotStartLeavesTheLoginPageUpAndNoDownload
 {
     LauncherRun run;
     const QString home = run.profile().home();
-    const QString stamped = home + QStringLiteral("/new-unsigned");
-    const QString offered = home + QStringLiteral("/new-signed");
-    ASSERT_EQ(
-        testsupport::runCommand(QStringLiteral(STAMP_VERSION_EXE),
-                                {QStringLiteral(LAUNCHER_EXE), stamped, QStringLiteral("1.0.0.9")})
-            .exitCode,
-        0);
-    ASSERT_EQ(testsupport::runCommand(
-                  QStringLiteral(SIGN_UPDATE_EXE),
-                  {QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"),
-                   stamped, offered})
-                  .exitCode,
-              0);
+    QString why;
+    const QString offered = testsupport::signedUpdate(QStringLiteral(LAUNCHER_EXE), home,
+                                                      QStringLiteral("1.0.0.9"), &why);
+    ASSERT_FALSE(offered.isEmpty()) << why.toStdString();
     DemoPlatform platform({QStringLiteral("--offer-update"), offered,
                            QStringLiteral("--offer-version"), QStringLiteral("1.0.0.9"),
                            QStringLiteral("--hold-download")},

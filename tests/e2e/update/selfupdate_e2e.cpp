@@ -6,6 +6,7 @@
 #include "support/launcherprofile.h"
 #include "support/loopbackhttpserver.h"
 #include "support/processrunner.h"
+#include "support/signedupdate.h"
 #include "support/temphome.h"
 
 #include <QDir>
@@ -93,13 +94,10 @@ protected:
     // A stamped and signed copy of the driver at version.
     QString signedDriverAt(const QString& version)
     {
-        const QString unsignedCopy = m_profile.home() + QStringLiteral("/unsigned-") + version;
-        QString signedCopy = m_profile.home() + QStringLiteral("/signed-") + version;
-        runTool(QStringLiteral(STAMP_VERSION_EXE),
-                {QStringLiteral(UPDATE_DRIVER_EXE), unsignedCopy, version});
-        runTool(QStringLiteral(SIGN_UPDATE_EXE),
-                {QStringLiteral(LAUNCHER_SOURCE_DIR "/tools/demo-keys/demo-update-private.pem"),
-                 unsignedCopy, signedCopy});
+        QString why;
+        QString signedCopy = testsupport::signedUpdate(QStringLiteral(UPDATE_DRIVER_EXE),
+                                                       m_profile.home(), version, &why);
+        EXPECT_FALSE(signedCopy.isEmpty()) << why.toStdString();
         return signedCopy;
     }
 
