@@ -7,6 +7,7 @@
 
 #include "support/processrunner.h"
 #include "support/qtprinters.h"
+#include "support/testcookie.h"
 
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
@@ -19,14 +20,6 @@ using namespace launcher;
 using testsupport::waitFor;
 
 namespace {
-
-QNetworkCookie cookie(const char* name, const char* domain)
-{
-    QNetworkCookie made(name, "v");
-    made.setDomain(QString::fromUtf8(domain));
-    made.setPath(QStringLiteral("/"));
-    return made;
-}
 
 // Seeds and waits for the seeder's own answer.
 std::optional<Status> seed(QWebEngineProfile* profile, const QList<HandedCookie>& cookies,
@@ -46,11 +39,13 @@ TEST(CookieHandOver, HostOnlyAndDomainCookiesArriveAsTheyWere)
     const QUrl login(QStringLiteral("http://login.example.test/loginexe.php"));
     QWebEngineProfile host;
     PlatformCookies platform(&host, {login});
-    const std::optional<Status> hostSeeded = seed(
-        &host, {{cookie("session", "login.example.test"), login},
-                {cookie("wide", ".example.test"), login},
-                {cookie("parent", "example.test"), QUrl(QStringLiteral("http://example.test/"))},
-                {cookie("foreign", "other.test"), QUrl(QStringLiteral("http://other.test/"))}});
+    const std::optional<Status> hostSeeded =
+        seed(&host, {{testsupport::testCookie("session", "login.example.test"), login},
+                     {testsupport::testCookie("wide", ".example.test"), login},
+                     {testsupport::testCookie("parent", "example.test"),
+                      QUrl(QStringLiteral("http://example.test/"))},
+                     {testsupport::testCookie("foreign", "other.test"),
+                      QUrl(QStringLiteral("http://other.test/"))}});
     ASSERT_TRUE(hostSeeded.has_value());
     ASSERT_TRUE(*hostSeeded) << hostSeeded->errorText().toStdString();
 
@@ -82,7 +77,7 @@ TEST(CookieHandOver, ACookieTheStoreRefusesEndsTheWaitAtItsBound)
 {
     QWebEngineProfile secondary;
     // A secure cookie from a plain address is refused by the engine.
-    QNetworkCookie secure = cookie("secure", "login.example.test");
+    QNetworkCookie secure = testsupport::testCookie("secure", "login.example.test");
     secure.setSecure(true);
     const std::optional<Status> seeded =
         seed(&secondary, {{secure, QUrl(QStringLiteral("http://login.example.test/"))}}, 2000);

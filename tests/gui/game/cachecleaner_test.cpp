@@ -6,6 +6,7 @@
 
 #include "support/processrunner.h"
 #include "support/temphome.h"
+#include "support/testcookie.h"
 
 #include <QWebEngineCookieStore>
 
@@ -17,25 +18,13 @@
 using namespace launcher;
 using testsupport::waitFor;
 
-namespace {
-
-QNetworkCookie cookie(const char* name, const char* domain)
-{
-    QNetworkCookie made(name, "v");
-    made.setDomain(QString::fromUtf8(domain));
-    made.setPath(QStringLiteral("/"));
-    return made;
-}
-
-} // namespace
-
 TEST(CacheCleanerCookies, KeepTheirKindAndRemovalsDuringTheCleaningStand)
 {
     const QUrl login(QStringLiteral("http://login.example.test/"));
     const QString folder = testsupport::makeTemporaryFolder(QStringLiteral("web"));
     auto profile = std::make_unique<WebProfile>(folder);
     QWebEngineCookieStore* store = profile->cookieStore();
-    const QNetworkCookie gone = cookie("logout_removes", "login.example.test");
+    const QNetworkCookie gone = testsupport::testCookie("logout_removes", "login.example.test");
     {
         // Made first, the cleaner follows the store from the start.
         CacheCleaner cleaner(profile.get());
@@ -43,8 +32,8 @@ TEST(CacheCleanerCookies, KeepTheirKindAndRemovalsDuringTheCleaningStand)
         std::optional<Status> seeded;
         QObject::connect(&seeder, &CookieSeeder::finished,
                          [&](const Status& result) { seeded = result; });
-        seeder.seed({{cookie("host_only", "login.example.test"), login},
-                     {cookie("wide", ".example.test"), login},
+        seeder.seed({{testsupport::testCookie("host_only", "login.example.test"), login},
+                     {testsupport::testCookie("wide", ".example.test"), login},
                      {gone, login}});
         ASSERT_TRUE(waitFor([&] { return seeded.has_value(); }, 30000));
         ASSERT_TRUE(*seeded) << seeded->errorText().toStdString();
