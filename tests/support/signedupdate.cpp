@@ -8,7 +8,7 @@ QString signedUpdate(const QString& program, const QString& folder, const QStrin
                      QString* why)
 {
     const QString unsignedCopy = folder + QStringLiteral("/unsigned-") + version;
-    const QString signedCopy = folder + QStringLiteral("/signed-") + version;
+    QString signedCopy = folder + QStringLiteral("/signed-") + version;
     const ProcessResult stamped =
         runCommand(QStringLiteral(STAMP_VERSION_EXE), {program, unsignedCopy, version});
     const ProcessResult signedResult =
