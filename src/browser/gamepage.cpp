@@ -22,7 +22,6 @@ const ClickReporter& processClickReporter()
 GamePage::GamePage(QWebEngineProfile* profile, QObject* parent)
     : WebPage(profile, parent), m_clickReporter(processClickReporter())
 {
-    keepMainFrameOnPlatform();
     scripts().insert(m_clickReporter.script());
     permissions()->allowGameRequests();
 }

@@ -16,7 +16,6 @@ PopupWindow::PopupWindow(QWebEngineProfile* profile, const QRect& requested, QSc
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(productString(ids::LauncherTitle));
-    m_page->keepMainFrameOnPlatform();
     m_view->setPage(m_page);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -81,8 +81,7 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
         emit navigationRequested(url, isMainFrame, false);
         return false;
     }
-    const bool allowed =
-        !isMainFrame || firstAddress || !m_keepsToPlatform || keepsToPlatform(url, type);
+    const bool allowed = !isMainFrame || firstAddress || keepsToPlatform(url, type);
     qCDebug(lcBrowser).noquote() << (allowed ? "navigating to" : "cancelled navigation to")
                                  << loggedUrl(url) << "| type" << type << "| main frame"
                                  << isMainFrame;

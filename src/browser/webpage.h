@@ -26,10 +26,10 @@ class PagePermissions;
 // platform, goes to the player's default browser when it is another web
 // address, and is refused otherwise.
 //
-// A page that keeps its main frame on the platform (the game page, pop-ups)
-// sends the player's default browser any other web address its top level is
-// asked to open, and refuses every other scheme there; its frames may load
-// what they like.
+// The main frame stays on the platform: any other web address the top level
+// is asked to open goes to the player's default browser, every other scheme
+// is refused there. Loads the launcher asks for itself (load()) and reloads
+// are its own choice and are not judged. Frames may load what they like.
 class WebPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -41,11 +41,6 @@ public:
 
     // What the page may ask of the player's machine; made with the page.
     PagePermissions* permissions() const { return m_permissions; }
-
-    // From now on the main frame stays on the platform's addresses. Loads
-    // the launcher asks for itself (load()) and reloads are its own choice,
-    // not the page's, and are not judged.
-    void keepMainFrameOnPlatform() { m_keepsToPlatform = true; }
 
 signals:
     void navigationRequested(const QUrl& url, bool isMainFrame, bool allowed);
@@ -78,7 +73,6 @@ private:
     PagePermissions* m_permissions;
     QList<QPointer<QWidget>> m_popups;
     bool m_awaitingFirstAddress = false;
-    bool m_keepsToPlatform = false;
     bool m_loadedOnce = false;
     QUrl m_lastRefused; // by the hook, so the stopped load does not log it again
     bool m_reloadedAfterCrash = false;

@@ -13,9 +13,6 @@ LoginPage::LoginPage(QWebEngineProfile* profile, QObject* parent)
     : WebPage(profile, parent), m_gameAddressRule(PlatformHosts::fromProductStrings())
 {
     settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    // An advertisement that moves the whole page must not put its own page
-    // into a window the player trusts.
-    keepMainFrameOnPlatform();
     scripts().insert(spaceGuardScript());
 }
 
