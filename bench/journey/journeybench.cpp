@@ -108,6 +108,7 @@ private:
     void describeFigures();
     void runRound();
     void launcherRound();
+    void debugCleaningRound();
     void chromiumRound();
     void bareRound();
     void findRound();
@@ -122,7 +123,8 @@ private:
     void measureIdle(pid_t pid, QSize window, QPoint pageOrigin, const QString& side);
     void sample(const QString& figure, bool ours, std::optional<double> value);
 
-    QStringList launcherEnvironment(const testsupport::LauncherProfile& profile) const;
+    QStringList launcherEnvironment(const testsupport::LauncherProfile& profile,
+                                    bool walkLines = false) const;
     QStringList chromiumArguments(const QString& dataDir, const QString& url, QSize size) const;
     QString bareExe() const { return QStringLiteral(BARE_VIEW_EXE); }
     QString logFile(const QString& name) const
@@ -144,6 +146,7 @@ private:
     QString m_chromium;
     FigureTable m_table;
     std::vector<double> m_overlayGaps;
+    std::vector<double> m_debugOverlayGaps;
     std::vector<double> m_idleCpuOurs;
     std::vector<double> m_idleCpuBare;
 };
@@ -178,6 +181,9 @@ void Bench::describeFigures()
              QStringLiteral("curl -o"), QStringLiteral("ms"), 1.2);
     describe(QStringLiteral("P5-find"), QStringLiteral("cleaning 20,000 cached files"),
              QStringLiteral("find -delete"), QStringLiteral("ms"), 1.5);
+    describe(QStringLiteral("P5-find-debug"),
+             QStringLiteral("cleaning 20,000 cached files, a debug line each"),
+             QStringLiteral("find -delete"), QStringLiteral("ms"), 0);
     describe(QStringLiteral("P6-bare"), QStringLiteral("wake-ups in 20 s on the login page"), bare,
              QStringLiteral("switches"), 1.1);
 }
@@ -185,6 +191,7 @@ void Bench::describeFigures()
 void Bench::runRound()
 {
     launcherRound();
+    debugCleaningRound();
     if (!m_chromium.isEmpty())
         chromiumRound();
     bareRound();
@@ -239,19 +246,22 @@ std::optional<double> Bench::memoryOf(const ProcessTree& tree, const QString& si
     return static_cast<double>(tree.pssKiB()) / 1024.0;
 }
 
-QStringList Bench::launcherEnvironment(const testsupport::LauncherProfile& profile) const
+QStringList Bench::launcherEnvironment(const testsupport::LauncherProfile& profile,
+                                       bool walkLines) const
 {
     QStringList env = profile.environment();
     // The game window's and the cleaning's debug lines (busy overlay shown,
     // each frame, hidden; the walk's end), stamped on the monotonic clock
-    // that the beacons use too. The cleaning's per-file lines come with
-    // them: the figures are those of a launcher with its debug lines on, a
-    // little slower than a player's, whose launcher prints none.
+    // that the beacons use too. The cache walk's line per entry stays off
+    // unless asked for, as in a player's launcher, which prints no debug
+    // line at all.
     env.removeIf([](const QString& entry) {
         return entry.startsWith(QLatin1String("QT_LOGGING_RULES=")) ||
                entry.startsWith(QLatin1String("QT_MESSAGE_PATTERN="));
     });
-    env << QStringLiteral("QT_LOGGING_RULES=launcher.*.debug=true")
+    env << (walkLines ? QStringLiteral("QT_LOGGING_RULES=launcher.*.debug=true")
+                      : QStringLiteral("QT_LOGGING_RULES=launcher.*.debug=true;"
+                                       "launcher.cache.walk.debug=false"))
         << QStringLiteral("QT_MESSAGE_PATTERN=%{time boot} %{category}: %{message}");
     return env;
 }
@@ -304,6 +314,34 @@ void Bench::launcherRound()
         m_overlayGaps.push_back(cleaning->longestGapMs);
 }
 
+// The cleaning once more, in a launcher whose walk writes its line per
+// entry: what those lines cost. After the same settling as in the other
+// round, so that the engine is as quiet.
+void Bench::debugCleaningRound()
+{
+    const testsupport::LauncherProfile profile;
+    const QString log = logFile(QStringLiteral("launcher-cleaning-debug"));
+    Contender launcher(QStringLiteral(LAUNCHER_EXE), {QStringLiteral("1")},
+                       launcherEnvironment(profile, true), log);
+    const bool shown = timeToPainted(launcher, kLoginPath).has_value();
+    LauncherJourney journey(launcher.pid(), m_beacons, log);
+    const std::optional<double> marker =
+        shown && journey.logIn() ? journey.pickFirstServer() : std::nullopt;
+    const std::optional<double> game =
+        marker ? m_beacons.waitFor(QStringLiteral("painted"), kGamePath, *marker) : std::nullopt;
+    if (!game) {
+        say(QStringLiteral("no game window to clean with debug lines; see ") + log);
+        return;
+    }
+    runUntil(*game + kSettleMs);
+    CacheTree::fill(profile.resDir() + QStringLiteral("/web/cache/bench"), kCacheFiles);
+    const auto cleaning = journey.cleanCache(m_workArea);
+    sample(QStringLiteral("P5-find-debug"), true,
+           cleaning ? std::optional<double>(cleaning->ms) : std::nullopt);
+    if (cleaning)
+        m_debugOverlayGaps.push_back(cleaning->longestGapMs);
+}
+
 void Bench::measureIdle(pid_t pid, QSize window, QPoint pageOrigin, const QString& side)
 {
     // Both with the focus on the page but not in a field: a focused field's
@@ -338,13 +376,15 @@ void Bench::addNotes()
     const auto ms = [](const std::vector<double>& values) {
         return QString::number(FigureTable::median(values), 'f', 1);
     };
+    const auto worst = [](const std::vector<double>& values) {
+        return QString::number(
+            values.empty() ? 0.0 : *std::max_element(values.begin(), values.end()), 'f', 1);
+    };
     m_table.note(QStringLiteral("P5: longest gap between the busy overlay's painted frames while "
-                                "cleaning: median %1 ms, worst %2 ms (it steps every 200 ms)")
-                     .arg(ms(m_overlayGaps))
-                     .arg(m_overlayGaps.empty()
-                              ? 0.0
-                              : *std::max_element(m_overlayGaps.begin(), m_overlayGaps.end()),
-                          0, 'f', 1));
+                                "cleaning: median %1 ms, worst %2 ms (it steps every 200 ms); "
+                                "with the walk's debug lines: median %3 ms, worst %4 ms")
+                     .arg(ms(m_overlayGaps), worst(m_overlayGaps), ms(m_debugOverlayGaps),
+                          worst(m_debugOverlayGaps)));
     m_table.note(QStringLiteral("P6: CPU time of the process in the same 20 s: launcher %1 ms, "
                                 "bare view %2 ms (medians; the kernel counts in 10 ms ticks)")
                      .arg(ms(m_idleCpuOurs), ms(m_idleCpuBare)));
@@ -454,10 +494,12 @@ void Bench::findRound()
         QStringLiteral("find"),
         {folder, QStringLiteral("-mindepth"), QStringLiteral("1"), QStringLiteral("-delete")},
         120000);
-    sample(QStringLiteral("P5-find"), false,
-           result.finished && result.exitCode == 0
-               ? std::optional<double>(BeaconBoard::nowMs() - start)
-               : std::nullopt);
+    const std::optional<double> ms = result.finished && result.exitCode == 0
+                                         ? std::optional<double>(BeaconBoard::nowMs() - start)
+                                         : std::nullopt;
+    // Both cleanings, with and without the walk's lines, against the same find.
+    sample(QStringLiteral("P5-find"), false, ms);
+    sample(QStringLiteral("P5-find-debug"), false, ms);
 }
 
 void Bench::runUpdateBench()

@@ -2,3 +2,4 @@
 
 Q_LOGGING_CATEGORY(lcGame, "launcher.game", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcCache, "launcher.cache", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCacheWalk, "launcher.cache.walk", QtInfoMsg)

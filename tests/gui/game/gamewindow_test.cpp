@@ -611,7 +611,7 @@ TEST_F(GameWindowTest, CacheCleaningRefetchesAssetsKeepsTheLoginAndThePage)
     ASSERT_TRUE(QFile::setPermissions(cache + QStringLiteral("/planted"),
                                       QFile::ReadOwner | QFile::ExeOwner));
 
-    LogCapture log("launcher.cache");
+    LogCapture log; // the cleaning's lines and its walk's
     ASSERT_TRUE(clickButton(Button::ClearCache));
     ASSERT_TRUE(waitFor([&] { return m_window->overlay()->isVisible(); }));
     EXPECT_EQ(m_window->overlay()->geometry(), m_window->rect());
