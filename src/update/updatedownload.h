@@ -38,9 +38,9 @@ public:
     UpdateDownload(QNetworkAccessManager& manager, const QUrl& url, const QString& filePath,
                    Limits limits, QObject* parent = nullptr);
 
-    // Digests of what this download wrote, when it wrote the whole file;
+    // Digests of every byte of the file, kept part and written blocks alike;
     // ready once complete() has come.
-    const StreamDigests* digests() const { return m_digests; }
+    const StreamDigests& digests() const { return *m_digests; }
     // Once complete() has come: the finished file, read-only, open still.
     PrivateFile takeFile() { return std::move(m_private); }
 
@@ -58,7 +58,10 @@ private:
     void restartWhole(const QString& logLine);
     void rememberForResume();
     void onData();
-    bool take(const QByteArray& chunk);
+    bool take(qint64 size);
+    bool writeBlock();
+    qint64 heldSize() const;
+    Status hashKeptPart();
     void onEnded(const Status& outcome);
     void finishComplete();
     Status openFile(bool append);
@@ -74,6 +77,8 @@ private:
     QString m_path;
     PrivateFile m_private; // owns the descriptor that m_file writes through
     QFile m_file;
+    QByteArray m_block; // received, not yet written
+    qsizetype m_blockUsed = 0;
     Limits m_limits;
     std::optional<ResumeRecord> m_resume; // what the range request continues
     qint64 m_total = 0;
