@@ -14,12 +14,6 @@
 namespace launcher {
 namespace {
 
-// The network hands over data in pieces of a few KiB; they are gathered
-// into blocks of this size, each written with one call and handed to the
-// digests' threads with one wake-up. Data arriving faster than we take it
-// waits in the reply's bounded buffer.
-constexpr qsizetype kBlockSize = 512 << 10;
-
 // Another writer may put a file in the name between our removal and our
 // creation; after this many times the download gives up.
 constexpr int kCreateAttempts = 8;

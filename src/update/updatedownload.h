@@ -35,6 +35,12 @@ public:
         qint64 bufferBytes = 1 << 20;
     };
 
+    // The network hands over data in pieces of a few KiB; they are gathered
+    // into blocks of this size, each written with one call and handed to
+    // the digests' threads with one wake-up. Data arriving faster than we
+    // take it waits in the reply's bounded buffer.
+    static constexpr qsizetype kBlockSize = 512 << 10;
+
     UpdateDownload(QNetworkAccessManager& manager, const QUrl& url, const QString& filePath,
                    Limits limits, QObject* parent = nullptr);
 
