@@ -217,20 +217,19 @@ void UpdateClient::failHandOver(const Status& notStarted)
 QString UpdateClient::downloadMd5(const StreamDigests& digests)
 {
     // The log line keeps its place; a failed digest leaves it empty.
-    const Status outcome = digests.outcome();
-    if (!outcome)
-        qCWarning(lcUpdate).noquote() << "no digest of the download:" << outcome.errorText();
-    return QString::fromLatin1(digests.md5().toHex());
+    const QByteArray md5 = digests.md5();
+    if (md5.isEmpty())
+        qCWarning(lcUpdate).noquote()
+            << "no digest of the download:" << digests.outcome().errorText();
+    return QString::fromLatin1(md5.toHex());
 }
 
-// The file must hold exactly the bytes hashed: anything else has no digest,
-// and is refused rather than read again.
+// The file must hold exactly the bytes hashed: anything else, or a failed
+// SHA-256, has no digest and is refused rather than read again. The MD5
+// is for the log only: its failure leaves the line empty.
 PayloadDigest UpdateClient::streamedPayloadDigest(const StreamDigests& digests)
 {
     return [&digests](QFile& file, qint64 length) -> Result<QByteArray> {
-        const Status outcome = digests.outcome();
-        if (!outcome)
-            return outcome.error();
         if (file.size() != digests.size())
             return fail(ErrorCode::Refused,
                         QStringLiteral("size changed to %1 after %2 bytes were hashed")
@@ -239,7 +238,7 @@ PayloadDigest UpdateClient::streamedPayloadDigest(const StreamDigests& digests)
         const std::optional<QByteArray> sha256 = digests.sha256Of(length);
         if (!sha256)
             return fail(ErrorCode::Failed,
-                        QStringLiteral("no digest of the first %1 bytes").arg(length));
+                        QStringLiteral("no SHA-256 of the first %1 bytes").arg(length));
         return *sha256;
     };
 }
