@@ -328,8 +328,7 @@ void UpdateDownload::stop(bool discard, const Error<ErrorCode>& why)
     m_done = true;
     m_transfer->cancel();
     m_transfer->deleteLater();
-    // What arrived is kept for a resume; a write that fails here was the
-    // failure being reported.
+    // What arrived is kept for a resume, as far as it can still be written.
     if (!discard && m_file.isOpen() && m_blockUsed > 0)
         m_file.write(m_block.constData(), m_blockUsed);
     m_blockUsed = 0;
