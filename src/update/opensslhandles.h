@@ -29,10 +29,12 @@ inline MdCtx newDigest(const EVP_MD* type)
     return ctx;
 }
 
-inline void updateDigest(EVP_MD_CTX* ctx, const char* data, qsizetype size)
+// False when the context is missing or libcrypto refuses the data.
+inline bool updateDigest(EVP_MD_CTX* ctx, const char* data, qsizetype size)
 {
-    if (ctx && size > 0)
-        EVP_DigestUpdate(ctx, data, static_cast<size_t>(size));
+    if (!ctx)
+        return false;
+    return size <= 0 || EVP_DigestUpdate(ctx, data, static_cast<size_t>(size)) == 1;
 }
 
 // The finished digest; empty on failure.

@@ -1,124 +1,18 @@
 #include "update/streamdigests.h"
 
+#include "update/digestlane.h"
 #include "update/opensslhandles.h"
-#include "update/updatelogging.h"
 
 #include <QMetaObject>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <system_error>
-#include <thread>
-
 namespace launcher {
-
-// Feeds chunks, in order, to one consumer on a thread of its own. A plain
-// queue rather than queued events: one wake-up per idle period, no event
-// allocation per chunk.
-class DigestLane
-{
-public:
-    // A lane that falls behind makes the writer wait rather than hold the
-    // whole download in memory.
-    static constexpr qsizetype kMaxQueuedBytes = 8 << 20;
-
-    using Consume = std::function<void(const QByteArray&)>;
-
-    explicit DigestLane(Consume consume) : m_consume(std::move(consume))
-    {
-        try {
-            m_thread = std::thread([this] { run(); });
-        } catch (const std::system_error& error) {
-            qCWarning(lcUpdate) << "hashing on the calling thread:" << error.what();
-        }
-    }
-
-    // Drops what is still queued; an unfinished stream has no digest.
-    ~DigestLane()
-    {
-        if (!m_thread.joinable())
-            return;
-        {
-            const std::lock_guard lock(m_mutex);
-            m_queue.clear();
-            m_queuedBytes = 0;
-            m_closed = true;
-            m_ended = {};
-        }
-        m_wake.notify_one();
-        m_thread.join();
-    }
-
-    void push(const QByteArray& chunk)
-    {
-        if (!m_thread.joinable())
-            return m_consume(chunk);
-        bool wasIdle = false;
-        {
-            std::unique_lock lock(m_mutex);
-            m_drained.wait(lock, [this] { return m_queuedBytes < kMaxQueuedBytes; });
-            wasIdle = m_queue.empty();
-            m_queue.push_back(chunk);
-            m_queuedBytes += chunk.size();
-        }
-        if (wasIdle)
-            m_wake.notify_one();
-    }
-
-    // ended runs on the lane's thread after the last chunk, or at once
-    // when the lane has no thread of its own.
-    void close(std::function<void()> ended)
-    {
-        if (!m_thread.joinable())
-            return ended();
-        {
-            const std::lock_guard lock(m_mutex);
-            m_closed = true;
-            m_ended = std::move(ended);
-        }
-        m_wake.notify_one();
-    }
-
-private:
-    void run()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_closed || !m_queue.empty(); });
-            if (m_queue.empty())
-                break;
-            const QByteArray chunk = std::move(m_queue.front());
-            m_queue.pop_front();
-            lock.unlock();
-            m_consume(chunk);
-            lock.lock();
-            m_queuedBytes -= chunk.size();
-            m_drained.notify_one();
-        }
-        const std::function<void()> ended = std::move(m_ended);
-        lock.unlock();
-        if (ended)
-            ended();
-    }
-
-    Consume m_consume;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_drained;
-    std::deque<QByteArray> m_queue;
-    qsizetype m_queuedBytes = 0;
-    bool m_closed = false;
-    std::function<void()> m_ended;
-    std::thread m_thread;
-};
 
 class Md5Digest
 {
 public:
-    void add(const QByteArray& chunk)
+    bool add(const QByteArray& block)
     {
-        updateDigest(m_ctx.get(), chunk.constData(), chunk.size());
+        return updateDigest(m_ctx.get(), block.constData(), block.size());
     }
     void finish() { m_result = finalDigest(m_ctx.get()); }
     QByteArray result() const { return m_result; }
@@ -135,20 +29,22 @@ class HeldBackSha256
 public:
     explicit HeldBackSha256(qsizetype heldBack) : m_heldBack(heldBack) {}
 
-    void add(const QByteArray& chunk)
+    bool add(const QByteArray& block)
     {
-        const qsizetype ready = m_tail.size() + chunk.size() - m_heldBack;
+        const qsizetype ready = m_tail.size() + block.size() - m_heldBack;
         if (ready <= 0) {
-            m_tail += chunk;
-            return;
+            m_tail += block;
+            return true;
         }
         const qsizetype fromTail = qMin(ready, m_tail.size());
-        const qsizetype fromChunk = ready - fromTail;
-        updateDigest(m_ctx.get(), m_tail.constData(), fromTail);
-        updateDigest(m_ctx.get(), chunk.constData(), fromChunk);
-        // Only the held-back bytes are copied, never the chunk itself.
-        m_tail = m_tail.sliced(fromTail) + chunk.sliced(fromChunk);
+        const qsizetype fromBlock = ready - fromTail;
+        if (!updateDigest(m_ctx.get(), m_tail.constData(), fromTail) ||
+            !updateDigest(m_ctx.get(), block.constData(), fromBlock))
+            return false;
+        // Only the held-back bytes are copied, never the block itself.
+        m_tail = m_tail.sliced(fromTail) + block.sliced(fromBlock);
         m_hashed += ready;
+        return true;
     }
 
     std::optional<QByteArray> prefix(qint64 length) const
@@ -157,9 +53,9 @@ public:
         if (!m_ctx || fromTail < 0 || fromTail > m_tail.size())
             return std::nullopt;
         MdCtx copy(EVP_MD_CTX_new());
-        if (!copy || EVP_MD_CTX_copy_ex(copy.get(), m_ctx.get()) != 1)
+        if (!copy || EVP_MD_CTX_copy_ex(copy.get(), m_ctx.get()) != 1 ||
+            !updateDigest(copy.get(), m_tail.constData(), fromTail))
             return std::nullopt;
-        updateDigest(copy.get(), m_tail.constData(), fromTail);
         const QByteArray digest = finalDigest(copy.get());
         return digest.isEmpty() ? std::nullopt : std::optional<QByteArray>(digest);
     }
@@ -177,8 +73,9 @@ StreamDigests::StreamDigests(qsizetype heldBack, QObject* parent)
 {
     Md5Digest* md5 = m_md5.get();
     HeldBackSha256* sha256 = m_sha256.get();
-    m_md5Lane = std::make_unique<DigestLane>([md5](const QByteArray& c) { md5->add(c); });
-    m_sha256Lane = std::make_unique<DigestLane>([sha256](const QByteArray& c) { sha256->add(c); });
+    m_md5Lane = std::make_unique<DigestLane>([md5](const QByteArray& b) { return md5->add(b); });
+    m_sha256Lane =
+        std::make_unique<DigestLane>([sha256](const QByteArray& b) { return sha256->add(b); });
 }
 
 StreamDigests::~StreamDigests()
@@ -189,10 +86,11 @@ StreamDigests::~StreamDigests()
     m_sha256Lane.reset();
 }
 
-void StreamDigests::add(const QByteArray& chunk)
+void StreamDigests::add(const QByteArray& block)
 {
-    m_md5Lane->push(chunk);
-    m_sha256Lane->push(chunk);
+    m_size += block.size();
+    m_md5Lane->push(block);
+    m_sha256Lane->push(block);
 }
 
 void StreamDigests::finish(std::function<void()> done)
@@ -203,8 +101,10 @@ void StreamDigests::finish(std::function<void()> done)
         QMetaObject::invokeMethod(this, &StreamDigests::laneFinished, Qt::QueuedConnection);
     };
     Md5Digest* md5 = m_md5.get();
-    m_md5Lane->close([md5, reportBack] {
-        md5->finish();
+    DigestLane* md5Lane = m_md5Lane.get();
+    m_md5Lane->close([md5, md5Lane, reportBack] {
+        if (!md5Lane->failed())
+            md5->finish();
         reportBack();
     });
     m_sha256Lane->close(reportBack);
@@ -216,6 +116,15 @@ void StreamDigests::laneFinished()
         m_done();
 }
 
+Status StreamDigests::outcome() const
+{
+    if (m_md5Lane->failed() || md5().isEmpty())
+        return fail(ErrorCode::Failed, QStringLiteral("the MD5 of the download failed"));
+    if (m_sha256Lane->failed())
+        return fail(ErrorCode::Failed, QStringLiteral("the SHA-256 of the download failed"));
+    return success();
+}
+
 QByteArray StreamDigests::md5() const
 {
     return m_md5->result();
@@ -223,6 +132,8 @@ QByteArray StreamDigests::md5() const
 
 std::optional<QByteArray> StreamDigests::sha256Of(qint64 length) const
 {
+    if (m_sha256Lane->failed())
+        return std::nullopt;
     return m_sha256->prefix(length);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QObject>
 
@@ -17,7 +19,8 @@ class HeldBackSha256;
 // tail, computed while the bytes arrive, so the finished download need not
 // be read again. Each digest runs on a thread of its own: the two together
 // cost more than the transfer. The tail holds the signed trailer, whose
-// size is known only at the end.
+// size is known only at the end. Feed it large blocks: each costs a
+// hand-over to both threads.
 class StreamDigests : public QObject
 {
     Q_OBJECT
@@ -25,15 +28,19 @@ public:
     explicit StreamDigests(qsizetype heldBack, QObject* parent = nullptr);
     ~StreamDigests() override;
 
-    // Shares the chunk; it is not copied.
-    void add(const QByteArray& chunk);
-    // Calls done on this object's thread once every chunk added is hashed.
+    // Shares the block; it is not copied.
+    void add(const QByteArray& block);
+    // Calls done on this object's thread once every block added is hashed.
     void finish(std::function<void()> done);
 
-    // After finish: the MD5 of everything added.
+    // How many bytes were added.
+    qint64 size() const { return m_size; }
+    // After finish: success when both digests took every byte.
+    Status outcome() const;
+    // After finish: the MD5 of everything added; empty when it failed.
     QByteArray md5() const;
     // After finish: the SHA-256 of the first length bytes, when length lies
-    // within the held-back tail.
+    // within the held-back tail and the digest did not fail.
     std::optional<QByteArray> sha256Of(qint64 length) const;
 
 private:
@@ -44,6 +51,7 @@ private:
     std::unique_ptr<DigestLane> m_md5Lane;
     std::unique_ptr<DigestLane> m_sha256Lane;
     std::function<void()> m_done;
+    qint64 m_size = 0;
     int m_lanesRunning = 0;
 };
 

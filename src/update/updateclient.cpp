@@ -177,14 +177,16 @@ void UpdateClient::downloadUpdate(const QString& address)
 
 // Verified and started through the download's own descriptor, never by its
 // name: the bytes that pass are the bytes that run, whatever another
-// process does to the name meanwhile.
-void UpdateClient::onDownloadComplete(qint64 total, const StreamDigests* digests, PrivateFile file)
+// process does to the name meanwhile. The signature's digest is the one
+// taken of exactly the bytes written through that descriptor (the file is
+// private, made exclusively and now read-only), so nothing is read twice.
+void UpdateClient::onDownloadComplete(qint64 total, const StreamDigests& digests, PrivateFile file)
 {
     appendUpdateLog(QStringLiteral("Finish download,file size=%1").arg(total));
-    appendUpdateLog(QStringLiteral("Finish download,file md5=") + downloadMd5(digests, file));
-    // Read back in full, not the digest of what arrived: the file is what runs.
+    appendUpdateLog(QStringLiteral("Finish download,file md5=") + downloadMd5(digests));
     const Status verified = verifyUpdateFile(
-        file.path(), {m_settings.publicKey, m_settings.productCode, m_clientVersion});
+        file.path(), {m_settings.publicKey, m_settings.productCode, m_clientVersion},
+        streamedPayloadDigest(digests));
     if (!verified)
         return refuseDownload(verified);
     // The file arrived as data; it is started as a program now that it is trusted.
@@ -212,15 +214,33 @@ void UpdateClient::failHandOver(const Status& notStarted)
     emit downloadEnded(fail(ErrorCode::Failed, line, notStarted.systemError()));
 }
 
-QString UpdateClient::downloadMd5(const StreamDigests* digests, const PrivateFile& file) const
+QString UpdateClient::downloadMd5(const StreamDigests& digests)
 {
-    if (digests)
-        return QString::fromLatin1(digests->md5().toHex());
-    // The log line keeps its place; an unreadable file leaves the digest empty.
-    const Result<QString> md5 = fileMd5(file.path());
-    if (!md5)
-        qCWarning(lcUpdate) << "no digest of the download:" << md5.errorText();
-    return md5 ? md5.value() : QString();
+    // The log line keeps its place; a failed digest leaves it empty.
+    const QByteArray md5 = digests.md5();
+    if (md5.isEmpty())
+        qCWarning(lcUpdate).noquote()
+            << "no digest of the download:" << digests.outcome().errorText();
+    return QString::fromLatin1(md5.toHex());
+}
+
+// The file must hold exactly the bytes hashed: anything else, or a failed
+// SHA-256, has no digest and is refused rather than read again. The MD5
+// is for the log only: its failure leaves the line empty.
+PayloadDigest UpdateClient::streamedPayloadDigest(const StreamDigests& digests)
+{
+    return [&digests](QFile& file, qint64 length) -> Result<QByteArray> {
+        if (file.size() != digests.size())
+            return fail(ErrorCode::Refused,
+                        QStringLiteral("size changed to %1 after %2 bytes were hashed")
+                            .arg(file.size())
+                            .arg(digests.size()));
+        const std::optional<QByteArray> sha256 = digests.sha256Of(length);
+        if (!sha256)
+            return fail(ErrorCode::Failed,
+                        QStringLiteral("no SHA-256 of the first %1 bytes").arg(length));
+        return *sha256;
+    };
 }
 
 // The refusal's text is the update log's line.

@@ -4,6 +4,7 @@
 #include "platform/instancelock.h"
 #include "update/updateoffer.h"
 #include "update/updatesettings.h"
+#include "update/updateverifier.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -52,12 +53,13 @@ signals:
 private:
     void onReply(const Result<QString>& reply);
     Status claimDownload(const QString& cache);
-    void onDownloadComplete(qint64 total, const StreamDigests* digests, PrivateFile file);
+    void onDownloadComplete(qint64 total, const StreamDigests& digests, PrivateFile file);
     void refuseDownload(const Status& refusal);
     void failHandOver(const Status& notStarted);
     void removeDownload() const;
     void removeUnresumableDownload() const;
-    QString downloadMd5(const StreamDigests* digests, const PrivateFile& file) const;
+    static QString downloadMd5(const StreamDigests& digests);
+    static PayloadDigest streamedPayloadDigest(const StreamDigests& digests);
 
     UpdateSettings m_settings;
     QNetworkAccessManager m_network;

@@ -14,11 +14,6 @@
 namespace launcher {
 namespace {
 
-// Data arriving faster than we take it waits in the reply's bounded buffer;
-// taking it in blocks lets the digests start on the first block while the
-// rest is still being written.
-constexpr qint64 kBlockSize = 1 << 20;
-
 // Another writer may put a file in the name between our removal and our
 // creation; after this many times the download gives up.
 constexpr int kCreateAttempts = 8;
@@ -120,8 +115,8 @@ bool UpdateDownload::acceptRange()
     QNetworkReply* reply = m_transfer->reply();
     const QByteArray rangeHeader = reply->rawHeader("Content-Range");
     const std::optional<ContentRange> range = parseContentRange(rangeHeader);
-    const QFileInfo file(m_path);
-    const qint64 present = file.exists() ? file.size() : -1;
+    // The size of the file we hold, not of whatever the name now shows.
+    const qint64 present = heldSize();
     const QByteArray etag = strongEtag(reply->rawHeader("ETag"));
     const QByteArray lastModified = reply->rawHeader("Last-Modified");
     const bool sameFile = (etag.isEmpty() || etag == m_resume->etag) &&
@@ -185,47 +180,95 @@ Status UpdateDownload::openFile(bool append)
         }
         m_private = std::move(created).value();
     }
-    if (!m_file.open(m_private.handle(), QIODevice::WriteOnly | QIODevice::Unbuffered,
+    delete m_digests;
+    m_digests = new StreamDigests(kMaxUpdateTrailerSize, this);
+    const Status kept = append ? hashKeptPart() : success();
+    if (!kept ||
+        !m_file.open(m_private.handle(), QIODevice::WriteOnly | QIODevice::Unbuffered,
                      QFileDevice::DontCloseHandle) ||
-        (append && !m_file.seek(m_file.size()))) {
-        qCWarning(lcUpdate) << "cannot open the download file:" << m_file.errorString();
-        return fail(ErrorCode::Io, QStringLiteral("Cannot open ") + m_path + QStringLiteral(":") +
-                                       m_file.errorString());
+        (append && (m_file.size() != m_existing || !m_file.seek(m_existing)))) {
+        const QString why = kept ? m_file.errorString() : kept.errorText();
+        qCWarning(lcUpdate) << "cannot open the download file:" << why;
+        return fail(ErrorCode::Io,
+                    QStringLiteral("Cannot open ") + m_path + QStringLiteral(":") + why);
     }
-    // Hash while the bytes arrive when they make up the whole file.
-    if (m_existing == 0)
-        m_digests = new StreamDigests(kMaxUpdateTrailerSize, this);
+    m_block = QByteArray(kBlockSize, Qt::Uninitialized);
+    return success();
+}
+
+qint64 UpdateDownload::heldSize() const
+{
+    QFile held;
+    if (!m_private.isOpen() ||
+        !held.open(m_private.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return -1;
+    return held.size();
+}
+
+// The digests cover the whole file, so the bytes kept from the interrupted
+// run are read once, through our descriptor, and hashed as they are on
+// disk: a kept part that is not what its record claims fails the check.
+Status UpdateDownload::hashKeptPart()
+{
+    QFile held;
+    if (!held.open(m_private.handle(), QIODevice::ReadOnly | QIODevice::Unbuffered,
+                   QFileDevice::DontCloseHandle) ||
+        !held.seek(0))
+        return fail(ErrorCode::Io, held.errorString());
+    for (qint64 left = m_existing; left > 0;) {
+        QByteArray block(qMin<qint64>(left, kBlockSize), Qt::Uninitialized);
+        if (held.read(block.data(), block.size()) != block.size())
+            return fail(ErrorCode::Io, QStringLiteral("the kept part is shorter than expected"));
+        m_digests->add(block);
+        left -= block.size();
+    }
     return success();
 }
 
 void UpdateDownload::onData()
 {
+    if (m_done || m_block.isEmpty())
+        return;
+    const qint64 before = m_written;
     for (QNetworkReply* reply = m_transfer->reply(); reply && reply->bytesAvailable() > 0;
          reply = m_transfer->reply()) {
-        const QByteArray block = reply->read(kBlockSize);
-        if (block.isEmpty() || !take(block))
+        const qint64 got = reply->read(m_block.data() + m_blockUsed, kBlockSize - m_blockUsed);
+        if (got <= 0 || !take(got))
             return;
     }
+    if (m_written != before)
+        emit progress(m_existing + m_written, m_total);
 }
 
-bool UpdateDownload::take(const QByteArray& chunk)
+// The bytes are in the block already; they are written once it is full.
+bool UpdateDownload::take(qint64 size)
 {
-    if (m_existing + m_written + chunk.size() > m_limits.sizeCap) {
+    if (m_existing + m_written + size > m_limits.sizeCap) {
         refuse(
             QStringLiteral("Update refused.Download larger than limit:%1").arg(m_limits.sizeCap));
         return false;
     }
-    if (m_file.write(chunk) != chunk.size()) {
+    m_blockUsed += size;
+    m_written += size;
+    return m_blockUsed < kBlockSize || writeBlock();
+}
+
+// Writes what the block holds and hands exactly those bytes to the digests.
+bool UpdateDownload::writeBlock()
+{
+    if (m_blockUsed == 0)
+        return true;
+    QByteArray block = std::exchange(m_block, QByteArray(kBlockSize, Qt::Uninitialized));
+    block.truncate(m_blockUsed);
+    m_blockUsed = 0;
+    if (m_file.write(block) != block.size()) {
         const QString why =
             QStringLiteral("Cannot write ") + m_path + QStringLiteral(":") + m_file.errorString();
         logTransferFailure(why);
         stop(false, fail(ErrorCode::Io, why));
         return false;
     }
-    if (m_digests)
-        m_digests->add(chunk);
-    m_written += chunk.size();
-    emit progress(m_existing + m_written, m_total);
+    m_digests->add(block);
     return true;
 }
 
@@ -238,6 +281,8 @@ void UpdateDownload::onEnded(const Status& outcome)
         logTransferFailure(outcome.errorText());
         return stop(false, outcome.error());
     }
+    if (!writeBlock())
+        return;
     const bool flushed = m_file.flush();
     m_file.close();
     m_transfer->deleteLater();
@@ -265,10 +310,6 @@ void UpdateDownload::finishComplete()
         emit stopped(fail(ErrorCode::Io, why));
         return;
     }
-    if (!m_digests) {
-        emit complete(m_total);
-        return;
-    }
     m_digests->finish([this] { emit complete(m_total); });
 }
 
@@ -287,6 +328,10 @@ void UpdateDownload::stop(bool discard, const Error<ErrorCode>& why)
     m_done = true;
     m_transfer->cancel();
     m_transfer->deleteLater();
+    // What arrived is kept for a resume, as far as it can still be written.
+    if (!discard && m_file.isOpen() && m_blockUsed > 0)
+        m_file.write(m_block.constData(), m_blockUsed);
+    m_blockUsed = 0;
     m_file.close();
     m_private.close();
     if (discard)

@@ -35,12 +35,18 @@ public:
         qint64 bufferBytes = 1 << 20;
     };
 
+    // The network hands over data in pieces of a few KiB; they are gathered
+    // into blocks of this size, each written with one call and handed to
+    // the digests' threads with one wake-up. Data arriving faster than we
+    // take it waits in the reply's bounded buffer.
+    static constexpr qsizetype kBlockSize = 512 << 10;
+
     UpdateDownload(QNetworkAccessManager& manager, const QUrl& url, const QString& filePath,
                    Limits limits, QObject* parent = nullptr);
 
-    // Digests of what this download wrote, when it wrote the whole file;
+    // Digests of every byte of the file, kept part and written blocks alike;
     // ready once complete() has come.
-    const StreamDigests* digests() const { return m_digests; }
+    const StreamDigests& digests() const { return *m_digests; }
     // Once complete() has come: the finished file, read-only, open still.
     PrivateFile takeFile() { return std::move(m_private); }
 
@@ -58,7 +64,10 @@ private:
     void restartWhole(const QString& logLine);
     void rememberForResume();
     void onData();
-    bool take(const QByteArray& chunk);
+    bool take(qint64 size);
+    bool writeBlock();
+    qint64 heldSize() const;
+    Status hashKeptPart();
     void onEnded(const Status& outcome);
     void finishComplete();
     Status openFile(bool append);
@@ -74,6 +83,8 @@ private:
     QString m_path;
     PrivateFile m_private; // owns the descriptor that m_file writes through
     QFile m_file;
+    QByteArray m_block; // received, not yet written
+    qsizetype m_blockUsed = 0;
     Limits m_limits;
     std::optional<ResumeRecord> m_resume; // what the range request continues
     qint64 m_total = 0;

@@ -140,7 +140,8 @@ Result<QByteArray> sha256OfPrefix(QFile& file, qint64 length)
         const qint64 got = file.read(buffer.data(), qMin<qint64>(left, buffer.size()));
         if (got <= 0)
             return fail(ErrorCode::Io, QStringLiteral("cannot read ") + file.fileName());
-        updateDigest(ctx.get(), buffer.constData(), got);
+        if (!updateDigest(ctx.get(), buffer.constData(), got))
+            return fail(ErrorCode::Failed, QStringLiteral("cannot compute the digest"));
         left -= got;
     }
     const QByteArray digest = finalDigest(ctx.get());

@@ -211,3 +211,29 @@ TEST_F(UpdateResumeTest, AnotherAddressDoesNotResume)
     EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("Resume")));
     expectHandedOver(m_file.bytes);
 }
+
+// The kept part is hashed as it is on disk, not taken on the record's word:
+// a part changed since the cut run shows in the logged MD5 and fails the
+// signature check, though the server sends the right rest.
+TEST_F(UpdateResumeTest, AKeptPartChangedOnDiskFailsTheSignatureCheck)
+{
+    cutHalfWay();
+    const qint64 changedAt = m_kept / 2;
+    {
+        QFile kept(updateDownloadPath());
+        ASSERT_TRUE(kept.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(kept.seek(changedAt));
+        ASSERT_EQ(kept.write(flipByte(m_file.bytes, changedAt).mid(changedAt, 1)), 1);
+    }
+    const QStringList lines = runCheck();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.mid(0, 4), resumeStart());
+    const QString md5Line =
+        QStringLiteral("Finish download,file md5=") + md5Of(flipByte(m_file.bytes, changedAt));
+    EXPECT_EQ(lines.at(lines.size() - 2), md5Line);
+    EXPECT_EQ(lines.last(),
+              QStringLiteral("Update refused.File content does not match its signature"));
+    EXPECT_FALSE(QFile::exists(updateDownloadPath()));
+    EXPECT_FALSE(QFile::exists(resumeRecordPath(updateDownloadPath())));
+    expectNothingReplaced();
+}
