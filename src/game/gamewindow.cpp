@@ -4,6 +4,7 @@
 #include "base/productstrings.h"
 #include "browser/gamepage.h"
 #include "browser/gameview.h"
+#include "browser/nextframe.h"
 #include "browser/pagepermissions.h"
 #include "game/busyoverlay.h"
 #include "game/cachecleaner.h"
@@ -53,10 +54,7 @@ const char* layoutName(Layout layout)
 GameWindow::GameWindow(const GameWindowSetup& setup, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_setup(setup)
 {
-    // The page starts loading before anything else of the window exists.
     m_view = new GameView(m_setup.profile, this);
-    m_view->load(m_setup.gameAddress);
-    qCInfo(lcGame).noquote() << "game window opens" << loggedUrl(m_setup.gameAddress);
     connect(m_view->gamePage()->permissions(), &PagePermissions::elementFullScreenChanged, this,
             &GameWindow::onPageFullScreen);
 
@@ -94,8 +92,6 @@ GameWindow::GameWindow(const GameWindowSetup& setup, QWidget* parent)
     applyLayout();
     if (m_setup.messages)
         listenForSecondaryWindow();
-    if (m_setup.hotKeys)
-        registerHotKeys();
 }
 
 GameWindow::~GameWindow()
@@ -182,8 +178,50 @@ void GameWindow::connectTray()
     connect(m_tray, &GameTrayIcon::exitRequested, this, &GameWindow::confirmExit);
 }
 
-void GameWindow::showGame()
+void GameWindow::prepare()
 {
+    if (m_preparing || m_prepared || isVisible())
+        return;
+    m_preparing = true;
+    qCDebug(lcGame) << "preparing the game window off screen";
+    // Shown without mapping: the native window, the view's scene and its GL
+    // come into being, and the empty page gets a renderer whose process the
+    // game page then takes over.
+    setAttribute(Qt::WA_DontShowOnScreen);
+    show();
+    connect(
+        m_view->gamePage(), &WebPage::loadCompleted, this,
+        [this] {
+            afterNextFrame(m_view, this, [this] {
+                if (m_preparing)
+                    finishPreparation();
+            });
+        },
+        Qt::SingleShotConnection);
+    m_view->load(QUrl(QStringLiteral("about:blank")));
+}
+
+void GameWindow::finishPreparation()
+{
+    m_preparing = false;
+    hide();
+    setAttribute(Qt::WA_DontShowOnScreen, false);
+    m_prepared = true;
+    qCDebug(lcGame) << "game window prepared";
+    emit prepared();
+}
+
+void GameWindow::showGame(const QUrl& gameAddress)
+{
+    // An address that came before the preparation ended: what is left of it
+    // happens as the window shows.
+    if (m_preparing)
+        finishPreparation();
+    // The page starts loading before anything else of the window shows.
+    m_view->load(gameAddress);
+    qCInfo(lcGame).noquote() << "game window opens" << loggedUrl(gameAddress);
+    if (m_setup.hotKeys)
+        registerHotKeys();
     m_tray->show();
     show();
     raise();
