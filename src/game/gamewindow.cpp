@@ -55,6 +55,17 @@ GameWindow::GameWindow(const GameWindowSetup& setup, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_setup(setup)
 {
     m_view = new GameView(m_setup.profile, this);
+    // An empty page first: the view makes its scene now, so the native
+    // window is made for it once and not again when the view first shows.
+    connect(
+        m_view->gamePage(), &WebPage::loadCompleted, this,
+        [this] {
+            m_blankLoaded = true;
+            if (m_preparing)
+                finishAfterNextFrame();
+        },
+        Qt::SingleShotConnection);
+    m_view->load(QUrl(QStringLiteral("about:blank")));
     connect(m_view->gamePage()->permissions(), &PagePermissions::elementFullScreenChanged, this,
             &GameWindow::onPageFullScreen);
 
@@ -184,21 +195,21 @@ void GameWindow::prepare()
         return;
     m_preparing = true;
     qCDebug(lcGame) << "preparing the game window off screen";
-    // Shown without mapping: the native window, the view's scene and its GL
-    // come into being, and the empty page gets a renderer whose process the
-    // game page then takes over.
+    // Shown without mapping: the view's scene and its GL come into being,
+    // and the empty page's renderer draws a first frame; the game page
+    // then takes that renderer over.
     setAttribute(Qt::WA_DontShowOnScreen);
     show();
-    connect(
-        m_view->gamePage(), &WebPage::loadCompleted, this,
-        [this] {
-            afterNextFrame(m_view, this, [this] {
-                if (m_preparing)
-                    finishPreparation();
-            });
-        },
-        Qt::SingleShotConnection);
-    m_view->load(QUrl(QStringLiteral("about:blank")));
+    if (m_blankLoaded)
+        finishAfterNextFrame();
+}
+
+void GameWindow::finishAfterNextFrame()
+{
+    afterNextFrame(m_view, this, [this] {
+        if (m_preparing)
+            finishPreparation();
+    });
 }
 
 void GameWindow::finishPreparation()

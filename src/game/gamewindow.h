@@ -98,6 +98,7 @@ protected:
 
 private:
     void createButtons();
+    void finishAfterNextFrame();
     void finishPreparation();
     void connectTray();
     void step(LayoutEvent event);
@@ -135,6 +136,7 @@ private:
     // page's exit leaves it; a window already full screen stays so.
     bool m_fullScreenForPage = false;
     bool m_ended = false;
+    bool m_blankLoaded = false;
     bool m_preparing = false;
     bool m_prepared = false;
 };

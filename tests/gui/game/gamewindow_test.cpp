@@ -18,6 +18,7 @@
 #include <X11/keysym.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -61,14 +62,25 @@ void PrintTo(const Preparation& preparation, std::ostream* os)
 class PreparedWindowTest : public GameWindowTest, public ::testing::WithParamInterface<Preparation>
 {
 protected:
-    // Another client can take the boss key only while nobody holds it.
-    static bool bossKeyIsFree()
+    // The refresh key is held while the window is in front; another client
+    // can take it only while nobody holds it. Empty when the client did
+    // not answer.
+    static std::optional<bool> refreshKeyIsFree()
     {
         X11PeerProcess grabber(
-            {QStringLiteral("grab"), QString::number(XK_F10), QStringLiteral("none")});
-        const bool grabbed = !grabber.waitForLine(QStringLiteral("grabbed")).isNull();
+            {QStringLiteral("grab"), QString::number(XK_F5), QStringLiteral("none")});
+        std::optional<bool> free;
+        waitFor([&] {
+            for (const QString& line : grabber.lines()) {
+                if (line.startsWith(QStringLiteral("grabbed")))
+                    free = true;
+                else if (line.startsWith(QStringLiteral("refused")))
+                    free = false;
+            }
+            return free.has_value();
+        });
         grabber.kill();
-        return grabbed;
+        return free;
     }
 
     static bool mappedOnScreen(const QWidget& window)
@@ -100,7 +112,7 @@ TEST_P(PreparedWindowTest, ShowsTheGameInTheViewItReadiedOnlyOnceTheAddressComes
         EXPECT_FALSE(mappedOnScreen(*m_window));
         EXPECT_EQ(m_window->view()->url(), QUrl(QStringLiteral("about:blank")));
         EXPECT_FALSE(m_window->trayIcon()->isShown());
-        EXPECT_TRUE(bossKeyIsFree());
+        EXPECT_EQ(refreshKeyIsFree(), std::optional<bool>(true));
         // Once only.
         m_window->prepare();
         EXPECT_FALSE(m_window->isVisible());
@@ -121,7 +133,8 @@ TEST_P(PreparedWindowTest, ShowsTheGameInTheViewItReadiedOnlyOnceTheAddressComes
     EXPECT_FALSE(m_window->button(Button::Maximize)->isVisible());
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral(u"Quorvel登录器"));
     EXPECT_TRUE(m_window->trayIcon()->isShown());
-    EXPECT_FALSE(bossKeyIsFree());
+    ASSERT_TRUE(waitFor([&] { return m_window->isActiveWindow(); }));
+    EXPECT_EQ(refreshKeyIsFree(), std::optional<bool>(false));
 }
 
 const Preparation kPreparations[] = {
