@@ -31,6 +31,9 @@ namespace {
 // After a restore from the task bar the window manager places the window
 // first; the work area is applied again this much later.
 constexpr int kRefitDelayMs = 10;
+// How long the window waits for the engine to begin the game page's
+// navigation before it shows anyway.
+constexpr int kShowBoundMs = 500;
 // What a secondary game window gets to handle a close before the host goes.
 constexpr unsigned long kCloseGraceMs = 50;
 
@@ -228,12 +231,28 @@ void GameWindow::showGame(const QUrl& gameAddress)
     // happens as the window shows.
     if (m_preparing)
         finishPreparation();
-    // The page starts loading before anything else of the window shows.
+    // The window maps once the engine has begun the navigation: mapping and
+    // first painting a window this size hold this thread, where the engine
+    // begins its navigations, and the request would wait for them.
+    m_navigationBegun = connect(m_view->gamePage(), &WebPage::navigationRequested, this,
+                                [this](const QUrl&, bool isMainFrame) {
+                                    if (isMainFrame)
+                                        showOnce();
+                                });
+    QTimer::singleShot(kShowBoundMs, this, &GameWindow::showOnce);
     m_view->load(gameAddress);
     qCInfo(lcGame).noquote() << "game window opens" << loggedUrl(gameAddress);
     if (m_setup.hotKeys)
         registerHotKeys();
     m_tray->show();
+}
+
+void GameWindow::showOnce()
+{
+    disconnect(m_navigationBegun);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
     show();
     raise();
     activateWindow();

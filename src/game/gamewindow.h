@@ -50,7 +50,8 @@ public:
     void prepare();
     bool isPrepared() const { return m_prepared; }
     // Loads the game address into the view and shows the window maximised,
-    // with its hot keys and tray icon.
+    // with its hot keys and tray icon; the window maps as soon as the engine
+    // has begun the navigation.
     void showGame(const QUrl& gameAddress);
 
     bool isMaximizedLayout() const { return m_layout.maximized; }
@@ -100,6 +101,7 @@ private:
     void createButtons();
     void finishAfterNextFrame();
     void finishPreparation();
+    void showOnce();
     void connectTray();
     void step(LayoutEvent event);
     void applyLayout();
@@ -139,6 +141,8 @@ private:
     bool m_blankLoaded = false;
     bool m_preparing = false;
     bool m_prepared = false;
+    bool m_shownOnce = false;
+    QMetaObject::Connection m_navigationBegun;
 };
 
 } // namespace launcher

@@ -110,7 +110,9 @@ protected:
         QObject::connect(m_window->view()->gamePage(), &GamePage::loadCompleted,
                          [this](const QUrl& url) { m_loaded.append(url); });
         m_window->showGame(QUrl(s_platform->url(path)));
-        ASSERT_TRUE(waitFor([&] { return m_window->windowHandle()->isExposed(); }));
+        // It maps once the engine has begun the navigation.
+        ASSERT_TRUE(waitFor(
+            [&] { return m_window->windowHandle() && m_window->windowHandle()->isExposed(); }));
         ASSERT_TRUE(waitFor([&] { return m_loaded.size() == 1; }));
         ASSERT_TRUE(waitFor([&] { return connectionState() == QStringLiteral("connected"); }));
     }

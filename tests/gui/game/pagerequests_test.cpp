@@ -88,7 +88,9 @@ protected:
         QObject::connect(m_window->view()->gamePage(), &GamePage::loadCompleted,
                          [this](const QUrl& url) { m_loaded.append(url); });
         m_window->showGame(QUrl(m_server.baseUrl() + QStringLiteral("/requests")));
-        ASSERT_TRUE(waitFor([&] { return m_window->windowHandle()->isExposed(); }));
+        // It maps once the engine has begun the navigation.
+        ASSERT_TRUE(waitFor(
+            [&] { return m_window->windowHandle() && m_window->windowHandle()->isExposed(); }));
         ASSERT_TRUE(waitFor([&] { return m_loaded.size() == 1; }));
     }
 
