@@ -2,6 +2,7 @@
 
 #include "app/applogging.h"
 #include "app/cookierequest.h"
+#include "app/gamewindowmaker.h"
 #include "app/handoverstarter.h"
 #include "app/handovertoken.h"
 #include "app/primaryinstance.h"
@@ -9,7 +10,9 @@
 #include "app/windowrequests.h"
 #include "base/paths.h"
 #include "base/productstrings.h"
+#include "browser/browserview.h"
 #include "browser/downloadsaver.h"
+#include "browser/nextframe.h"
 #include "browser/platformcookies.h"
 #include "browser/sessioncookies.h"
 #include "browser/webprofile.h"
@@ -21,10 +24,10 @@
 #include "instance/instanceclient.h"
 #include "instance/instanceprotocol.h"
 #include "instance/instanceserver.h"
+#include "login/logindialog.h"
 #include "login/loginsetup.h"
 #include "login/serverselectionwindow.h"
 #include "platform/files.h"
-#include "platform/hotkeys.h"
 #include "platform/processstarter.h"
 #include "platform/userfolders.h"
 #include "update/updatecheck.h"
@@ -42,27 +45,16 @@ namespace launcher {
 namespace {
 
 // Until the player exits or goes back to server selection.
-int runGameWindow(const QString& address, QWebEngineProfile* profile, ProcessStarter& starter,
-                  WindowRequests& requests, InstanceServer& server)
+int runGameWindow(GameWindow& window, const QString& address, WindowRequests& requests,
+                  InstanceServer& server)
 {
-    // Both outlive the window, whose grabs and listening end with it.
-    const std::unique_ptr<GlobalHotKeys> hotKeys = GlobalHotKeys::create();
-    const std::unique_ptr<WindowMessages> messages = WindowMessages::create();
-    GameWindowSetup setup;
-    setup.gameAddress = QUrl(address);
-    setup.profile = profile;
-    setup.starter = &starter;
-    setup.executable = currentExecutablePath();
-    setup.hotKeys = hotKeys.get();
-    setup.messages = messages.get();
-    GameWindow window(setup);
     requests.setGameWindow(&window);
     QEventLoop loop;
     // An ending launcher answers nobody: a start from now on waits for the
     // lock instead of bringing forward a window that is going away.
     QObject::connect(&window, &GameWindow::ended, &server, &InstanceServer::stopListening);
     QObject::connect(&window, &GameWindow::ended, &loop, &QEventLoop::quit);
-    window.showGame();
+    window.showGame(QUrl(address));
     loop.exec();
     return 0;
 }
@@ -187,12 +179,20 @@ int runWindowMode(int& argc, char** argv, const WindowRunArguments& arguments)
         return runUpdateCheck(std::move(settings), parent);
     };
     PlatformCookies& platformCookies = addCookieRequest(server, &profile);
+    // Goes before the profile, which its page uses.
+    GameWindowMaker game(&profile, successorStarter);
     QString address;
     std::optional<int> leftWith;
     {
         ServerSelectionWindow window(setup);
         loginWindow = &window;
         requests.setLoginWindow(&window);
+        // The game window gets ready while the player picks a server, once
+        // the login page has painted, so that it does not slow the page.
+        LoginDialog* dialog = window.loginDialog();
+        QObject::connect(dialog, &LoginDialog::pageShown, dialog, [dialog, &game] {
+            afterNextFrame(dialog->view(), dialog, [&game] { game.prepare(); });
+        });
         address = window.exec();
         leftWith = window.leftWith();
     }
@@ -200,7 +200,7 @@ int runWindowMode(int& argc, char** argv, const WindowRunArguments& arguments)
     if (!leftWith) {
         qCInfo(lcApp).noquote() << "game address:" << address;
         platformCookies.addAddress(QUrl(address));
-        code = runGameWindow(address, &profile, successorStarter, requests, server);
+        code = runGameWindow(game.window(), address, requests, server);
     }
     server.stopListening();
     // The windows and their pages are gone; the profile goes last, on return.

@@ -4,6 +4,7 @@
 #include "base/productstrings.h"
 #include "browser/gamepage.h"
 #include "browser/gameview.h"
+#include "browser/nextframe.h"
 #include "browser/pagepermissions.h"
 #include "game/busyoverlay.h"
 #include "game/cachecleaner.h"
@@ -30,6 +31,9 @@ namespace {
 // After a restore from the task bar the window manager places the window
 // first; the work area is applied again this much later.
 constexpr int kRefitDelayMs = 10;
+// How long the window waits for the engine to begin the game page's
+// navigation before it shows anyway.
+constexpr int kShowBoundMs = 500;
 // What a secondary game window gets to handle a close before the host goes.
 constexpr unsigned long kCloseGraceMs = 50;
 
@@ -53,10 +57,18 @@ const char* layoutName(Layout layout)
 GameWindow::GameWindow(const GameWindowSetup& setup, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_setup(setup)
 {
-    // The page starts loading before anything else of the window exists.
     m_view = new GameView(m_setup.profile, this);
-    m_view->load(m_setup.gameAddress);
-    qCInfo(lcGame).noquote() << "game window opens" << loggedUrl(m_setup.gameAddress);
+    // An empty page first: the view makes its scene now, so the native
+    // window is made for it once and not again when the view first shows.
+    connect(
+        m_view->gamePage(), &WebPage::loadCompleted, this,
+        [this] {
+            m_blankLoaded = true;
+            if (m_preparing)
+                finishAfterNextFrame();
+        },
+        Qt::SingleShotConnection);
+    m_view->load(QUrl(QStringLiteral("about:blank")));
     connect(m_view->gamePage()->permissions(), &PagePermissions::elementFullScreenChanged, this,
             &GameWindow::onPageFullScreen);
 
@@ -94,8 +106,6 @@ GameWindow::GameWindow(const GameWindowSetup& setup, QWidget* parent)
     applyLayout();
     if (m_setup.messages)
         listenForSecondaryWindow();
-    if (m_setup.hotKeys)
-        registerHotKeys();
 }
 
 GameWindow::~GameWindow()
@@ -182,9 +192,67 @@ void GameWindow::connectTray()
     connect(m_tray, &GameTrayIcon::exitRequested, this, &GameWindow::confirmExit);
 }
 
-void GameWindow::showGame()
+void GameWindow::prepare()
 {
+    if (m_preparing || m_prepared || isVisible())
+        return;
+    m_preparing = true;
+    qCDebug(lcGame) << "preparing the game window off screen";
+    // Shown without mapping: the view's scene and its GL come into being,
+    // and the empty page's renderer draws a first frame; the game page
+    // then takes that renderer over.
+    setAttribute(Qt::WA_DontShowOnScreen);
+    show();
+    if (m_blankLoaded)
+        finishAfterNextFrame();
+}
+
+void GameWindow::finishAfterNextFrame()
+{
+    afterNextFrame(m_view, this, [this] {
+        if (m_preparing)
+            finishPreparation();
+    });
+}
+
+void GameWindow::finishPreparation()
+{
+    m_preparing = false;
+    hide();
+    setAttribute(Qt::WA_DontShowOnScreen, false);
+    m_prepared = true;
+    qCDebug(lcGame) << "game window prepared";
+    emit prepared();
+}
+
+void GameWindow::showGame(const QUrl& gameAddress)
+{
+    // An address that came before the preparation ended: what is left of it
+    // happens as the window shows.
+    if (m_preparing)
+        finishPreparation();
+    // The window maps once the engine has begun the navigation: mapping and
+    // first painting a window this size hold this thread, where the engine
+    // begins its navigations, and the request would wait for them.
+    m_navigationBegun = connect(m_view->gamePage(), &WebPage::navigationRequested, this,
+                                [this](const QUrl&, bool isMainFrame) {
+                                    if (isMainFrame)
+                                        showOnce();
+                                });
+    QTimer::singleShot(kShowBoundMs, this, &GameWindow::showOnce);
+    m_view->load(gameAddress);
+    qCInfo(lcGame).noquote() << "game window opens" << loggedUrl(gameAddress);
+    if (m_setup.hotKeys)
+        registerHotKeys();
     m_tray->show();
+}
+
+void GameWindow::showOnce()
+{
+    disconnect(m_navigationBegun);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
     show();
     raise();
     activateWindow();

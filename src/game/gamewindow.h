@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRect>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <map>
@@ -27,7 +28,9 @@ class ImageButton;
 // buttons over the game page, a tray icon, the busy overlay of cache
 // cleaning, and five states (maximised to the work area, restored, full
 // screen, minimised, hidden). It never closes by itself: ended() tells the
-// owner that the player exited or went back to server selection. A secondary
+// owner that the player exited or went back to server selection. It is built
+// without a page; prepare() may ready it off screen before the game address
+// is known, and showGame() gives it the address. A secondary
 // game window of another process may attach to it as its child; the window
 // then tells it of layout changes, refreshes and its end. The page's element
 // full screen is the window's full screen, and the two never disagree.
@@ -40,8 +43,16 @@ public:
     explicit GameWindow(const GameWindowSetup& setup, QWidget* parent = nullptr);
     ~GameWindow() override;
 
-    // Shows the window maximised, with its tray icon.
-    void showGame();
+    // Readies the native window, the view and its first frame (an empty
+    // page) while nothing of the window shows, so that showing it later
+    // costs little; prepared() tells when that is done. Without it
+    // showGame() does the same work itself.
+    void prepare();
+    bool isPrepared() const { return m_prepared; }
+    // Loads the game address into the view and shows the window maximised,
+    // with its hot keys and tray icon; the window maps as soon as the engine
+    // has begun the navigation.
+    void showGame(const QUrl& gameAddress);
 
     bool isMaximizedLayout() const { return m_layout.maximized; }
     bool isFullScreenLayout() const { return m_layout.fullScreen; }
@@ -74,6 +85,7 @@ public slots:
     void reselectServer();
 
 signals:
+    void prepared();
     void ended();
 
 protected:
@@ -87,6 +99,9 @@ protected:
 
 private:
     void createButtons();
+    void finishAfterNextFrame();
+    void finishPreparation();
+    void showOnce();
     void connectTray();
     void step(LayoutEvent event);
     void applyLayout();
@@ -123,6 +138,11 @@ private:
     // page's exit leaves it; a window already full screen stays so.
     bool m_fullScreenForPage = false;
     bool m_ended = false;
+    bool m_blankLoaded = false;
+    bool m_preparing = false;
+    bool m_prepared = false;
+    bool m_shownOnce = false;
+    QMetaObject::Connection m_navigationBegun;
 };
 
 } // namespace launcher

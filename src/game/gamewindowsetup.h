@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QUrl>
 
 class QWebEngineProfile;
 
@@ -15,7 +14,6 @@ class WindowMessages;
 // it at their own platform and starter.
 struct GameWindowSetup
 {
-    QUrl gameAddress;
     QWebEngineProfile* profile = nullptr; // not owned; outlives the window
     ProcessStarter* starter = nullptr;    // not owned; starts the fresh copy
     QString executable;                   // the program a re-selection starts

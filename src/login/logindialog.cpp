@@ -194,6 +194,7 @@ void LoginDialog::showPage()
     m_progress->hide();
     m_view->applyPlacement();
     m_view->setFocus();
+    emit pageShown();
     if (!m_gameAddress.isEmpty() && !m_chosen) {
         m_chosen = true;
         emit gameAddressChosen(m_gameAddress);

@@ -48,6 +48,8 @@ public:
 signals:
     void minimiseRequested();
     void quitRequested();
+    // The page has been placed in its panel for the player to see.
+    void pageShown();
     // The address that carried the marker, after the update check finished.
     void gameAddressChosen(const QString& address);
 

@@ -208,6 +208,8 @@ TEST_F(LoginRoadE2e, OrdinaryLinkGoesOnAndQuitConfirmedEndsWithExitZero)
                            QStringLiteral("Return")}));
     ASSERT_TRUE(m_run.waitForLog(QStringLiteral("loaded ") + kBase + QStringLiteral("/news")));
     EXPECT_TRUE(m_run.isRunning());
+    // The game window readied itself while the page showed.
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("game window prepared")));
 
     // The dialog's close button, then OK in the question box.
     ASSERT_TRUE(clickDialogClose());
@@ -215,7 +217,12 @@ TEST_F(LoginRoadE2e, OrdinaryLinkGoesOnAndQuitConfirmedEndsWithExitZero)
     ASSERT_TRUE(xdo::keys({QStringLiteral("Return")}));
     EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
     EXPECT_TRUE(m_run.gameAddress().isEmpty());
-    EXPECT_TRUE(m_run.log().contains(QStringLiteral("quit confirmed")));
+    const QString log = m_run.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("quit confirmed")));
+    // The readied window went without ever showing, and before the profile.
+    EXPECT_FALSE(log.contains(QStringLiteral("game window opens"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("tray icon added"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Release of profile requested"))) << log.toStdString();
 }
 
 // A quit from the login window right after the login: the engine writes

@@ -15,7 +15,11 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include <X11/keysym.h>
+
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <vector>
 
 TEST_F(GameWindowTest, OpensMaximisedToTheWorkAreaWithTheViewBelowTheBand)
@@ -39,6 +43,107 @@ TEST_F(GameWindowTest, OpensMaximisedToTheWorkAreaWithTheViewBelowTheBand)
               QStringLiteral(u"全屏/取消全屏（快捷键F11）"));
     saveScreenshot(QStringLiteral("game-maximised.png"));
 }
+
+// The window readied while the server list shows: nothing of it reaches the
+// screen, the tray or the keyboard until the address comes, and then the
+// view it readied shows the game. The address may also come before the
+// preparation has finished.
+struct Preparation
+{
+    const char* name;
+    bool waitsUntilPrepared;
+};
+
+void PrintTo(const Preparation& preparation, std::ostream* os)
+{
+    *os << preparation.name;
+}
+
+class PreparedWindowTest : public GameWindowTest, public ::testing::WithParamInterface<Preparation>
+{
+protected:
+    // The refresh key is held while the window is in front; another client
+    // can take it only while nobody holds it. Empty when the client did
+    // not answer.
+    static std::optional<bool> refreshKeyIsFree()
+    {
+        X11PeerProcess grabber(
+            {QStringLiteral("grab"), QString::number(XK_F5), QStringLiteral("none")});
+        std::optional<bool> free;
+        waitFor([&] {
+            for (const QString& line : grabber.lines()) {
+                if (line.startsWith(QStringLiteral("grabbed")))
+                    free = true;
+                else if (line.startsWith(QStringLiteral("refused")))
+                    free = false;
+            }
+            return free.has_value();
+        });
+        grabber.kill();
+        return free;
+    }
+
+    static bool mappedOnScreen(const QWidget& window)
+    {
+        return xdo::visibleWindows(
+                   {QStringLiteral("--pid"), QString::number(QCoreApplication::applicationPid())})
+            .contains(window.winId());
+    }
+};
+
+TEST_P(PreparedWindowTest, ShowsTheGameInTheViewItReadiedOnlyOnceTheAddressComes)
+{
+    m_hotKeys = GlobalHotKeys::create();
+    m_messages = WindowMessages::create();
+    makeWindow();
+    // A secondary game window attaches to the id the window had from the start.
+    const WId native = m_window->internalWinId();
+    ASSERT_NE(native, 0U);
+    int preparedSignals = 0;
+    QObject::connect(m_window.get(), &GameWindow::prepared, [&] { ++preparedSignals; });
+    const GameView* readied = m_window->view();
+    m_window->prepare();
+    if (GetParam().waitsUntilPrepared) {
+        ASSERT_TRUE(waitFor([&] { return m_window->isPrepared(); }));
+        EXPECT_EQ(preparedSignals, 1);
+        EXPECT_TRUE(m_window->testAttribute(Qt::WA_WState_Created)) << "no native window";
+        EXPECT_FALSE(m_window->isVisible());
+        EXPECT_FALSE(m_window->windowHandle()->isExposed());
+        EXPECT_FALSE(mappedOnScreen(*m_window));
+        EXPECT_EQ(m_window->view()->url(), QUrl(QStringLiteral("about:blank")));
+        EXPECT_FALSE(m_window->trayIcon()->isShown());
+        EXPECT_EQ(refreshKeyIsFree(), std::optional<bool>(true));
+        // Once only.
+        m_window->prepare();
+        EXPECT_FALSE(m_window->isVisible());
+    }
+
+    showWindow();
+    EXPECT_EQ(m_window->internalWinId(), native);
+    EXPECT_EQ(m_window->view(), readied);
+    EXPECT_EQ(m_loaded, QList<QUrl>{QUrl(s_platform->url(demoroutes::gamePage(1)))});
+    EXPECT_TRUE(m_window->isPrepared());
+    EXPECT_EQ(preparedSignals, 1);
+    EXPECT_TRUE(mappedOnScreen(*m_window));
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(waitFor([&] { return m_window->frameGeometry() == workArea; }));
+    EXPECT_EQ(viewRect(), QRect(0, 30, workArea.width(), workArea.height() - 30));
+    EXPECT_TRUE(m_window->isMaximizedLayout());
+    EXPECT_TRUE(m_window->button(Button::Restore)->isVisible());
+    EXPECT_FALSE(m_window->button(Button::Maximize)->isVisible());
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral(u"Quorvel登录器"));
+    EXPECT_TRUE(m_window->trayIcon()->isShown());
+    ASSERT_TRUE(waitFor([&] { return m_window->isActiveWindow(); }));
+    EXPECT_EQ(refreshKeyIsFree(), std::optional<bool>(false));
+}
+
+const Preparation kPreparations[] = {
+    {"prepared_first", true},
+    {"address_during_preparation", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Preparations, PreparedWindowTest, ::testing::ValuesIn(kPreparations),
+                         testsupport::CaseName());
 
 TEST_F(GameWindowTest, ButtonsAndTheBandMoveBetweenTheStates)
 {

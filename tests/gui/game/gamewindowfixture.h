@@ -86,9 +86,15 @@ protected:
 
     void openWindow(const QString& path = demoroutes::gamePage(1))
     {
+        makeWindow();
+        showWindow(path);
+    }
+
+    // Logs in and makes the window, without a page and not shown.
+    void makeWindow()
+    {
         logIn();
         GameWindowSetup setup;
-        setup.gameAddress = QUrl(s_platform->url(path));
         setup.profile = s_profile;
         setup.starter = m_starterInUse;
         setup.executable = m_executable;
@@ -96,10 +102,17 @@ protected:
         setup.messages = m_messages.get();
         m_window = std::make_unique<GameWindow>(setup);
         QObject::connect(m_window.get(), &GameWindow::ended, [this] { ++m_ended; });
+    }
+
+    // Shows the window on the page at path and waits for it to connect.
+    void showWindow(const QString& path = demoroutes::gamePage(1))
+    {
         QObject::connect(m_window->view()->gamePage(), &GamePage::loadCompleted,
                          [this](const QUrl& url) { m_loaded.append(url); });
-        m_window->showGame();
-        ASSERT_TRUE(waitFor([&] { return m_window->windowHandle()->isExposed(); }));
+        m_window->showGame(QUrl(s_platform->url(path)));
+        // It maps once the engine has begun the navigation.
+        ASSERT_TRUE(waitFor(
+            [&] { return m_window->windowHandle() && m_window->windowHandle()->isExposed(); }));
         ASSERT_TRUE(waitFor([&] { return m_loaded.size() == 1; }));
         ASSERT_TRUE(waitFor([&] { return connectionState() == QStringLiteral("connected"); }));
     }

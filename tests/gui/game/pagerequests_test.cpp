@@ -81,15 +81,16 @@ protected:
     void openRequestsPage()
     {
         GameWindowSetup setup;
-        setup.gameAddress = QUrl(m_server.baseUrl() + QStringLiteral("/requests"));
         setup.profile = s_profile;
         setup.starter = &m_starter;
         setup.executable = QStringLiteral("/opt/launcher/quorvel-launcher");
         m_window = std::make_unique<GameWindow>(setup);
         QObject::connect(m_window->view()->gamePage(), &GamePage::loadCompleted,
                          [this](const QUrl& url) { m_loaded.append(url); });
-        m_window->showGame();
-        ASSERT_TRUE(waitFor([&] { return m_window->windowHandle()->isExposed(); }));
+        m_window->showGame(QUrl(m_server.baseUrl() + QStringLiteral("/requests")));
+        // It maps once the engine has begun the navigation.
+        ASSERT_TRUE(waitFor(
+            [&] { return m_window->windowHandle() && m_window->windowHandle()->isExposed(); }));
         ASSERT_TRUE(waitFor([&] { return m_loaded.size() == 1; }));
     }
 
