@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "base/productstrings.h"
 #include "browser/downloadsaver.h"
+#include "browser/gameview.h"
 #include "browser/platformcookies.h"
 #include "browser/sessioncookies.h"
 #include "browser/webprofile.h"
@@ -24,6 +25,7 @@
 #include "login/loginsetup.h"
 #include "login/serverselectionwindow.h"
 #include "platform/files.h"
+#include "platform/heaptrim.h"
 #include "platform/hotkeys.h"
 #include "platform/processstarter.h"
 #include "platform/userfolders.h"
@@ -62,6 +64,11 @@ int runGameWindow(const QString& address, QWebEngineProfile* profile, ProcessSta
     // lock instead of bringing forward a window that is going away.
     QObject::connect(&window, &GameWindow::ended, &server, &InstanceServer::stopListening);
     QObject::connect(&window, &GameWindow::ended, &loop, &QEventLoop::quit);
+    // By the game page's first load the login windows and their page are
+    // gone: what they freed in the heap is given back once.
+    QObject::connect(
+        window.view(), &QWebEngineView::loadFinished, &window, [] { releaseFreeHeap(); },
+        Qt::SingleShotConnection);
     window.showGame();
     loop.exec();
     return 0;
