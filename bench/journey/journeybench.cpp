@@ -31,6 +31,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -156,6 +157,7 @@ private:
     std::vector<double> m_overlayGaps;
     std::vector<double> m_idleCpuOurs;
     std::vector<double> m_idleCpuBare;
+    QMap<QString, std::vector<double>> m_anonymous; // MiB by contender, for P3
 };
 
 void Bench::describeFigures()
@@ -250,6 +252,7 @@ std::optional<double> Bench::memoryOf(const ProcessTree& tree, const QString& si
                 .arg(QDir(QStringLiteral("/proc/self/fd")).count()));
         return std::nullopt;
     }
+    m_anonymous[side].push_back(static_cast<double>(tree.anonymousPssKiB()) / 1024.0);
     return static_cast<double>(tree.pssKiB()) / 1024.0;
 }
 
@@ -361,6 +364,12 @@ void Bench::addNotes()
                               ? 0.0
                               : *std::max_element(m_overlayGaps.begin(), m_overlayGaps.end()),
                           0, 'f', 1));
+    QStringList anonymous;
+    for (auto it = m_anonymous.cbegin(); it != m_anonymous.cend(); ++it)
+        anonymous << QStringLiteral("%1 %2 MiB").arg(it.key(), ms(it.value()));
+    m_table.note(QStringLiteral("P3: anonymous part of the trees' PSS (medians; it does not move "
+                                "with other programs' use of the same libraries): ") +
+                 anonymous.join(QStringLiteral(", ")));
     m_table.note(QStringLiteral("P6: CPU time of the process in the same 20 s: launcher %1 ms, "
                                 "bare view %2 ms (medians; the kernel counts in 10 ms ticks)")
                      .arg(ms(m_idleCpuOurs), ms(m_idleCpuBare)));

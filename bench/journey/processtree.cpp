@@ -151,6 +151,14 @@ qint64 ProcessTree::pssKiB() const
     return total;
 }
 
+qint64 ProcessTree::anonymousPssKiB() const
+{
+    qint64 total = 0;
+    for (const pid_t pid : members())
+        total += rollupOf(pid).value("Pss_Anon");
+    return total;
+}
+
 QString ProcessTree::describe() const
 {
     QString text;

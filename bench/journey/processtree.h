@@ -16,6 +16,9 @@ public:
     QList<pid_t> members() const;
     // Proportional set size of all members together, in KiB.
     qint64 pssKiB() const;
+    // The anonymous part of that PSS: unlike the libraries' pages, it does
+    // not change with the other programs that map the same files.
+    qint64 anonymousPssKiB() const;
     // One line per member: pid, PSS (and its anonymous, file and shared
     // memory parts), private memory and the command, from smaps_rollup.
     QString describe() const;
