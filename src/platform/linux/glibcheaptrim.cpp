@@ -19,6 +19,13 @@ long residentKiB()
     return fields.size() > 1 ? fields[1].toLong() * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
+void mapLargeBlocksApart()
+{
+    constexpr int kLargeBlock = 128 * 1024;
+    if (::mallopt(M_MMAP_THRESHOLD, kLargeBlock) != 1)
+        qCWarning(lcPlatform) << "large heap blocks not mapped apart";
+}
+
 void releaseFreeHeap()
 {
     const long before = residentKiB();
