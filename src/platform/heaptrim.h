@@ -2,10 +2,9 @@
 
 namespace launcher {
 
-// Gives the heap pages that nothing uses any more back to the system. The
-// login windows' pictures and page leave freed memory inside the main heap
-// that the game window never reuses; the C library keeps it mapped (and
-// counted as ours) until asked.
+// Gives the heap pages that nothing uses any more back to the system: what
+// the login windows, their page and the engine's passing buffers freed
+// inside the heap stays mapped (and counted as ours) until asked.
 void releaseFreeHeap();
 
 // From now on every block of 128 KiB or more is mapped on its own and given
