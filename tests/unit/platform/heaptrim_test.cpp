@@ -20,6 +20,7 @@ TEST(HeapTrimTest, GivesFreedHeapPagesBack)
     constexpr std::size_t kBlock = 64 * 1024;
     constexpr int kBlocks = 96 * 16;
     std::vector<std::unique_ptr<char[]>> blocks;
+    blocks.reserve(kBlocks);
     for (int i = 0; i < kBlocks; ++i) {
         blocks.emplace_back(new char[kBlock]);
         std::memset(blocks.back().get(), 1, kBlock);
@@ -43,9 +44,10 @@ bool largeBlocksMappedApart()
     std::memset(larger.get(), 1, kLarger);
     const volatile char last = larger[kLarger - 1];
     larger.reset();
-    const std::size_t mappedBefore = ::mallinfo2().hblkhd;
     constexpr std::size_t kBlock = 1024 * 1024;
     std::vector<std::unique_ptr<char[]>> blocks;
+    blocks.reserve(64);
+    const std::size_t mappedBefore = ::mallinfo2().hblkhd;
     for (int i = 0; i < 64; ++i)
         blocks.emplace_back(new char[kBlock]);
     return last == 1 && ::mallinfo2().hblkhd >= mappedBefore + 64 * kBlock;
