@@ -35,23 +35,41 @@ double FigureTable::median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+std::optional<double> FigureTable::ratioOf(const Figure& f)
+{
+    const double theirs = median(f.theirSamples);
+    if (f.ourSamples.empty() || theirs <= 0)
+        return std::nullopt;
+    return median(f.ourSamples) / theirs;
+}
+
+QMap<QString, double> FigureTable::ratios() const
+{
+    QMap<QString, double> measured;
+    for (const Figure& f : m_figures) {
+        if (const std::optional<double> ratio = ratioOf(f))
+            measured.insert(f.ratioName, *ratio);
+    }
+    return measured;
+}
+
 void FigureTable::print() const
 {
-    std::printf("\n| figure | ours | median | against | median | ratio | goal | n |\n");
-    std::printf("|---|---|---:|---|---:|---:|---|---:|\n");
+    std::printf("\n| figure | ours | median | against | median | ratio | previous | goal | n |\n");
+    std::printf("|---|---|---:|---|---:|---:|---:|---|---:|\n");
     for (const Figure& f : m_figures) {
-        if (f.ourSamples.empty() || f.theirSamples.empty()) {
-            std::printf("| %s: %s | %s | - | %s | - | - | %s | 0 |\n", qPrintable(f.ratioName),
+        const QString previous = m_previous.ratioText(f.ratioName);
+        const std::optional<double> ratio = ratioOf(f);
+        if (!ratio) {
+            std::printf("| %s: %s | %s | - | %s | - | - | %s | %s | 0 |\n", qPrintable(f.ratioName),
                         qPrintable(f.what), qPrintable(f.ours), qPrintable(f.theirs),
-                        qPrintable(goalText(f, std::nullopt)));
+                        qPrintable(previous), qPrintable(goalText(f, std::nullopt)));
             continue;
         }
-        const double ours = median(f.ourSamples);
-        const double theirs = median(f.theirSamples);
-        const double ratio = theirs > 0 ? ours / theirs : 0;
-        std::printf("| %s: %s | %s | %.1f %s | %s | %.1f %s | %.2f | %s | %zu |\n",
-                    qPrintable(f.ratioName), qPrintable(f.what), qPrintable(f.ours), ours,
-                    qPrintable(f.unit), qPrintable(f.theirs), theirs, qPrintable(f.unit), ratio,
+        std::printf("| %s: %s | %s | %.1f %s | %s | %.1f %s | %.2f | %s | %s | %zu |\n",
+                    qPrintable(f.ratioName), qPrintable(f.what), qPrintable(f.ours),
+                    median(f.ourSamples), qPrintable(f.unit), qPrintable(f.theirs),
+                    median(f.theirSamples), qPrintable(f.unit), *ratio, qPrintable(previous),
                     qPrintable(goalText(f, ratio)),
                     std::min(f.ourSamples.size(), f.theirSamples.size()));
     }
@@ -61,11 +79,10 @@ void FigureTable::print() const
     std::printf("\n");
     // "n/a" where a figure has no samples, so no script reads a made-up 0.
     for (const Figure& f : m_figures) {
-        const double theirs = median(f.theirSamples);
-        if (f.ourSamples.empty() || theirs <= 0)
-            std::printf("ratio %s n/a\n", qPrintable(f.ratioName));
+        if (const std::optional<double> ratio = ratioOf(f))
+            std::printf("ratio %s %.3f\n", qPrintable(f.ratioName), *ratio);
         else
-            std::printf("ratio %s %.3f\n", qPrintable(f.ratioName), median(f.ourSamples) / theirs);
+            std::printf("ratio %s n/a\n", qPrintable(f.ratioName));
     }
     std::fflush(stdout);
 }

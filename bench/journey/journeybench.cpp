@@ -31,6 +31,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -46,8 +47,11 @@ const QString kGamePath = demoroutes::gamePage(1);
 // A spot of the login page's background, far from its fields.
 const QPoint kBlankSpot(15, 425);
 constexpr int kSettleMs = 5000;
+// The game window's band above its page.
+constexpr int kBandHeight = 30;
 constexpr int kIdleMs = 20000;
 constexpr int kCacheFiles = 20000;
+constexpr int kMappingsShown = 25;
 
 struct Options
 {
@@ -75,6 +79,7 @@ public:
     Bench(const Options& options, QString baseUrl, QRect workArea)
         : m_options(options), m_base(std::move(baseUrl)), m_beacons(m_base), m_workArea(workArea),
           m_logDir(QStringLiteral(JOURNEY_LOG_DIR)),
+          m_table(PreviousRun(QStringLiteral(LAST_RUN_FILE))),
           m_chromium(QStandardPaths::findExecutable(QStringLiteral("chromium")))
     {
         QDir(m_logDir).removeRecursively();
@@ -103,6 +108,12 @@ public:
     }
 
     void print() const { m_table.print(); }
+    // This run's ratios become the earlier runs' for the next table.
+    void keepRatios() const
+    {
+        if (!PreviousRun(QStringLiteral(LAST_RUN_FILE)).update(m_table.ratios()))
+            say(QStringLiteral("could not write ") + QStringLiteral(LAST_RUN_FILE));
+    }
 
 private:
     void describeFigures();
@@ -143,12 +154,13 @@ private:
     BeaconBoard m_beacons;
     QRect m_workArea;
     QString m_logDir;
-    QString m_chromium;
     FigureTable m_table;
+    QString m_chromium;
     std::vector<double> m_overlayGaps;
     std::vector<double> m_debugOverlayGaps;
     std::vector<double> m_idleCpuOurs;
     std::vector<double> m_idleCpuBare;
+    QMap<QString, std::vector<double>> m_anonymous; // MiB by contender, for P3
 };
 
 void Bench::describeFigures()
@@ -177,6 +189,8 @@ void Bench::describeFigures()
              QStringLiteral("ms"), 1.1);
     describe(QStringLiteral("P3-chromium"), QStringLiteral("PSS of the tree 5 s after the game"),
              chromium, QStringLiteral("MiB"), 0.8);
+    describe(QStringLiteral("P3-bare"), QStringLiteral("PSS of the tree 5 s after the game"), bare,
+             QStringLiteral("MiB"), 1.05);
     describe(QStringLiteral("P4-curl"), QStringLiteral("50 MB signed update"),
              QStringLiteral("curl -o"), QStringLiteral("ms"), 1.2);
     describe(QStringLiteral("P5-find"), QStringLiteral("cleaning 20,000 cached files"),
@@ -236,13 +250,16 @@ void Bench::checkShownAfterUpdateCheck(const Contender& launcher, std::optional<
 std::optional<double> Bench::memoryOf(const ProcessTree& tree, const QString& side)
 {
     const QString members = tree.describe();
-    say(side + QStringLiteral(" tree:\n") + members);
+    say(side + QStringLiteral(" tree:\n") + members + side +
+        QStringLiteral("'s own process, largest mappings:\n") +
+        ProcessTree::largestMappings(tree.root(), kMappingsShown));
     if (members.isEmpty()) {
         say(QStringLiteral("the %1's processes could not be read (%2 files open here)")
                 .arg(side)
                 .arg(QDir(QStringLiteral("/proc/self/fd")).count()));
         return std::nullopt;
     }
+    m_anonymous[side].push_back(static_cast<double>(tree.anonymousPssKiB()) / 1024.0);
     return static_cast<double>(tree.pssKiB()) / 1024.0;
 }
 
@@ -304,7 +321,9 @@ void Bench::launcherRound()
     const ProcessTree tree(later.pid());
     if (!journey.loginWindowsGone())
         say(QStringLiteral("a login window is still visible when memory is measured"));
-    sample(QStringLiteral("P3-chromium"), true, memoryOf(tree, QStringLiteral("launcher")));
+    const std::optional<double> memory = memoryOf(tree, QStringLiteral("launcher"));
+    sample(QStringLiteral("P3-chromium"), true, memory);
+    sample(QStringLiteral("P3-bare"), true, memory);
 
     CacheTree::fill(profile.resDir() + QStringLiteral("/web/cache/bench"), kCacheFiles);
     const auto cleaning = journey.cleanCache(m_workArea);
@@ -385,6 +404,12 @@ void Bench::addNotes()
                                 "with the walk's debug lines: median %3 ms, worst %4 ms")
                      .arg(ms(m_overlayGaps), worst(m_overlayGaps), ms(m_debugOverlayGaps),
                           worst(m_debugOverlayGaps)));
+    QStringList anonymous;
+    for (auto it = m_anonymous.cbegin(); it != m_anonymous.cend(); ++it)
+        anonymous << QStringLiteral("%1 %2 MiB").arg(it.key(), ms(it.value()));
+    m_table.note(QStringLiteral("P3: anonymous part of the trees' PSS (medians; it does not move "
+                                "with other programs' use of the same libraries): ") +
+                 anonymous.join(QStringLiteral(", ")));
     m_table.note(QStringLiteral("P6: CPU time of the process in the same 20 s: launcher %1 ms, "
                                 "bare view %2 ms (medians; the kernel counts in 10 ms ticks)")
                      .arg(ms(m_idleCpuOurs), ms(m_idleCpuBare)));
@@ -455,15 +480,17 @@ void Bench::bareRound()
         if (ms)
             measureIdle(later.pid(), kPagePanel.size(), {}, QStringLiteral("bare"));
     }
-    // The game address loaded directly, with the login cookies already set.
+    // The game address loaded directly, with the login cookies already set,
+    // in a view of the game window's page size (the work area below its band).
     const QString output = logFile(QStringLiteral("bare-game"));
     QFile::remove(output);
-    Contender game(bareExe(),
-                   {QStringLiteral("--storage"), storage, QStringLiteral("--size"),
-                    QStringLiteral("%1x%2").arg(m_workArea.width()).arg(m_workArea.height()),
-                    QStringLiteral("--prime"), signInUrl(QStringLiteral("/news")),
-                    QStringLiteral("--url"), url(kGamePath)},
-                   env, output);
+    Contender game(
+        bareExe(),
+        {QStringLiteral("--storage"), storage, QStringLiteral("--size"),
+         QStringLiteral("%1x%2").arg(m_workArea.width()).arg(m_workArea.height() - kBandHeight),
+         QStringLiteral("--prime"), signInUrl(QStringLiteral("/news")), QStringLiteral("--url"),
+         url(kGamePath)},
+        env, output);
     if (!game.start())
         return;
     static const QRegularExpression loading(QStringLiteral("^loading ([0-9.]+)$"),
@@ -483,6 +510,11 @@ void Bench::bareRound()
         start ? m_beacons.waitFor(QStringLiteral("painted"), kGamePath, *start) : std::nullopt;
     sample(QStringLiteral("P2-bare"), false,
            painted ? std::optional<double>(*painted - *start) : std::nullopt);
+    if (!painted)
+        return;
+    runUntil(*painted + kSettleMs);
+    sample(QStringLiteral("P3-bare"), false,
+           memoryOf(ProcessTree(game.pid()), QStringLiteral("bare view")));
 }
 
 void Bench::findRound()
@@ -589,5 +621,6 @@ int main(int argc, char** argv)
     if (options->engines)
         bench.runEngines();
     bench.print();
+    bench.keepRatios();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "base/productstrings.h"
 #include "platform/files.h"
+#include "platform/heaptrim.h"
 #include "platform/processsignals.h"
 #include "platform/processstarter.h"
 
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
 {
     using namespace launcher;
     ignoreBrokenPipes();
+    // Before the engine allocates: its passing large buffers must not stay
+    // in the heap.
+    mapLargeBlocksApart();
     // The windows' class (WM_CLASS) follows the application name; the desktop
     // entries name it so docks group the windows under them.
     QCoreApplication::setApplicationName(productString(ids::ExecutableName));

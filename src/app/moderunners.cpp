@@ -12,6 +12,7 @@
 #include "base/productstrings.h"
 #include "browser/browserview.h"
 #include "browser/downloadsaver.h"
+#include "browser/gameview.h"
 #include "browser/nextframe.h"
 #include "browser/platformcookies.h"
 #include "browser/sessioncookies.h"
@@ -28,6 +29,7 @@
 #include "login/loginsetup.h"
 #include "login/serverselectionwindow.h"
 #include "platform/files.h"
+#include "platform/heaptrim.h"
 #include "platform/processstarter.h"
 #include "platform/userfolders.h"
 #include "update/updatecheck.h"
@@ -54,6 +56,17 @@ int runGameWindow(GameWindow& window, const QString& address, WindowRequests& re
     // lock instead of bringing forward a window that is going away.
     QObject::connect(&window, &GameWindow::ended, &server, &InstanceServer::stopListening);
     QObject::connect(&window, &GameWindow::ended, &loop, &QEventLoop::quit);
+    // By the game page's first load the login windows and their page are
+    // gone: what they freed in the heap is given back once. The prepared
+    // window's empty page may still finish loading before the game's.
+    auto trimmed = std::make_shared<QMetaObject::Connection>();
+    *trimmed = QObject::connect(window.view(), &QWebEngineView::loadFinished, &window,
+                                [view = window.view(), trimmed] {
+                                    if (view->url().scheme() == QLatin1String("about"))
+                                        return;
+                                    QObject::disconnect(*trimmed);
+                                    releaseFreeHeap();
+                                });
     window.showGame(QUrl(address));
     loop.exec();
     return 0;

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace launcher {
+
+// Gives the heap pages that nothing uses any more back to the system: what
+// the login windows, their page and the engine's passing buffers freed
+// inside the heap stays mapped (and counted as ours) until asked.
+void releaseFreeHeap();
+
+// From now on every block of 128 KiB or more is mapped on its own and given
+// back when freed. By default the C library raises that bound after each
+// large free (up to 32 MiB), so the engine's passing frame-sized buffers
+// end up in the main heap and keep it at 90-150 MiB where 35-55 would do.
+void mapLargeBlocksApart();
+
+// The process's resident memory in KiB, 0 when it cannot be read.
+long residentKiB();
+
+} // namespace launcher
