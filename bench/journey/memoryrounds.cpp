@@ -129,6 +129,11 @@ void MemoryRounds::describe(const Page& page)
     add(QStringLiteral("private"),
         QStringLiteral("growth of the tree's private memory in ") + during, limit,
         QStringLiteral("MiB"), 1.0);
+    if (m_setup.minutes > kWarmUpMs / 60000)
+        add(QStringLiteral("warm"),
+            QStringLiteral("growth of the tree's private memory after minute %1")
+                .arg(kWarmUpMs / 60000),
+            limit, QStringLiteral("MiB"), 1.0);
     add(QStringLiteral("cpu"), QStringLiteral("CPU time of the tree per minute"),
         QStringLiteral("chromium --app"), QStringLiteral("s/min"), 1.5);
 }
@@ -153,6 +158,11 @@ void MemoryRounds::sample(const Page& page, bool ours, const std::optional<Growt
     figure(QStringLiteral("pss")).theirSamples.push_back(limit);
     figure(QStringLiteral("private")).ourSamples.push_back(growth->privateMiB);
     figure(QStringLiteral("private")).theirSamples.push_back(limit);
+    if (m_setup.minutes > kWarmUpMs / 60000) {
+        figure(QStringLiteral("warm")).ourSamples.push_back(growth->privateAfterWarmUpMiB);
+        figure(QStringLiteral("warm"))
+            .theirSamples.push_back(kLimitMiBPerMinute * (m_setup.minutes - kWarmUpMs / 60000));
+    }
 }
 
 std::optional<MemoryRounds::Growth> MemoryRounds::launcherRun(const Page& page,
@@ -246,9 +256,9 @@ std::optional<MemoryRounds::Growth> MemoryRounds::watch(pid_t root, double settl
     growth.privateAfterWarmUpMiB = mib(last.privateKiB - warm->privateKiB);
     growth.cpuSecondsPerMinute = (last.cpuMs / 1000.0) / ((last.atMs - first.atMs) / 60000.0);
     const TreeWatch::Process most = watch.mostGrown();
+    // The process name goes last: a name may hold "%2F", which arg() would fill.
     m_table.note(QStringLiteral("P8 %1, %2: PSS %3 -> %4 MiB (%5 after warm-up), private %6 -> "
-                                "%7 MiB (%8 after warm-up), %9 s CPU/min; most grown: %10 %11 -> "
-                                "%12 MiB private")
+                                "%7 MiB (%8 after warm-up), %9 s CPU/min; most grown: ")
                      .arg(page.title, side)
                      .arg(mib(first.pssKiB), 0, 'f', 1)
                      .arg(mib(last.pssKiB), 0, 'f', 1)
@@ -256,10 +266,11 @@ std::optional<MemoryRounds::Growth> MemoryRounds::watch(pid_t root, double settl
                      .arg(mib(first.privateKiB), 0, 'f', 1)
                      .arg(mib(last.privateKiB), 0, 'f', 1)
                      .arg(signedMiB(growth.privateAfterWarmUpMiB))
-                     .arg(growth.cpuSecondsPerMinute, 0, 'f', 2)
-                     .arg(most.name)
+                     .arg(growth.cpuSecondsPerMinute, 0, 'f', 2) +
+                 QStringLiteral("%1 -> %2 MiB private, ")
                      .arg(mib(most.firstPrivateKiB), 0, 'f', 1)
-                     .arg(mib(most.lastPrivateKiB), 0, 'f', 1));
+                     .arg(mib(most.lastPrivateKiB), 0, 'f', 1) +
+                 most.name);
     return growth;
 }
 

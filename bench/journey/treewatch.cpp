@@ -35,12 +35,13 @@ QString nameOf(pid_t pid)
     QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QList<QByteArray> words = file.readAll().split('\0');
+    // Chromium writes its arguments back as one string with blanks.
+    const QList<QByteArray> words = file.readAll().replace('\0', ' ').split(' ');
     QString name = QString::fromUtf8(words.value(0)).section(u'/', -1);
-    // Chromium's and the engine's helpers differ only in their --type.
+    // The engine's and chromium's helpers differ only in their --type.
     for (const QByteArray& word : words) {
         if (word.startsWith("--type="))
-            name += u' ' + QString::fromUtf8(word);
+            name += u' ' + QString::fromUtf8(word.mid(7));
     }
     return name;
 }
