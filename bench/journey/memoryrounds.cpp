@@ -20,7 +20,8 @@ constexpr int kSettleMs = 5000;
 constexpr int kReadEveryMs = 30000;
 // The engine's renderer warms up (JIT, caches, its GC heap) for the first
 // two to three minutes after a load; growth after that is a leak's pace.
-constexpr int kWarmUpMs = 180000;
+constexpr int kWarmUpMinutes = 3;
+constexpr int kWarmUpMs = kWarmUpMinutes * 60000;
 // At most 20 MiB in 10 minutes.
 constexpr double kLimitMiBPerMinute = 2.0;
 
@@ -104,7 +105,7 @@ void MemoryRounds::run()
                      .arg(m_setup.minutes)
                      .arg(kSettleMs / 1000)
                      .arg(kReadEveryMs / 1000)
-                     .arg(kWarmUpMs / 60000)
+                     .arg(kWarmUpMinutes)
                      .arg(kLimitMiBPerMinute * 10, 0, 'f', 0));
     if (!m_setup.engineFlags.isEmpty())
         m_table.note(QStringLiteral("P8: the launcher ran with QTWEBENGINE_CHROMIUM_FLAGS=") +
@@ -129,10 +130,10 @@ void MemoryRounds::describe(const Page& page)
     add(QStringLiteral("private"),
         QStringLiteral("growth of the tree's private memory in ") + during, limit,
         QStringLiteral("MiB"), 1.0);
-    if (m_setup.minutes > kWarmUpMs / 60000)
+    if (m_setup.minutes > kWarmUpMinutes)
         add(QStringLiteral("warm"),
             QStringLiteral("growth of the tree's private memory after minute %1")
-                .arg(kWarmUpMs / 60000),
+                .arg(kWarmUpMinutes),
             limit, QStringLiteral("MiB"), 1.0);
     add(QStringLiteral("cpu"), QStringLiteral("CPU time of the tree per minute"),
         QStringLiteral("chromium --app"), QStringLiteral("s/min"), 1.5);
@@ -158,10 +159,10 @@ void MemoryRounds::sample(const Page& page, bool ours, const std::optional<Growt
     figure(QStringLiteral("pss")).theirSamples.push_back(limit);
     figure(QStringLiteral("private")).ourSamples.push_back(growth->privateMiB);
     figure(QStringLiteral("private")).theirSamples.push_back(limit);
-    if (m_setup.minutes > kWarmUpMs / 60000) {
+    if (m_setup.minutes > kWarmUpMinutes) {
         figure(QStringLiteral("warm")).ourSamples.push_back(growth->privateAfterWarmUpMiB);
         figure(QStringLiteral("warm"))
-            .theirSamples.push_back(kLimitMiBPerMinute * (m_setup.minutes - kWarmUpMs / 60000));
+            .theirSamples.push_back(kLimitMiBPerMinute * (m_setup.minutes - kWarmUpMinutes));
     }
 }
 

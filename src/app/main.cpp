@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "base/productstrings.h"
 #include "platform/files.h"
+#include "platform/mallocpolicy.h"
 #include "platform/processsignals.h"
 #include "platform/processstarter.h"
 
@@ -12,6 +13,7 @@
 int main(int argc, char** argv)
 {
     using namespace launcher;
+    returnLargeBlocksToSystem();
     ignoreBrokenPipes();
     // The windows' class (WM_CLASS) follows the application name; the desktop
     // entries name it so docks group the windows under them.
