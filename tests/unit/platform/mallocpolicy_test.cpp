@@ -9,7 +9,7 @@
 namespace {
 
 // Keeps the compiler from leaving out an allocation that is never read.
-char* volatile g_kept = nullptr;
+char* volatile s_kept = nullptr;
 
 // Bytes held in blocks the allocator took from the system by mmap.
 std::size_t mappedBytes()
@@ -33,12 +33,12 @@ TEST(MallocPolicy, LargeBlocksComeFromTheSystemAfterOneWasFreed)
         SCOPED_TRACE(c.name);
         for (int round = 0; round < 3; ++round) {
             const std::size_t before = mappedBytes();
-            g_kept = static_cast<char*>(std::malloc(c.bytes));
-            ASSERT_NE(g_kept, nullptr);
-            std::memset(g_kept, round, c.bytes);
+            s_kept = static_cast<char*>(std::malloc(c.bytes));
+            ASSERT_NE(s_kept, nullptr);
+            std::memset(s_kept, round, c.bytes);
             EXPECT_GE(mappedBytes(), before + c.bytes) << "round " << round;
-            std::free(g_kept);
-            g_kept = nullptr;
+            std::free(s_kept);
+            s_kept = nullptr;
             EXPECT_EQ(mappedBytes(), before) << "round " << round;
         }
     }
