@@ -9,6 +9,7 @@
 // cookies), then prints "loading <ms>" (monotonic clock) and loads URL.
 #include "app/webengineswitches.h"
 #include "browser/webprofile.h"
+#include "platform/heaptrim.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -35,6 +36,9 @@ void loadAndSay(QWebEngineView& view, const QUrl& url)
 
 int main(int argc, char** argv)
 {
+    // The engine's floor with the launcher's allocator setting: without it
+    // the heap keeps passing frame buffers and grows on animated pages.
+    launcher::mapLargeBlocksApart();
     // As the launcher does: without it the engine's GPU process gets no
     // shared context and refuses WebGL even where the launcher has it.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -7,6 +7,7 @@
 //
 //   journey_bench [--rounds N] [--no-update] [--engines-only | --no-engines]
 //                 [--engine-flags FLAGS]
+//   journey_bench --p8 [--p8-minutes N] [--p8-page demo|canvas] [--engine-flags FLAGS]
 //
 // Needs an X display with nothing else on it (xvfb-run), openbox, trayer,
 // xdotool and, for its figures, chromium; bench/journey/journey-bench
@@ -17,6 +18,7 @@
 #include "enginerounds.h"
 #include "figuretable.h"
 #include "launcherjourney.h"
+#include "memoryrounds.h"
 #include "processtree.h"
 
 #include "support/demoplatform.h"
@@ -60,6 +62,9 @@ struct Options
     bool journey = true; // the player's road; without it only the engines' frame rates
     bool engines = true;
     QString engineFlags; // for the launcher and the bare view in the engine rounds
+    bool memory = false; // only the long memory rounds
+    int memoryMinutes = 10;
+    QString memoryPage; // empty: all pages
 };
 
 void say(const QString& text)
@@ -105,6 +110,13 @@ public:
     {
         EngineRounds(m_table, {m_logDir, m_chromium, bareExe(), m_workArea, m_options.engineFlags})
             .run(m_options.rounds);
+    }
+
+    void runMemory()
+    {
+        MemoryRounds(m_table, {m_logDir, m_chromium, m_workArea, m_options.engineFlags,
+                               m_options.memoryMinutes, m_options.memoryPage})
+            .run();
     }
 
     void print() const { m_table.print(); }
@@ -571,8 +583,20 @@ std::optional<Options> parseOptions(const QStringList& arguments)
         QStringLiteral("Chromium switches for the launcher and the bare view in the engine "
                        "rounds (default: none, each chooses its own)."),
         QStringLiteral("FLAGS"));
+    const QCommandLineOption memory(
+        QStringLiteral("p8"),
+        QStringLiteral("Only the long memory rounds: growth and CPU time while the game runs."));
+    const QCommandLineOption memoryMinutes(QStringLiteral("p8-minutes"),
+                                           QStringLiteral("Minutes per contender and page "
+                                                          "in the memory rounds (default 10)."),
+                                           QStringLiteral("N"), QStringLiteral("10"));
+    const QCommandLineOption memoryPage(
+        QStringLiteral("p8-page"),
+        QStringLiteral("Only this page in the memory rounds: demo or canvas."),
+        QStringLiteral("NAME"));
     parser.addHelpOption();
-    parser.addOptions({rounds, noUpdate, enginesOnly, noEngines, engineFlags});
+    parser.addOptions(
+        {rounds, noUpdate, enginesOnly, noEngines, engineFlags, memory, memoryMinutes, memoryPage});
     parser.process(arguments);
     Options options;
     bool ok = false;
@@ -585,6 +609,24 @@ std::optional<Options> parseOptions(const QStringList& arguments)
     options.update = options.journey && !parser.isSet(noUpdate);
     options.engines = !parser.isSet(noEngines);
     options.engineFlags = parser.value(engineFlags);
+    options.memory = parser.isSet(memory);
+    options.memoryMinutes = parser.value(memoryMinutes).toInt(&ok);
+    options.memoryPage = parser.value(memoryPage);
+    if (!ok || options.memoryMinutes < 1) {
+        say(QStringLiteral("--p8-minutes needs a number of at least 1"));
+        return std::nullopt;
+    }
+    if (!options.memoryPage.isEmpty() && options.memoryPage != QLatin1String("demo") &&
+        options.memoryPage != QLatin1String("canvas")) {
+        say(QStringLiteral("--p8-page is demo or canvas"));
+        return std::nullopt;
+    }
+    if (options.memory) {
+        options.journey = false;
+        options.update = false;
+        options.engines = false;
+        return options;
+    }
     if (!options.journey && !options.engines) {
         say(QStringLiteral("--engines-only and --no-engines leave nothing to measure"));
         return std::nullopt;
@@ -620,6 +662,8 @@ int main(int argc, char** argv)
     }
     if (options->engines)
         bench.runEngines();
+    if (options->memory)
+        bench.runMemory();
     bench.print();
     bench.keepRatios();
     return 0;

@@ -13,10 +13,10 @@
 int main(int argc, char** argv)
 {
     using namespace launcher;
-    ignoreBrokenPipes();
-    // Before the engine allocates: its passing large buffers must not stay
-    // in the heap.
+    // Before anything allocates: the engine's passing frame-sized buffers
+    // must not stay in the heap.
     mapLargeBlocksApart();
+    ignoreBrokenPipes();
     // The windows' class (WM_CLASS) follows the application name; the desktop
     // entries name it so docks group the windows under them.
     QCoreApplication::setApplicationName(productString(ids::ExecutableName));

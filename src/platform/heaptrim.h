@@ -10,7 +10,8 @@ void releaseFreeHeap();
 // From now on every block of 128 KiB or more is mapped on its own and given
 // back when freed. By default the C library raises that bound after each
 // large free (up to 32 MiB), so the engine's passing frame-sized buffers
-// end up in the main heap and keep it at 90-150 MiB where 35-55 would do.
+// end up in the main heap, which cannot shrink below a small block above
+// them: on a page that draws every frame it grew by hundreds of MiB a minute.
 void mapLargeBlocksApart();
 
 // The process's resident memory in KiB, 0 when it cannot be read.
