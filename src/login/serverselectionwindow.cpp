@@ -56,6 +56,14 @@ QString ServerSelectionWindow::exec()
     // Installation, then the update check, then the page: the check reads
     // what the installation writes.
     m_dialog->setInstallationPending(true);
+    // Built while the session ended; shown once the page has been asked for,
+    // so the engine makes the page's view before the windows map.
+    if (!m_dialog->loadRequested()) {
+        QEventLoop asked;
+        connect(m_dialog, &LoginDialog::pageLoadRequested, &asked, &QEventLoop::quit);
+        connect(this, &ServerSelectionWindow::left, &asked, &QEventLoop::quit);
+        asked.exec();
+    }
     show();
     applyShape();
     m_dialog->alignToOwner();
@@ -63,14 +71,8 @@ QString ServerSelectionWindow::exec()
     QEventLoop loop;
     connect(this, &ServerSelectionWindow::gameAddressChosen, &loop, &QEventLoop::quit);
     connect(this, &ServerSelectionWindow::left, &loop, &QEventLoop::quit);
-    // The file work keeps off the engine's way: it starts on a worker once
-    // the page has been asked for.
-    if (m_dialog->loadRequested()) {
-        startInstallation();
-    } else {
-        connect(m_dialog, &LoginDialog::pageLoadRequested, this,
-                &ServerSelectionWindow::startInstallation, Qt::SingleShotConnection);
-    }
+    // The page has been asked for: the file work follows on a worker.
+    startInstallation();
     if (m_gameAddress.isEmpty() && !m_leftWith)
         loop.exec();
     m_dialog->hide();
