@@ -5,6 +5,7 @@
 #include "login/logindialog.h"
 #include "login/loginlogging.h"
 #include "login/loginlook.h"
+#include "login/loginpage.h"
 #include "login/quitconfirmation.h"
 #include "platform/windowshape.h"
 #include "widgets/windowdrag.h"
@@ -71,8 +72,14 @@ QString ServerSelectionWindow::exec()
     QEventLoop loop;
     connect(this, &ServerSelectionWindow::gameAddressChosen, &loop, &QEventLoop::quit);
     connect(this, &ServerSelectionWindow::left, &loop, &QEventLoop::quit);
-    // The page has been asked for: the file work follows on a worker.
-    startInstallation();
+    // The file work follows on a worker once the engine has begun the
+    // page's navigation: its disk writes would hold that back. Whatever the
+    // page does first counts.
+    LoginPage* page = m_dialog->page();
+    connect(page, &QWebEnginePage::loadStarted, this, &ServerSelectionWindow::startInstallation);
+    connect(page, &LoginPage::gameAddressSeen, this, &ServerSelectionWindow::startInstallation);
+    connect(page, &LoginPage::loadCompleted, this, &ServerSelectionWindow::startInstallation);
+    connect(page, &LoginPage::loadFailed, this, &ServerSelectionWindow::startInstallation);
     if (m_gameAddress.isEmpty() && !m_leftWith)
         loop.exec();
     m_dialog->hide();
@@ -82,6 +89,9 @@ QString ServerSelectionWindow::exec()
 
 void ServerSelectionWindow::startInstallation()
 {
+    if (m_installationStarted)
+        return;
+    m_installationStarted = true;
     if (!m_setup.installation) {
         onInstallationFinished();
         return;

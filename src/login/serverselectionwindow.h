@@ -62,6 +62,7 @@ private:
     QRegion m_opaqueShape;
     LoginDialog* m_dialog = nullptr;
     QThread* m_installer = nullptr;
+    bool m_installationStarted = false;
     bool m_installationFinished = false;
     QString m_gameAddress;
     std::optional<int> m_leftWith;
