@@ -26,6 +26,7 @@
 #include "instance/instanceprotocol.h"
 #include "instance/instanceserver.h"
 #include "login/logindialog.h"
+#include "login/loginlook.h"
 #include "login/loginsetup.h"
 #include "login/serverselectionwindow.h"
 #include "platform/files.h"
@@ -157,6 +158,8 @@ int runWindowMode(int& argc, char** argv, const WindowRunArguments& arguments)
     const std::unique_ptr<PrimaryInstance> primary = PrimaryInstance::claim(exitCode);
     if (!primary)
         return exitCode;
+    // Made on a worker while the engine starts.
+    const std::shared_future<LoginLook> look = LoginLook::loadInBackground();
     InstanceServer& server = primary->server();
     ProcessStarter& starter = primary->starter();
     WindowRequests requests(server);
@@ -166,13 +169,18 @@ int runWindowMode(int& argc, char** argv, const WindowRunArguments& arguments)
     // The profile outlives every page that uses it.
     WebProfile profile(folder);
     switches.restore();
+    SessionCookies sessionEnd(&profile);
     if (handedOver) {
         qCInfo(lcApp) << "started by the launcher before: its session goes on";
     } else {
         // A start from an entry: a session left by a crash or by a desktop
-        // session that ended under us ends before the first page loads.
+        // session that ended under us ends before the first page loads. The
+        // login page waits for it; the windows are built meanwhile.
         qCDebug(lcApp).noquote() << "a fresh session:" << handedOver.errorText();
-        logAndContinue(lcApp, SessionCookies::end(&profile), "session cookies not ended:");
+        QObject::connect(&sessionEnd, &SessionCookies::finished, [](const Status& ended) {
+            logAndContinue(lcApp, ended, "session cookies not ended:");
+        });
+        sessionEnd.startEnding();
     }
     HandOverStarter successorStarter(starter, folder);
     DownloadSaver downloads(&profile, UserFolders::system().downloads());
@@ -185,6 +193,9 @@ int runWindowMode(int& argc, char** argv, const WindowRunArguments& arguments)
             loginWindow->leave(code);
     };
     LoginSetup setup = LoginSetup::fromProduct(&profile);
+    setup.look = look;
+    if (!handedOver)
+        setup.sessionEnd = &sessionEnd;
     setup.startUpdateCheck = [&successorStarter, leaveLogin](QObject* parent) {
         UpdateSettings settings = UpdateSettings::fromProduct();
         settings.starter = &successorStarter;

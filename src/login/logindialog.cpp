@@ -3,14 +3,13 @@
 #include "base/imageids.h"
 #include "base/productstrings.h"
 #include "browser/browserview.h"
+#include "browser/sessioncookies.h"
 #include "login/downloadprogress.h"
-#include "login/imageregion.h"
 #include "login/loginlogging.h"
 #include "login/loginpage.h"
 #include "login/unreachablepage.h"
 #include "update/updatecheck.h"
 #include "widgets/imagebutton.h"
-#include "widgets/imageresources.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -20,7 +19,6 @@ namespace launcher {
 
 namespace {
 
-const QRgb kKeyColour = qRgb(0, 255, 0);
 constexpr double kOpacity = 250.0 / 255.0;
 
 // The player sees the same page whatever the update did; the log tells a
@@ -40,15 +38,10 @@ void logUpdateEnd(const UpdateRunEnd& end)
 
 LoginDialog::LoginDialog(const LoginSetup& setup, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), m_setup(setup),
-      m_background(loadBitmapImage(images::kLoginBackground)), m_view(new BrowserView(this)),
-      m_page(new LoginPage(setup.profile, m_view)), m_progress(new DownloadProgress(this)),
-      m_minimiseButton(new ImageButton(this)), m_closeButton(new ImageButton(this))
+      m_view(new BrowserView(this)), m_page(new LoginPage(setup.profile, m_view)),
+      m_progress(new DownloadProgress(this)), m_minimiseButton(new ImageButton(this)),
+      m_closeButton(new ImageButton(this))
 {
-    setFixedSize(kSize);
-    setWindowTitle(productString(ids::LauncherTitle));
-    setWindowOpacity(kOpacity);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-
     // The page starts loading before anything else, while nothing of it shows.
     m_view->setPage(m_page);
     m_view->setBlockedKeys({Qt::Key_Escape});
@@ -58,12 +51,26 @@ LoginDialog::LoginDialog(const LoginSetup& setup, QWidget* owner)
     connect(m_page, &LoginPage::loadFailed, this,
             [this](const QUrl&, int code, const QString& text) { onLoadFailed(code, text); });
     connect(m_page, &LoginPage::gameAddressSeen, this, &LoginDialog::onGameAddressSeen);
-    m_page->load(m_setup.loginUrl);
+    SessionCookies* sessionEnd = m_setup.sessionEnd;
+    if (sessionEnd && !sessionEnd->result()) {
+        // The rest of the windows is built while the store works.
+        qCDebug(lcLogin) << "the login page waits for the session's end";
+        connect(sessionEnd, &SessionCookies::finished, this, &LoginDialog::loadLoginPage,
+                Qt::SingleShotConnection);
+    } else {
+        loadLoginPage();
+    }
 
+    setFixedSize(kSize);
+    setWindowTitle(productString(ids::LauncherTitle));
+    setWindowOpacity(kOpacity);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_progress->setGeometry(kPagePlacement);
     m_progress->hide();
     placeButtons();
-    applyShape();
+    const LoginLook& look = m_setup.look.valid() ? m_setup.look.get() : LoginLook::load();
+    m_background = look.loginBackground;
+    applyShape(look);
     connect(m_minimiseButton, &ImageButton::clicked, this, &LoginDialog::minimiseRequested);
     connect(m_closeButton, &ImageButton::clicked, this, &LoginDialog::quitRequested);
 }
@@ -78,16 +85,31 @@ void LoginDialog::placeButtons()
     m_minimiseButton->setGeometry(width() - 70, 5, 35, 36);
 }
 
-void LoginDialog::applyShape()
+void LoginDialog::loadLoginPage()
+{
+    if (m_loadRequested)
+        return;
+    m_loadRequested = true;
+    qCDebug(lcLogin) << "login page load asked";
+    m_page->load(m_setup.loginUrl);
+    emit pageLoadRequested();
+}
+
+void LoginDialog::applyShape(const LoginLook& look)
 {
     // Key-coloured pixels are see-through and let clicks pass, except where a
     // button draws over them.
-    QRegion shape = regionWithoutColour(m_background, kKeyColour);
-    shape += regionWithAlpha(loadPngImage(images::kLoginClose.normal), 1)
-                 .translated(m_closeButton->pos());
-    shape += regionWithAlpha(loadPngImage(images::kLoginMinimize.normal), 1)
-                 .translated(m_minimiseButton->pos());
+    QRegion shape = look.loginPanel;
+    shape += look.closeButton.translated(m_closeButton->pos());
+    shape += look.minimiseButton.translated(m_minimiseButton->pos());
     setMask(shape);
+}
+
+void LoginDialog::setInstallationPending(bool pending)
+{
+    m_installationPending = pending;
+    if (!pending && m_checkWanted)
+        startUpdateCheck();
 }
 
 void LoginDialog::alignToOwner()
@@ -154,7 +176,9 @@ void LoginDialog::onGameAddressSeen(const QString& address)
 
 void LoginDialog::startUpdateCheck()
 {
-    if (m_checkStarted)
+    // The check reads the settings the installation writes.
+    m_checkWanted = true;
+    if (m_checkStarted || m_installationPending)
         return;
     m_checkStarted = true;
     if (!m_setup.startUpdateCheck) {

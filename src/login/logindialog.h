@@ -19,10 +19,11 @@ struct UpdateRunEnd;
 
 // The borderless window over the server-selection window's panel that holds
 // the platform's login page. The page loads while invisible; its first
-// completed load starts the update check, and the page shows (and is placed
-// again after every completed load) once the check has finished. A game
-// address seen on the page ends the login once the check has finished, so
-// an available update is never skipped.
+// completed load starts the update check (once the installation, if one is
+// pending, has finished), and the page shows (and is placed again after
+// every completed load) once the check has finished. A game address seen on
+// the page ends the login once the check has finished, so an available
+// update is never skipped.
 class LoginDialog : public QWidget
 {
     Q_OBJECT
@@ -37,6 +38,11 @@ public:
 
     // Moves to the owner's top-left corner + kOffset and shows.
     void alignToOwner();
+    // While pending, the update check waits; it starts when the installation
+    // is no longer pending if the page has asked for it meanwhile.
+    void setInstallationPending(bool pending);
+    // Whether the page has been asked to load the login address.
+    bool loadRequested() const { return m_loadRequested; }
 
     BrowserView* view() const { return m_view; }
     LoginPage* page() const { return m_page; }
@@ -52,6 +58,8 @@ signals:
     void pageShown();
     // The address that carried the marker, after the update check finished.
     void gameAddressChosen(const QString& address);
+    // The page has been asked to load the login address.
+    void pageLoadRequested();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -59,8 +67,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void loadLoginPage();
     void placeButtons();
-    void applyShape();
+    void applyShape(const LoginLook& look);
     void onLoadCompleted();
     void onLoadFailed(int errorCode, const QString& errorText);
     void onGameAddressSeen(const QString& address);
@@ -77,6 +86,9 @@ private:
     ImageButton* m_minimiseButton = nullptr;
     ImageButton* m_closeButton = nullptr;
     UpdateCheck* m_check = nullptr;
+    bool m_loadRequested = false;
+    bool m_installationPending = false;
+    bool m_checkWanted = false;
     bool m_checkStarted = false;
     bool m_checkFinished = false;
     QString m_gameAddress;

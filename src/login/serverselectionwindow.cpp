@@ -1,14 +1,13 @@
 #include "login/serverselectionwindow.h"
 
-#include "base/imageids.h"
 #include "base/loggedtext.h"
 #include "base/productstrings.h"
-#include "login/imageregion.h"
 #include "login/logindialog.h"
 #include "login/loginlogging.h"
+#include "login/loginlook.h"
+#include "login/loginpage.h"
 #include "login/quitconfirmation.h"
 #include "platform/windowshape.h"
-#include "widgets/imageresources.h"
 #include "widgets/windowdrag.h"
 
 #include <QCloseEvent>
@@ -17,54 +16,102 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
+#include <QThread>
 
 namespace launcher {
 
-namespace {
-
-// Without a compositor translucent pixels come out dark: only the mostly
-// opaque ones belong to the window then.
-constexpr int kOpaqueEnough = 128;
-
-} // namespace
-
 ServerSelectionWindow::ServerSelectionWindow(const LoginSetup& setup, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_setup(setup),
-      m_picture(loadPngImage(images::kSelectionPicture))
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_setup(setup)
 {
-    setWindowTitle(productString(ids::LauncherTitle));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(m_picture.size());
-    centre();
-    new WindowDrag(this);
+    if (!m_setup.look.valid())
+        m_setup.look = LoginLook::loadInBackground();
+    // The dialog first: its page starts loading before the rest is built.
     m_dialog = new LoginDialog(m_setup, this);
     connect(m_dialog, &LoginDialog::minimiseRequested, this, &QWidget::showMinimized);
     connect(m_dialog, &LoginDialog::quitRequested, this,
             [this] { confirmQuit(m_dialog, [this](int code) { quitConfirmed(code); }); });
     connect(m_dialog, &LoginDialog::gameAddressChosen, this,
             &ServerSelectionWindow::onGameAddressChosen);
+    setWindowTitle(productString(ids::LauncherTitle));
+    setAttribute(Qt::WA_TranslucentBackground);
+    const LoginLook& look = m_setup.look.get();
+    m_picture = look.selectionPicture;
+    m_visibleShape = look.selectionVisible;
+    m_opaqueShape = look.selectionOpaque;
+    setFixedSize(m_picture.size());
+    centre();
+    new WindowDrag(this);
+}
+
+ServerSelectionWindow::~ServerSelectionWindow()
+{
+    // A run left early still lets the file work finish whole.
+    if (m_installer) {
+        m_installer->wait();
+        delete m_installer;
+    }
 }
 
 QString ServerSelectionWindow::exec()
 {
+    // Installation, then the update check, then the page: the check reads
+    // what the installation writes.
+    m_dialog->setInstallationPending(true);
+    // Built while the session ended; shown once the page has been asked for,
+    // so the engine makes the page's view before the windows map.
+    if (!m_dialog->loadRequested()) {
+        QEventLoop asked;
+        connect(m_dialog, &LoginDialog::pageLoadRequested, &asked, &QEventLoop::quit);
+        connect(this, &ServerSelectionWindow::left, &asked, &QEventLoop::quit);
+        asked.exec();
+    }
     show();
     applyShape();
     m_dialog->alignToOwner();
+    qCDebug(lcLogin) << "login windows shown";
     QEventLoop loop;
     connect(this, &ServerSelectionWindow::gameAddressChosen, &loop, &QEventLoop::quit);
     connect(this, &ServerSelectionWindow::left, &loop, &QEventLoop::quit);
-    // The page is already loading; the file work follows once the windows are up.
-    QTimer::singleShot(0, this, [this] {
-        if (m_setup.installation)
-            m_setup.installation();
-        qCInfo(lcLogin) << "installation up to date";
-    });
+    // The file work follows on a worker once the engine has begun the
+    // page's navigation: its disk writes would hold that back. Whatever the
+    // page does first counts.
+    LoginPage* page = m_dialog->page();
+    connect(page, &QWebEnginePage::loadStarted, this, &ServerSelectionWindow::startInstallation);
+    connect(page, &LoginPage::gameAddressSeen, this, &ServerSelectionWindow::startInstallation);
+    connect(page, &LoginPage::loadCompleted, this, &ServerSelectionWindow::startInstallation);
+    connect(page, &LoginPage::loadFailed, this, &ServerSelectionWindow::startInstallation);
     if (m_gameAddress.isEmpty() && !m_leftWith)
         loop.exec();
     m_dialog->hide();
     hide();
     return m_leftWith ? QString() : m_gameAddress;
+}
+
+void ServerSelectionWindow::startInstallation()
+{
+    if (m_installationStarted)
+        return;
+    m_installationStarted = true;
+    if (!m_setup.installation) {
+        onInstallationFinished();
+        return;
+    }
+    qCDebug(lcLogin) << "installation started";
+    m_installer = QThread::create(m_setup.installation);
+    connect(m_installer, &QThread::finished, this, &ServerSelectionWindow::onInstallationFinished);
+    m_installer->start();
+}
+
+void ServerSelectionWindow::onInstallationFinished()
+{
+    if (m_installer) {
+        m_installer->wait();
+        delete m_installer;
+        m_installer = nullptr;
+    }
+    m_installationFinished = true;
+    qCInfo(lcLogin) << "installation up to date";
+    m_dialog->setInstallationPending(false);
 }
 
 void ServerSelectionWindow::leave(int exitCode)
@@ -104,12 +151,11 @@ void ServerSelectionWindow::applyShape()
 {
     WindowShape& shape = WindowShape::system();
     if (shape.compositorRunning()) {
-        const QRegion visible = regionWithAlpha(m_picture, 1);
-        const QList<QRect> rects(visible.begin(), visible.end());
+        const QList<QRect> rects(m_visibleShape.begin(), m_visibleShape.end());
         if (shape.setInputShape(winId(), rects))
             return;
     }
-    setMask(regionWithAlpha(m_picture, kOpaqueEnough));
+    setMask(m_opaqueShape);
 }
 
 void ServerSelectionWindow::paintEvent(QPaintEvent*)

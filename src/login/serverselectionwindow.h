@@ -3,9 +3,12 @@
 #include "login/loginsetup.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
+
+class QThread;
 
 namespace launcher {
 
@@ -20,6 +23,7 @@ class ServerSelectionWindow : public QWidget
     Q_OBJECT
 public:
     explicit ServerSelectionWindow(const LoginSetup& setup, QWidget* parent = nullptr);
+    ~ServerSelectionWindow() override;
 
     // Shows both windows, brings the installation up to date and waits for
     // the game address, which it returns; empty when the run was left.
@@ -28,6 +32,7 @@ public:
     // exitCode once its windows and profile are gone.
     void leave(int exitCode);
     std::optional<int> leftWith() const { return m_leftWith; }
+    bool installationFinished() const { return m_installationFinished; }
 
     QString gameAddress() const { return m_gameAddress; }
     LoginDialog* loginDialog() const { return m_dialog; }
@@ -46,12 +51,19 @@ protected:
 private:
     void applyShape();
     void centre();
+    void startInstallation();
+    void onInstallationFinished();
     void onGameAddressChosen(const QString& address);
     void quitConfirmed(int exitCode);
 
     LoginSetup m_setup;
     QImage m_picture;
+    QRegion m_visibleShape;
+    QRegion m_opaqueShape;
     LoginDialog* m_dialog = nullptr;
+    QThread* m_installer = nullptr;
+    bool m_installationStarted = false;
+    bool m_installationFinished = false;
     QString m_gameAddress;
     std::optional<int> m_leftWith;
 };

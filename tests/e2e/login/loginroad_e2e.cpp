@@ -175,7 +175,9 @@ TEST_F(LoginRoadE2e, HostileFramesAndLinkCannotChooseTheGame)
     EXPECT_EQ(m_platform->requestCount(QStringLiteral("/ads/frame/other-host")), 1);
     EXPECT_EQ(m_platform->requestCount(QStringLiteral("/ads/frame/data")), 1);
 
-    // The player clicks the advertisement at the page's top-left corner.
+    // The player clicks the advertisement at the page's top-left corner,
+    // once the page shows: the frames load before it does.
+    ASSERT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")));
     ASSERT_TRUE(xdo::moveTo(m_form.panelOnScreen().topLeft() + QPoint(40, 20)));
     ASSERT_TRUE(xdo::click());
     ASSERT_TRUE(m_run.waitForLog(refused + other + QStringLiteral("/play_gamecode/92")))

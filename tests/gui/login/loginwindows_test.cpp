@@ -1,8 +1,10 @@
 // The two login windows in this process, on a real demo platform whose
 // version check the test holds and releases: the order of the marker and
-// the update check, the marker's spelling, minimising, and the quit
-// confirmation answered with real keys.
+// the update check, of the installation, the check and the page, and of the
+// session's end and the page's first request, the marker's spelling,
+// minimising, and the quit confirmation answered with real keys.
 #include "browser/browserview.h"
+#include "browser/sessioncookies.h"
 #include "browser/webprofile.h"
 #include "login/logindialog.h"
 #include "login/loginpage.h"
@@ -18,12 +20,15 @@
 #include "support/desktop/xdotool.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 
 using namespace launcher;
 using testsupport::waitFor;
@@ -203,4 +208,77 @@ TEST_F(LoginWindowsTest, TheLogTellsAFailedCheckFromNoOffer)
         EXPECT_TRUE(lines.contains(QStringLiteral("update check finished; showing the login page")))
             << log.all().toStdString();
     }
+}
+
+// The installation's file work runs beside the windows; the update check,
+// which reads what it writes, and with it the page wait for its end.
+TEST_F(LoginWindowsTest, TheCheckAndThePageWaitForTheInstallationOnAWorker)
+{
+    releaseCheck();
+    LoginSetup loginSetup = setup(QStringLiteral("/news"));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> installing = false;
+    std::atomic<bool> onWindowsThread = false;
+    loginSetup.installation = [&, released] {
+        onWindowsThread = QThread::currentThread() == qApp->thread();
+        installing = true;
+        released.wait();
+    };
+    int checks = 0;
+    const auto startCheck = loginSetup.startUpdateCheck;
+    loginSetup.startUpdateCheck = [&checks, startCheck](QObject* parent) {
+        ++checks;
+        return startCheck(parent);
+    };
+    ServerSelectionWindow window(loginSetup);
+    LoginDialog* dialog = window.loginDialog();
+    bool loaded = false;
+    QObject::connect(dialog->page(), &LoginPage::loadCompleted, [&] { loaded = true; });
+    bool releasedOnce = false;
+    const auto releaseInstallation = [&] {
+        if (!std::exchange(releasedOnce, true))
+            release.set_value();
+    };
+    QTimer::singleShot(0, &window, [&] {
+        EXPECT_TRUE(waitFor([&] { return loaded && installing; }));
+        EXPECT_FALSE(onWindowsThread);
+        EXPECT_EQ(checks, 0);
+        EXPECT_FALSE(window.installationFinished());
+        EXPECT_FALSE(dialog->updateCheckFinished());
+        EXPECT_FALSE(dialog->view()->isVisible());
+
+        releaseInstallation();
+        EXPECT_TRUE(waitFor([&] { return dialog->updateCheckFinished(); }));
+        EXPECT_TRUE(window.installationFinished());
+        EXPECT_EQ(checks, 1);
+        EXPECT_TRUE(dialog->view()->isVisible());
+        window.leave(0);
+    });
+    EXPECT_EQ(window.exec(), QString());
+    releaseInstallation();
+}
+
+// The windows are built while the store ends the session, and the page's
+// first request goes out only after that.
+TEST_F(LoginWindowsTest, ThePageAsksForTheLoginOnlyOnceTheSessionHasEnded)
+{
+    releaseCheck();
+    SessionCookies sessionEnd(s_profile);
+    LoginSetup loginSetup = setup(QStringLiteral("/news"));
+    loginSetup.sessionEnd = &sessionEnd;
+    ServerSelectionWindow window(loginSetup);
+    LoginDialog* dialog = window.loginDialog();
+    EXPECT_FALSE(dialog->loadRequested());
+
+    bool endedWhenAsked = false;
+    QObject::connect(dialog, &LoginDialog::pageLoadRequested,
+                     [&] { endedWhenAsked = sessionEnd.result().has_value(); });
+    sessionEnd.startEnding();
+    ASSERT_TRUE(waitFor([&] { return dialog->loadRequested(); }));
+    EXPECT_TRUE(endedWhenAsked);
+    EXPECT_TRUE(*sessionEnd.result()) << sessionEnd.result()->errorText().toStdString();
+    EXPECT_TRUE(waitFor([&] {
+        return m_platform->requestLog().lines.join(u'\n').contains(QStringLiteral("/news"));
+    }));
 }
