@@ -65,6 +65,12 @@ protected:
         if (waitForPage) {
             ASSERT_TRUE(m_run.waitForLog(QStringLiteral("showing the login page")))
                 << m_run.log().toStdString();
+            // The game window is readied behind the page: its native window
+            // comes and its scene is set up, which may take the window
+            // manager's focus or a search's window from under a key sent
+            // at that moment.
+            ASSERT_TRUE(m_run.waitForLog(QStringLiteral("game window prepared")))
+                << m_run.log().toStdString();
         }
     }
 
@@ -476,7 +482,7 @@ TEST_F(LoginRoadE2e, AltF4ThroughTheWindowManagerAsksAndAnOkEndsWithExitZero)
     startLauncher();
     ASSERT_TRUE(focus(m_run.pictureWindow()));
     ASSERT_TRUE(xdo::keys({QStringLiteral("alt+F4")}));
-    ASSERT_TRUE(xdo::focusWindowNamed(kQuitTitle));
+    ASSERT_TRUE(xdo::focusWindowNamed(kQuitTitle)) << m_run.log().toStdString();
     EXPECT_TRUE(m_run.isRunning()) << "the close must ask first";
     ASSERT_TRUE(xdo::keys({QStringLiteral("Return")}));
     EXPECT_EQ(m_run.waitForExit(), 0) << m_run.log().toStdString();
