@@ -195,13 +195,8 @@ std::optional<EngineRounds::Measured> EngineRounds::launcherFps(const Engine& en
     const QString log = logFile(QStringLiteral("launcher-") + engine.name);
     Contender launcher(QStringLiteral(LAUNCHER_EXE), {QStringLiteral("1")},
                        engineEnvironment(profile.environment()), log);
-    if (!launcher.start())
-        return std::nullopt;
     const BeaconBoard beacons(platform.baseUrl());
-    if (!beacons.waitFor(QStringLiteral("painted"), demoroutes::kLoginPage, launcher.startedMs()))
-        return std::nullopt;
-    LauncherJourney journey(launcher.pid(), beacons, log);
-    if (!journey.logIn() || !journey.pickFirstServer()) {
+    if (!LauncherJourney::startToFirstServer(launcher, beacons, log)) {
         say(QStringLiteral("the launcher did not reach the game; see ") + log);
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "launcherjourney.h"
 
+#include "contender.h"
+
 #include "support/demoplatform.h"
 #include "support/desktop/launchersession.h"
 #include "support/desktop/xdotool.h"
@@ -28,6 +30,18 @@ std::optional<double> stampOf(const QString& line)
 LauncherJourney::LauncherJourney(pid_t launcher, const BeaconBoard& beacons, QString logFile)
     : m_launcher(launcher), m_beacons(beacons), m_logFile(std::move(logFile))
 {
+}
+
+std::optional<double> LauncherJourney::startToFirstServer(Contender& launcher,
+                                                          const BeaconBoard& beacons,
+                                                          const QString& logFile)
+{
+    if (!launcher.start())
+        return std::nullopt;
+    if (!beacons.waitFor(QStringLiteral("painted"), demoroutes::kLoginPage, launcher.startedMs()))
+        return std::nullopt;
+    LauncherJourney journey(launcher.pid(), beacons, logFile);
+    return journey.logIn() ? journey.pickFirstServer() : std::nullopt;
 }
 
 bool LauncherJourney::logIn()

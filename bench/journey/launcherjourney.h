@@ -8,6 +8,8 @@
 #include <optional>
 #include <sys/types.h>
 
+class Contender;
+
 // The player's steps in a running launcher, with real input from xdotool:
 // logging in on the login page, picking the first server, and cleaning the
 // cache from the game window's band. Each step waits for the page's beacon
@@ -16,6 +18,11 @@ class LauncherJourney
 {
 public:
     LauncherJourney(pid_t launcher, const BeaconBoard& beacons, QString logFile);
+
+    // Starts the launcher, waits for its login page, logs in and picks the
+    // first server: the marker beacon's time, or nothing if a step failed.
+    static std::optional<double> startToFirstServer(Contender& launcher, const BeaconBoard& beacons,
+                                                    const QString& logFile);
 
     // Types the demo account into the form and sends it; true once the
     // server list is painted.

@@ -173,13 +173,9 @@ std::optional<MemoryRounds::Growth> MemoryRounds::launcherRun(const Page& page,
     const QString log = logFile(QStringLiteral("p8-launcher-") + page.name);
     Contender launcher(QStringLiteral(LAUNCHER_EXE), {QStringLiteral("1")},
                        playerEnvironment(profile.environment(), m_setup.engineFlags), log);
-    if (!launcher.start())
-        return std::nullopt;
     const BeaconBoard beacons(platform.baseUrl());
-    if (!beacons.waitFor(QStringLiteral("painted"), demoroutes::kLoginPage, launcher.startedMs()))
-        return std::nullopt;
-    LauncherJourney journey(launcher.pid(), beacons, log);
-    const std::optional<double> marker = journey.logIn() ? journey.pickFirstServer() : std::nullopt;
+    const std::optional<double> marker =
+        LauncherJourney::startToFirstServer(launcher, beacons, log);
     const std::optional<double> game =
         marker ? beacons.waitFor(QStringLiteral("painted"), demoroutes::gamePage(1), *marker)
                : std::nullopt;
