@@ -5,6 +5,8 @@
 
 #include <QProcess>
 
+#include <unistd.h>
+
 Contender::Contender(QString program, QStringList arguments, QStringList environment,
                      QString logFile)
     : m_program(std::move(program)), m_arguments(std::move(arguments)),
@@ -38,4 +40,18 @@ void Contender::stop()
     if (m_pid != 0)
         ProcessTree(m_pid).kill();
     m_pid = 0;
+}
+
+QStringList chromiumAppArguments(const QString& address, const QString& dataDir, QSize windowSize)
+{
+    QStringList arguments{
+        QStringLiteral("--app=") + address,
+        QStringLiteral("--user-data-dir=") + dataDir,
+        QStringLiteral("--no-first-run"),
+        QStringLiteral("--no-default-browser-check"),
+        QStringLiteral("--password-store=basic"),
+        QStringLiteral("--window-size=%1,%2").arg(windowSize.width()).arg(windowSize.height())};
+    if (::geteuid() == 0)
+        arguments << QStringLiteral("--no-sandbox");
+    return arguments;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -31,3 +32,8 @@ private:
     double m_startedMs = 0;
     pid_t m_pid = 0;
 };
+
+// chromium --app on address with its own profile folder and window size,
+// as every figure starts it (without the sandbox as root, as the
+// launcher's engine runs here).
+QStringList chromiumAppArguments(const QString& address, const QString& dataDir, QSize windowSize);

@@ -233,18 +233,10 @@ QStringList EngineRounds::engineEnvironment(QStringList environment) const
 QStringList EngineRounds::chromiumArguments(const Engine& engine, const QString& dataDir,
                                             const QString& address) const
 {
-    QStringList arguments{QStringLiteral("--app=") + address,
-                          QStringLiteral("--user-data-dir=") + dataDir,
-                          QStringLiteral("--no-first-run"),
-                          QStringLiteral("--no-default-browser-check"),
-                          QStringLiteral("--password-store=basic"),
-                          QStringLiteral("--window-size=%1,%2")
-                              .arg(m_setup.workArea.width())
-                              .arg(m_setup.workArea.height() - 30)};
+    QStringList arguments = chromiumAppArguments(
+        address, dataDir, QSize(m_setup.workArea.width(), m_setup.workArea.height() - 30));
     if (m_swiftShaderFor.contains(engine.name))
         arguments << QStringLiteral("--enable-unsafe-swiftshader");
-    if (::geteuid() == 0)
-        arguments << QStringLiteral("--no-sandbox");
     return arguments;
 }
 

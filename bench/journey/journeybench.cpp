@@ -430,17 +430,8 @@ void Bench::addNotes()
 QStringList Bench::chromiumArguments(const QString& dataDir, const QString& address,
                                      QSize size) const
 {
-    QStringList arguments{
-        QStringLiteral("--app=") + address,
-        QStringLiteral("--user-data-dir=") + dataDir,
-        QStringLiteral("--no-first-run"),
-        QStringLiteral("--no-default-browser-check"),
-        QStringLiteral("--password-store=basic"),
-        QStringLiteral("--disable-gpu"),
-        QStringLiteral("--window-size=%1,%2").arg(size.width()).arg(size.height())};
-    // As the launcher's engine is run here: without the sandbox as root.
-    if (::geteuid() == 0)
-        arguments << QStringLiteral("--no-sandbox");
+    QStringList arguments = chromiumAppArguments(address, dataDir, size);
+    arguments << QStringLiteral("--disable-gpu");
     return arguments;
 }
 

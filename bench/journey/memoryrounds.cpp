@@ -191,20 +191,11 @@ std::optional<MemoryRounds::Growth> MemoryRounds::chromiumRun(const Page& page,
 {
     const testsupport::LauncherProfile home;
     // The page's size in the launcher's game window: the work area less the band.
-    QStringList arguments{QStringLiteral("--app=") +
-                              platform.url(demoroutes::kSignIn +
-                                           QStringLiteral("?user=player&password=quorvel&next=") +
-                                           demoroutes::gamePage(1)),
-                          QStringLiteral("--user-data-dir=") + home.home() +
-                              QStringLiteral("/chromium"),
-                          QStringLiteral("--no-first-run"),
-                          QStringLiteral("--no-default-browser-check"),
-                          QStringLiteral("--password-store=basic"),
-                          QStringLiteral("--window-size=%1,%2")
-                              .arg(m_setup.workArea.width())
-                              .arg(m_setup.workArea.height() - 30)};
-    if (::geteuid() == 0)
-        arguments << QStringLiteral("--no-sandbox");
+    const QStringList arguments = chromiumAppArguments(
+        platform.url(demoroutes::kSignIn + QStringLiteral("?user=player&password=quorvel&next=") +
+                     demoroutes::gamePage(1)),
+        home.home() + QStringLiteral("/chromium"),
+        QSize(m_setup.workArea.width(), m_setup.workArea.height() - 30));
     Contender chromium(m_setup.chromium, arguments, playerEnvironment(home.environment(), {}),
                        logFile(QStringLiteral("p8-chromium-") + page.name));
     if (!chromium.start())

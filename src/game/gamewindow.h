@@ -29,11 +29,10 @@ class ImageButton;
 // cleaning, and five states (maximised to the work area, restored, full
 // screen, minimised, hidden). It never closes by itself: ended() tells the
 // owner that the player exited or went back to server selection. It is built
-// without a page; prepare() may ready it off screen before the game address
-// is known, and showGame() gives it the address. A secondary
-// game window of another process may attach to it as its child; the window
-// then tells it of layout changes, refreshes and its end. The page's element
-// full screen is the window's full screen, and the two never disagree.
+// on an empty page; prepare() may ready it off screen before the game address
+// is known, and showGame() gives it the address. A secondary game window of another process may
+// attach to it as its child; the window then tells it of layout changes, refreshes and its end. The
+// page's element full screen is the window's full screen, and the two never disagree.
 class GameWindow : public QWidget
 {
     Q_OBJECT
